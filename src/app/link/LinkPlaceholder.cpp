@@ -1,0 +1,1 @@
+// The link target is filled by the serial, MIDI and virtual ports.

@@ -1,0 +1,33 @@
+#pragma once
+// Bank list files name groups and their entries: program names by bank
+// ("QS_ProgramBank"), sample names by sample group ("QS_SoundKeyboardBank",
+// "QS_SoundDrumBank"). One reader serves every menu built from them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qs {
+
+struct BankGroup {
+  std::string name;
+  std::vector<std::string> entries;
+};
+
+struct BankList {
+  std::vector<BankGroup> groups;
+  bool empty() const { return groups.empty(); }
+};
+
+inline constexpr std::size_t kBankListLineMax = 99;
+
+// Lines end at a line feed (the last needs none) and are cut to 99 characters.
+// "[" opens the next group, named by the text after it up to, not including, the
+// line's last character. Empty lines and lines starting with a blank or "*" are
+// skipped. Any other line is an entry of the current group; entries before the first
+// group have no group and are dropped.
+BankList ParseBankList(std::string_view text);
+
+// Reads a file; a missing or unreadable file gives an empty list.
+BankList ReadBankListFile(const std::string& path);
+
+}  // namespace qs

@@ -1,0 +1,20 @@
+#pragma once
+// What the library, the editors and the transfer engine need of the connection to
+// the QS: send one whole message, receive one whole message.
+#include <cstddef>
+#include <cstdint>
+
+namespace qs {
+
+class SynthLink {
+ public:
+  virtual ~SynthLink() = default;
+  // Sends the message from its F0 up to and including its first F7. 0 when it was
+  // handed to the port, -1 otherwise (no message, no connection).
+  virtual int SendSysExToQS(const std::uint8_t* msg) = 0;
+  // Receives one message into buf, never writing more than capacity bytes. 0 on
+  // success, -1 on failure (time-out, broken line, message too long, no connection).
+  virtual int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) = 0;
+};
+
+}  // namespace qs
