@@ -15,6 +15,10 @@ class SynthLink {
   // Receives one message into buf, never writing more than capacity bytes. 0 on
   // success, -1 on failure (time-out, broken line, message too long, no connection).
   virtual int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) = 0;
+  // Drops whatever has arrived unasked (a reply that came after its request timed
+  // out, an unsolicited dump), so that it is not taken for the answer to the next
+  // request. The transfer engine calls it before each request; it must not block.
+  virtual void DiscardPendingInput() {}
 };
 
 }  // namespace qs
