@@ -1,0 +1,193 @@
+#include "transfer/core/TransferEngine.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "data/SysExCatalogue.h"
+
+namespace qs {
+
+const char* ResultText(int result) {
+  switch (result) {
+    case kResultOK:
+      return "Result : OK";
+    case kResultCanceled:
+      return "Result : Canceled";
+    default:
+      return "Result : Error";
+  }
+}
+
+int TransferEngine::Send(const std::vector<std::uint8_t>& message) {
+  link_.SendSysExToQS(message.data());  // sending never reports an error
+  return 0;
+}
+
+int TransferEngine::SendProgram(const Record* program, int slot) {
+  if (program == nullptr || program->size() != kProgramSize) return 0;
+  return Send(BuildProgramDump(static_cast<std::uint8_t>(slot), program->data()));
+}
+
+int TransferEngine::SendEffect(const Record* effect, int slot) {
+  if (effect == nullptr || effect->size() != kEffectSize) return 0;
+  return Send(BuildEffectDump(static_cast<std::uint8_t>(slot), effect->data()));
+}
+
+int TransferEngine::SendMix(const Record* mix, int slot) {
+  if (mix == nullptr || mix->size() != kMixSize) return 0;
+  return Send(BuildMixDump(static_cast<std::uint8_t>(slot), mix->data()));
+}
+
+int TransferEngine::SendGlobal(const Record* global) {
+  if (global == nullptr || global->size() != kGlobalSize) return 0;
+  return Send(BuildGlobalDump(global->data()));
+}
+
+int TransferEngine::SendingThread(FourCC choice) {
+  std::vector<int> programs, mixes;
+  std::optional<int> global;
+  if (choice == kChoiceSelected) {
+    programs = library_.SelectedPrograms();
+    mixes = library_.SelectedMixes();
+    std::vector<int> globals = library_.SelectedGlobals();
+    if (!globals.empty()) global = globals.front();
+  } else {
+    programs.resize(std::max(0, library_.ProgramCount()));
+    std::iota(programs.begin(), programs.end(), 0);
+    mixes.resize(std::max(0, library_.MixCount()));
+    std::iota(mixes.begin(), mixes.end(), 0);
+    if (library_.GlobalCount() > 0) global = 0;
+  }
+  if (programs.size() > std::size_t(kUserPrograms)) programs.resize(kUserPrograms);
+  if (mixes.size() > std::size_t(kUserMixes)) mixes.resize(kUserMixes);
+  int result = SendItems(programs, mixes, global);
+  library_.Finish(result);
+  return result;
+}
+
+int TransferEngine::SendItems(const std::vector<int>& programs, const std::vector<int>& mixes,
+                              std::optional<int> global) {
+  library_.StartProgress(int(programs.size() + mixes.size()) + (global ? 1 : 0));
+  // Items go to consecutive slots from 0, whatever their positions in the lists.
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    if (Canceled()) return kResultCanceled;
+    ProgramRecords item = library_.ReadProgramItem(programs[k]);
+    SendProgram(item.program ? &*item.program : nullptr, int(k));
+    SendEffect(item.effect ? &*item.effect : nullptr, int(k));
+    library_.Advance();
+  }
+  for (std::size_t k = 0; k < mixes.size(); ++k) {
+    if (Canceled()) return kResultCanceled;
+    std::optional<Record> mix = library_.ReadMix(mixes[k]);
+    SendMix(mix ? &*mix : nullptr, int(k));
+    library_.Advance();
+  }
+  if (global) {
+    if (Canceled()) return kResultCanceled;
+    std::optional<Record> g = library_.ReadGlobal(*global);
+    SendGlobal(g ? &*g : nullptr);
+    library_.Advance();
+  }
+  return kResultOK;
+}
+
+int TransferEngine::Request(const std::vector<std::uint8_t>& request, RecordKind kind, int slot,
+                            Record* out) {
+  const ReplyExpectation expect{kind, static_cast<std::uint8_t>(slot)};
+  // A reply that came after an earlier request timed out must not answer this one.
+  link_.DiscardPendingInput();
+  if (link_.SendSysExToQS(request.data()) != 0) return -1;
+  // Program and effect replies share the largest buffer, as the instrument's answer
+  // to an effect request may be read into the program-sized one.
+  std::size_t capacity = expect.kind == RecordKind::Mix      ? kMixDumpSize
+                         : expect.kind == RecordKind::Global ? kGlobalDumpSize
+                                                             : kProgramDumpSize;
+  std::vector<std::uint8_t> reply(capacity, 0);
+  if (link_.GetSysExFromQS(reply.data(), reply.size()) != 0) return -1;
+  std::size_t len = MessageLength(reply.data(), reply.size());
+  out->assign(RecordSize(expect.kind), 0);
+  if (len == 0 || !UnpackReply(expect, reply.data(), len, out->data())) return -1;
+  return 0;
+}
+
+int TransferEngine::GetProgram(int slot, TransferLibrary::ItemToken* item) {
+  Record program;
+  if (Request(BuildProgramRequest(std::uint8_t(slot)), RecordKind::Program, slot,
+              &program) != 0)
+    return -1;
+  *item = library_.AppendProgram(program);
+  return 0;
+}
+
+int TransferEngine::GetEffect(int slot, TransferLibrary::ItemToken item) {
+  Record effect;
+  if (Request(BuildEffectRequest(std::uint8_t(slot)), RecordKind::Effect, slot, &effect) !=
+      0)
+    return -1;
+  library_.AddEffect(item, effect);
+  return 0;
+}
+
+int TransferEngine::GetMix(int slot) {
+  Record mix;
+  if (Request(BuildMixRequest(std::uint8_t(slot)), RecordKind::Mix, slot, &mix) != 0)
+    return -1;
+  library_.AppendMix(mix);
+  return 0;
+}
+
+int TransferEngine::GetGlobal() {
+  Record global;
+  if (Request(BuildGlobalRequest(), RecordKind::Global, 0, &global) != 0) return -1;
+  library_.AppendGlobal(global);
+  return 0;
+}
+
+int TransferEngine::GettingThread(FourCC choice) {
+  SlotSelection programs, mixes;
+  bool global = true;
+  if (choice == kChoiceSelected) {
+    RangeChoice ranges = library_.ReadRanges();
+    auto alert = [this](const std::string& text) { library_.Alert(text); };
+    // A bad character has shown its alert; the slots marked before it are still got.
+    GetBank(mixes, ranges.mixRange, alert);
+    GetBank(programs, ranges.programRange, alert);
+    global = ranges.global;
+  } else {
+    programs.fill(true);
+    mixes.fill(true);
+  }
+  int result = Get(programs, mixes, global);
+  library_.Finish(result);
+  return result;
+}
+
+int TransferEngine::Get(const SlotSelection& programs, const SlotSelection& mixes, bool global) {
+  // One step per slot actually requested: repeated marks and mix marks above the
+  // last mix slot do not count, so the bar ends full.
+  library_.StartProgress(CountSelected(programs, kUserPrograms) +
+                         CountSelected(mixes, kUserMixes) + (global ? 1 : 0));
+  for (int s = 0; s < kUserPrograms; ++s) {
+    if (!programs[s]) continue;
+    if (Canceled()) return kResultCanceled;
+    TransferLibrary::ItemToken item = 0;
+    if (GetProgram(s, &item) != 0) return kResultError;
+    if (Canceled()) return kResultCanceled;
+    if (GetEffect(s, item) != 0) return kResultError;
+    library_.Advance();
+  }
+  for (int s = 0; s < kUserMixes; ++s) {
+    if (!mixes[s]) continue;
+    if (Canceled()) return kResultCanceled;
+    if (GetMix(s) != 0) return kResultError;
+    library_.Advance();
+  }
+  if (global) {
+    if (Canceled()) return kResultCanceled;
+    if (GetGlobal() != 0) return kResultError;
+    library_.Advance();
+  }
+  return kResultOK;
+}
+
+}  // namespace qs

@@ -1,0 +1,66 @@
+#pragma once
+// Bank transfers between the library and the QS's user memory: sending items into
+// consecutive slots, getting slots one request at a time. Runs on a worker thread; it
+// reaches the library and the status bar only through TransferLibrary and the synth
+// only through SynthLink. Standard library only.
+#include <atomic>
+
+#include "data/Constante.h"
+#include "data/SynthLink.h"
+#include "data/SysExCatalogue.h"
+#include "transfer/core/TransferLibrary.h"
+
+namespace qs {
+
+inline constexpr FourCC kTransferToQS = "trto"_4cc;
+inline constexpr FourCC kTransferFromQS = "trfr"_4cc;
+inline constexpr FourCC kChoiceAll = "tral"_4cc;
+inline constexpr FourCC kChoiceSelected = "trse"_4cc;
+
+inline constexpr int kResultOK = 0;
+inline constexpr int kResultError = -1;
+inline constexpr int kResultCanceled = static_cast<int>("_CNC"_4cc);
+
+// "Result : OK", "Result : Error" or "Result : Canceled".
+const char* ResultText(int result);
+
+// Steps of a full get: every program slot (with its effect), every mix slot, the
+// global set.
+inline constexpr int kFullGetSteps = kUserPrograms + kUserMixes + 1;
+
+class TransferEngine {
+ public:
+  TransferEngine(SynthLink& link, TransferLibrary& library, const std::atomic<bool>& cancel)
+      : link_(link), library_(library), cancel_(cancel) {}
+
+  // Each runs one whole transfer, reports it through the library's progress calls
+  // and returns its result: kResultOK, kResultError or kResultCanceled.
+  int SendingThread(FourCC choice);
+  int GettingThread(FourCC choice);
+
+  // One dump each; nothing is sent for a missing record.
+  int SendProgram(const Record* program, int slot);
+  int SendEffect(const Record* effect, int slot);
+  int SendMix(const Record* mix, int slot);
+  int SendGlobal(const Record* global);
+
+  // One request and its reply, appended to the library; 0 or -1.
+  int GetProgram(int slot, TransferLibrary::ItemToken* item);
+  int GetEffect(int slot, TransferLibrary::ItemToken item);
+  int GetMix(int slot);
+  int GetGlobal();
+
+ private:
+  int Send(const std::vector<std::uint8_t>& message);
+  int Request(const std::vector<std::uint8_t>& request, RecordKind kind, int slot, Record* out);
+  int SendItems(const std::vector<int>& programs, const std::vector<int>& mixes,
+                std::optional<int> global);
+  int Get(const SlotSelection& programs, const SlotSelection& mixes, bool global);
+  bool Canceled() const { return cancel_.load(std::memory_order_relaxed); }
+
+  SynthLink& link_;
+  TransferLibrary& library_;
+  const std::atomic<bool>& cancel_;
+};
+
+}  // namespace qs
