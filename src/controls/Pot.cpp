@@ -1,0 +1,136 @@
+#include "controls/Pot.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+float rads(float degrees) { return float(double(degrees) * std::numbers::pi / 180.0); }
+
+BPot::BPot(QPoint origin, const QString& name, qs::FourCC code, int minimum, int maximum,
+           QWidget* parent)
+    : QWidget(parent), code_(code), minimum_(minimum), maximum_(maximum) {
+  setObjectName(name);
+  setGeometry(origin.x(), origin.y(), 16, 16);
+  setFixedSize(16, 16);
+  setFocusPolicy(Qt::ClickFocus);
+  SetValue((minimum_ + maximum_) / 2);
+  knob_rect_ = QRectF(QPointF(0, 0), QPointF(15, 15));
+}
+
+BPot::~BPot() = default;
+
+void BPot::SetValue(int value) {
+  if (value < minimum_) value = minimum_;
+  if (value > maximum_) value = maximum_;
+  if (value == value_) return;
+  value_ = value;
+  update();
+}
+
+void BPot::GetValueRange(int* minimum, int* maximum) const {
+  if (minimum) *minimum = minimum_;
+  if (maximum) *maximum = maximum_;
+}
+
+void BPot::SetValueRange(int minimum, int maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+}
+
+float BPot::Angle() const { return AngleForValue(value_); }
+
+float BPot::SetAngle(float angle) {
+  SetValue(ValueForAngle(angle));
+  return Angle() - angle;
+}
+
+int BPot::ValueForAngle(float angle) const {
+  return int(std::floor((angle - min_angle_) * float(maximum_ - minimum_) /
+                            (max_angle_ - min_angle_) +
+                        float(minimum_) + 0.5f));
+}
+
+float BPot::AngleForValue(int value) const {
+  return min_angle_ + (max_angle_ - min_angle_) * float(value - minimum_) /
+                          float(maximum_ - minimum_);
+}
+
+QPointF BPot::KnobOrigin() const {
+  const QRectF r = knob_rect_;
+  return {r.left() + (r.right() - r.left()) * 0.5, r.top() + (r.bottom() - r.top()) * 0.5};
+}
+
+float BPot::KnobRadius() const { return float((knob_rect_.right() - knob_rect_.left()) * 0.5); }
+
+float BPot::GetDragAngle(QPointF from, QPointF to) const { return float(2.0 * (to.x() - from.x())); }
+
+float BPot::CalcAngleIncr(QPointF from, QPointF to) {
+  float a = drag_angle_ + GetDragAngle(from, to);
+  if (a < min_angle_) a = min_angle_;
+  if (a > max_angle_) a = max_angle_;
+  drag_angle_ = a;
+  return drag_angle_;
+}
+
+void BPot::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The knob's coordinates name pixel centres; Qt's name pixel corners.
+  p.translate(0.5, 0.5);
+  const QRectF disc = knob_rect_.adjusted(1, 1, -1, -1);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 255));
+  p.drawEllipse(disc);
+  p.save();
+  p.setPen(QPen(QColor(0, 0, 0, 255), 2.0));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(disc);
+  if (isEnabled()) {
+    const double theta = rads(Angle());
+    const double d = KnobRadius() * 0.5;
+    const QPointF o = KnobOrigin();
+    const QPointF dot(o.x() + std::sin(theta) * d, o.y() - std::cos(theta) * d);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 255));
+    p.drawEllipse(dot, 1.0, 1.0);
+  }
+  p.restore();
+}
+
+void BPot::mousePressEvent(QMouseEvent* event) {
+  // Secondary clicks belong to the window's context menus.
+  if (!isEnabled() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+    event->ignore();
+    return;
+  }
+  last_point_ = event->position();
+  drag_angle_ = Angle();
+  tracking_ = true;
+  event->accept();
+}
+
+void BPot::DragTo(QPointF p) {
+  if (p == last_point_) return;
+  SetAngle(CalcAngleIncr(last_point_, p));
+  update();
+  last_point_ = p;
+}
+
+void BPot::mouseMoveEvent(QMouseEvent* event) {
+  if (!tracking_) {
+    event->ignore();
+    return;
+  }
+  DragTo(event->position());
+}
+
+void BPot::mouseReleaseEvent(QMouseEvent* event) {
+  if (!tracking_ || event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  DragTo(event->position());
+  tracking_ = false;
+  emit Invoked(this);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// BPot: the 16 x 16 rotary knob of every editor. It holds an integer value in a
+// range, is turned by dragging sideways (2 degrees per pixel) and reports once, when
+// the mouse button is released. Setting the value from code never reports.
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include "data/Constante.h"
+
+float rads(float degrees);
+
+class BPot : public QWidget {
+  Q_OBJECT
+ public:
+  // The knob covers origin .. origin + (15,15). code names the parameter for the
+  // handler that receives Invoked. The value starts in the middle of the range.
+  BPot(QPoint origin, const QString& name, qs::FourCC code, int minimum, int maximum,
+       QWidget* parent = nullptr);
+  ~BPot() override;
+
+  qs::FourCC Code() const { return code_; }
+  int Value() const { return value_; }
+  // Clamps to the range; redraws only when the value changes.
+  virtual void SetValue(int value);
+
+  void GetValueRange(int* minimum, int* maximum) const;
+  // Neither clamps the current value nor redraws: the caller sets the value next.
+  void SetValueRange(int minimum, int maximum);
+
+  float Angle() const;
+  // Sets the value nearest to angle; returns the quantisation error.
+  float SetAngle(float angle);
+  virtual int ValueForAngle(float angle) const;
+  virtual float AngleForValue(int value) const;
+
+  QRectF KnobRect() const { return knob_rect_; }
+  QPointF KnobOrigin() const;
+  float KnobRadius() const;
+
+  float GetDragAngle(QPointF from, QPointF to) const;
+  float CalcAngleIncr(QPointF from, QPointF to);
+  float DragAngle() const { return drag_angle_; }
+  bool IsTracking() const { return tracking_; }
+
+  static constexpr float kMinAngle = -150.0f;
+  static constexpr float kMaxAngle = 150.0f;
+
+ signals:
+  // Sent once per drag at release, whether or not the value changed.
+  void Invoked(BPot* source);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void DragTo(QPointF p);
+
+  qs::FourCC code_;
+  int value_ = 0;
+  int minimum_;
+  int maximum_;
+  float min_angle_ = kMinAngle;
+  float max_angle_ = kMaxAngle;
+  float drag_angle_ = 0.0f;
+  QRectF knob_rect_;
+  QPointF last_point_;
+  bool tracking_ = false;
+};
