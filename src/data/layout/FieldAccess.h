@@ -1,0 +1,75 @@
+#pragma once
+// Reading and writing a record through its layout rows, and the conversions between
+// a stored value and the value an editor shows. Views and windows go through these
+// functions; none of them writes a shift or a bit position of its own.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/layout/Field.h"
+
+namespace qs {
+
+struct Range {
+  int min;
+  int max;
+};
+// The values an editor may store through the row: its own range, the labels of a
+// list, 0..1 for a switch, 0..127 for a note.
+Range RangeOf(const Field& f);
+
+// The stored value of the row's triple (for a split time, its tens part). Fields wider
+// than 8 bits (names, untouched ranges) read up to 32 bits.
+unsigned Read(const std::uint8_t* block, const Field& f);
+// Writes the low bits of stored into the row's triple; nothing else changes.
+void Write(std::uint8_t* block, const Field& f, unsigned stored);
+
+// Stored value -> shown value: offsets, two's complement, the horn, gated decay (the
+// knob value), and the overflow rule of lists and offset menus. A sentinel is returned
+// as stored; ask IsSentinel first.
+int ToDisplay(const Field& f, unsigned stored);
+// Shown value -> stored value, clamped to the row's range first. A gated decay is
+// stored ungated; use GatedDecayToStored for the other case.
+unsigned ToStored(const Field& f, int value);
+
+// Read and convert; a split time combines its two parts (10 * tens + units).
+int GetDisplay(const std::uint8_t* block, const Field& f);
+// Clamp, convert and write; a split time writes both parts.
+void SetDisplay(std::uint8_t* block, const Field& f, int value);
+
+bool IsSentinel(const Field& f, unsigned stored);
+bool IsSentinelSet(const std::uint8_t* block, const Field& f);
+// Stores the row's sentinel ("Prog", "Hold", "OFF").
+void SetSentinel(std::uint8_t* block, const Field& f);
+
+// Gated drum decay: stored 100..119 is gated with decay (stored - 100) * 5.
+bool IsGated(unsigned stored);
+unsigned GatedDecayToStored(int decay, bool gated);
+
+// Keyboard mode and MIDI program select: 0 and 1 are the first two choices, c + 1
+// the third with MIDI channel c = 1..16.
+int ChannelChoice(unsigned stored);          // 0, 1 or 2
+int ChannelOfChoice(unsigned stored);        // 1.. for choice 2, else 0
+unsigned ChannelToStored(int channel);       // clamps to 1..16, returns channel + 1
+
+// The text an editor shows for the field: a list label, a note label, a sentinel's
+// label, a signed or offset number, a split time, "Gated n", a name. Empty for plain
+// numbers and switches.
+std::string DisplayText(const std::uint8_t* block, const Field& f);
+// The stored value as text: the number; "tens,units" for a split time; the quoted
+// name for a name.
+std::string StoredText(const std::uint8_t* block, const Field& f);
+
+// Rows by the control that edits them (code or altCode) and the instance it names.
+const Field* FindByCode(const Layout& layout, FourCC code, int index = -1);
+std::vector<const Field*> FindAllByCode(const Layout& layout, FourCC code);
+const Field* FindByName(const Layout& layout, std::string_view section, std::string_view name);
+// The rows of one section, in table order.
+std::vector<const Field*> Section(const Layout& layout, std::string_view section);
+
+// A type-dependent row is in use only while the "Type" row of its section holds one
+// of its types (a stored type beyond the list counts as entry 0).
+bool InUse(const std::uint8_t* block, const Layout& layout, const Field& f);
+
+}  // namespace qs
