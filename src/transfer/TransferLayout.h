@@ -1,0 +1,44 @@
+#pragma once
+// Texts and frames (left, top, right, bottom in the view) of the transfer windows'
+// controls: one row per control, read by the two views.
+#include <QRect>
+
+namespace transfer_layout {
+
+struct Row {
+  const char* text;
+  int left, top, right, bottom;
+  QRect Rect() const { return QRect(left, top, right - left, bottom - top); }
+};
+
+inline constexpr int kWindowLeft = 100, kWindowTop = 100;
+inline constexpr int kWidth = 200;
+inline constexpr int kSendingHeight = 105;
+inline constexpr int kGettingHeight = 215;
+inline constexpr int kTextDivider = 50;
+
+inline constexpr const char* kSendingTitle = "Transfert to QS Synth";
+inline constexpr const char* kGettingTitle = "Transfert From QS Synth";
+inline constexpr const char* kProgress = "Progress";
+
+// Sending view.
+inline constexpr Row kAllItems{"All", 10, 10, 110, 30};
+inline constexpr Row kSelectedItems{"Selected items", 10, 30, 110, 50};
+inline constexpr Row kSendingStatus{kProgress, 10, 60, 190, 110};
+inline constexpr Row kSend{"Send", 130, 0, 190, 30};
+inline constexpr Row kSendingCancel{"Cancel", 130, 30, 190, 60};
+
+// Getting view.
+inline constexpr Row kAllUserBank{"All User Bank", 10, 10, 110, 30};
+inline constexpr Row kSelect{"Select", 10, 30, 110, 50};
+inline constexpr Row kProgramRange{"Program :", 10, 80, 190, 100};
+inline constexpr Row kMixRange{"Mix :", 10, 100, 190, 120};
+inline constexpr Row kGlobal{"Global", 10, 120, 100, 140};
+inline constexpr Row kGettingStatus{kProgress, 10, 150, 190, 200};
+inline constexpr Row kGet{"Get", 130, 0, 190, 30};
+inline constexpr Row kGettingCancel{"Cancel", 130, 30, 190, 60};
+
+inline constexpr const char* kProgramRangeInitial = "0-127";
+inline constexpr const char* kMixRangeInitial = "0-99";
+
+}  // namespace transfer_layout

@@ -1,0 +1,69 @@
+#pragma once
+// The window that sends the library to the QS ("to Synth") or gets banks from it
+// ("from Synth"). Its buttons start one worker per press; the worker reaches the
+// library, the status bar and the range fields only through calls run on the GUI
+// thread. Closing the window cancels the transfer; the window deletes itself once
+// it is closed and its worker has ended.
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "data/Constante.h"
+
+class BaseWindow;
+class TransferStatusBar;
+class TransfertFromQSView;
+class TransfertToQSView;
+
+namespace qs {
+class GuiBridge;
+class SynthLink;
+class TransferLibrary;
+class TransferWorker;
+}  // namespace qs
+
+class TransfertQSWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Over the main window's lists and the application's connection; tells the main
+  // window when it closes ('iamc').
+  TransfertQSWindow(bool sending, BaseWindow* base);
+  // Over any library that belongs to the GUI thread (its progress, range and alert
+  // calls are not used) and any link.
+  TransfertQSWindow(bool sending, qs::TransferLibrary* library, qs::SynthLink* link,
+                    QWidget* parent = nullptr);
+  ~TransfertQSWindow() override;
+
+  qs::FourCC Kind() const { return kind_; }  // 'trto' or 'trfr'
+  TransfertToQSView* SendingView() const { return sendingView_; }
+  TransfertFromQSView* GettingView() const { return gettingView_; }
+  TransferStatusBar* StatusBar() const;
+  bool Running() const;
+
+  // Called once, when the window closes.
+  void SetClosedHandler(std::function<void(TransfertQSWindow*)> handler);
+
+ signals:
+  void transferEnded(int result);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ChangeSelection(bool enable);  // 'chse'
+  void Start();                       // 'send', 'getf'
+  void Cancel();                      // 'canc'
+  void WorkerEnded(int result);
+  void SetButtonsRunning(bool running);
+
+  qs::FourCC kind_;
+  qs::TransferLibrary* library_;
+  qs::SynthLink* link_;
+  TransfertToQSView* sendingView_ = nullptr;
+  TransfertFromQSView* gettingView_ = nullptr;
+  std::function<void(TransfertQSWindow*)> closedHandler_;
+  bool closing_ = false;
+  std::unique_ptr<qs::GuiBridge> bridge_;
+  std::unique_ptr<qs::TransferLibrary> workerLibrary_;
+  std::unique_ptr<qs::TransferWorker> worker_;
+};

@@ -1,0 +1,37 @@
+#include "transfer/TransfertToQSView.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "transfer/TransferLayout.h"
+#include "transfer/TransferStatusBar.h"
+#include "transfer/core/TransferEngine.h"
+
+namespace L = transfer_layout;
+
+TransfertToQSView::TransfertToQSView(QWidget* parent)
+    : QWidget(parent),
+      choice_(qs::kChoiceAll),
+      all_(new QRadioButton(L::kAllItems.text, this)),
+      selected_(new QRadioButton(L::kSelectedItems.text, this)),
+      status_(new TransferStatusBar(L::kSendingStatus.text, this)),
+      send_(new QPushButton(L::kSend.text, this)),
+      cancel_(new QPushButton(L::kSendingCancel.text, this)) {
+  setGeometry(0, 0, L::kWidth, L::kSendingHeight);
+  setAutoFillBackground(true);
+  all_->setGeometry(L::kAllItems.Rect());
+  selected_->setGeometry(L::kSelectedItems.Rect());
+  status_->setGeometry(L::kSendingStatus.Rect());
+  send_->setGeometry(L::kSend.Rect());
+  cancel_->setGeometry(L::kSendingCancel.Rect());
+  all_->setChecked(true);
+
+  connect(all_, &QRadioButton::clicked, this, [this] { emit selectionChosen(true); });
+  connect(selected_, &QRadioButton::clicked, this, [this] { emit selectionChosen(false); });
+  connect(send_, &QPushButton::clicked, this, &TransfertToQSView::sendPressed);
+  connect(cancel_, &QPushButton::clicked, this, &TransfertToQSView::cancelPressed);
+}
+
+void TransfertToQSView::ChangeSelection(bool all) {
+  choice_ = all ? qs::kChoiceAll : qs::kChoiceSelected;
+}
