@@ -1,0 +1,50 @@
+#pragma once
+// The library: the program, mix and global lists and what is read from and written to
+// bank files and name lists. The main window, the bank-file reader and transfers all
+// change the library through it. Lives on the GUI thread; needs no widgets.
+#include <QObject>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/ItemList.h"
+#include "library/MyGlobalItem.h"
+#include "library/MyMixItem.h"
+#include "library/MyProgramItem.h"
+
+class Library : public QObject {
+  Q_OBJECT
+ public:
+  explicit Library(QObject* parent = nullptr);
+  ~Library() override;
+
+  LibraryList<MyProgramItem>& Programs() { return programs_; }
+  LibraryList<MyMixItem>& Mixes() { return mixes_; }
+  LibraryList<MyGlobalItem>& Globals() { return globals_; }
+  const LibraryList<MyProgramItem>& Programs() const { return programs_; }
+  const LibraryList<MyMixItem>& Mixes() const { return mixes_; }
+  const LibraryList<MyGlobalItem>& Globals() const { return globals_; }
+
+  // The "New" commands: a program-only item, an effect-only item, a mix, and a global
+  // set numbered with the global list's count plus one.
+  MyProgramItem* NewProgram();
+  MyProgramItem* NewEffect();
+  MyMixItem* NewMix();
+  MyGlobalItem* NewGlobal(std::optional<RecordBytes> global = std::nullopt);
+
+  // Appends what a bank file holds. Program and effect dumps are joined by their
+  // number: a position among the program items this load has made so far.
+  void LoadSyx(const std::uint8_t* data, std::size_t size);
+  // The standard bank file (128 program items, 100 mixes, one global set) and the
+  // same without limits.
+  std::vector<std::uint8_t> SaveSyx() const;
+  std::vector<std::uint8_t> SaveAll() const;
+  // Name lists: one line per program item (its name without the marks) or mix.
+  std::string SaveProgName() const;
+  std::string SaveMixName() const;
+
+ private:
+  LibraryList<MyProgramItem> programs_;
+  LibraryList<MyMixItem> mixes_;
+  LibraryList<MyGlobalItem> globals_;
+};

@@ -1,0 +1,61 @@
+#include "library/MyMixItem.h"
+
+#include "data/Codec.h"
+#include "data/Constante.h"
+#include "data/SynthLink.h"
+#include "data/SysExCatalogue.h"
+#include "library/ItemLink.h"
+#include "mix/MixWindow.h"
+
+MyMixItem::MyMixItem(std::optional<RecordBytes> mix)
+    : mix_(MakeRecord(mix, qs::kMixSize)) {
+  if (mix) {
+    char name[qs::kNameLength + 1] = {};
+    qs::LireNomMix(mix_.data(), name);
+    SetText(QString::fromLatin1(name));
+  } else {
+    SetText(QStringLiteral("New Mix"));
+  }
+}
+
+MyMixItem::~MyMixItem() {
+  if (!window_) return;
+  MixWindow* w = window_;
+  window_.clear();
+  delete w;
+  --CurrentEditMix;
+}
+
+void MyMixItem::SetText(const QString& name) {
+  qs::EcrireNomMix(mix_.data(), RecordName(name).constData());
+  SetDisplayedText(name);
+  if (window_) window_->setWindowTitle(name);
+}
+
+void MyMixItem::Edit() {
+  if (window_) {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return;
+  }
+  if (CurrentEditMix.load() >= kMaxEditMix) return;
+  window_ = new MixWindow(this, mix_.data());
+  window_->setWindowTitle(Text());
+  window_->show();
+  ++CurrentEditMix;
+}
+
+int MyMixItem::SendMixNow() {
+  qs::SynthLink* link = ItemLink();
+  if (!link) return -1;
+  return link->SendSysExToQS(qs::BuildMixDump(qs::kMixEditBuffer, mix_.data()).data());
+}
+
+MixWindow* MyMixItem::GetWindow() const { return window_.data(); }
+
+void MyMixItem::CloseEdit() {
+  if (!window_) return;
+  window_.clear();
+  --CurrentEditMix;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// A row of the program list: a program and the effect that goes with it (either may
+// be missing, never both), and the editors open on them.
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+#include "library/LibraryItem.h"
+
+class ProgramWindow;
+class EffectWindow;
+
+class MyProgramItem : public LibraryItem {
+ public:
+  // Kinds given at creation.
+  enum WhatType { kProgramAndEffect = 0, kProgram = 1, kEffect = 2 };
+
+  // Open program editor sets (four windows each) and effect editors in the whole
+  // application, and their limits.
+  static inline std::atomic<int> CurrentEditProgram{0};
+  static inline std::atomic<int> CurrentEditEffect{0};
+  static constexpr int kMaxEditProgram = 3;
+  static constexpr int kMaxEditEffect = 6;
+
+  // Keeps the given records; a missing program (kinds 0, 1) or effect (kinds 0, 2) is
+  // made as zero bytes. Named after the given record, else "New Prog" / "New Effect".
+  MyProgramItem(std::optional<RecordBytes> program, std::optional<RecordBytes> effect,
+                int what_type);
+  ~MyProgramItem() override;
+
+  int what_type() const { return what_type_; }
+  // The name part of the text: what follows the "PE " marks.
+  QString Name() const { return Text().mid(3); }
+
+  // Sets the marks and the first ten characters of name, writes the name into both
+  // records and retitles the open editors.
+  void SetText(const QString& name);
+  // The same with the current name: refreshes the marks after a record came or went.
+  void SetText();
+
+  void EditProgram();
+  void EditEffect();
+  // Each drops one record (closing its editors) and returns true when none is left.
+  bool RemoveProgram();
+  bool RemoveEffect();
+  // Attaches a record (zero bytes when none), replacing the one of that kind. AddEffect
+  // refreshes the text, which names the effect after the item; AddProgram does not.
+  void AddProgram(std::optional<RecordBytes> program = std::nullopt);
+  void AddEffect(std::optional<RecordBytes> effect = std::nullopt);
+
+  // Sends the record to the QS edit buffer through ItemLink(). 0 when sent, else -1.
+  int SendProgramNow();
+  int SendEffectNow();
+
+  std::uint8_t* GetProgram() { return program_ ? program_->data() : nullptr; }
+  std::uint8_t* GetEffect() { return effect_ ? effect_->data() : nullptr; }
+  const std::uint8_t* GetProgram() const { return program_ ? program_->data() : nullptr; }
+  const std::uint8_t* GetEffect() const { return effect_ ? effect_->data() : nullptr; }
+
+  // Close protocol. A program window calls CloseEditProgram(itself) from its
+  // closeEvent: the other three windows of the set close and the set is forgotten; a
+  // second call from the same set does nothing.
+  void CloseEditProgram(ProgramWindow* window);
+  // The effect window calls it from its closeEvent.
+  void CloseEditEffect();
+  // Shares a refresh setting among the four program windows: the period (µs, 0 never)
+  // drives the first window's pulse, the index is marked in every window's menu.
+  void ChangeRefreshRate(long microseconds, int index);
+
+  bool HasProgramWindows() const { return !program_windows_[0].isNull(); }
+  const std::array<QPointer<ProgramWindow>, 4>& ProgramWindows() const { return program_windows_; }
+  EffectWindow* GetEffectWindow() const;
+
+ private:
+  QString Prefix() const;
+  void ApplyName(const QString& name);
+  // Closing from here does not run the windows' own close notification.
+  void DropProgramWindows();
+  void DropEffectWindow();
+
+  std::optional<RecordBytes> program_;
+  std::optional<RecordBytes> effect_;
+  int what_type_;
+  std::array<QPointer<ProgramWindow>, 4> program_windows_;
+  QPointer<EffectWindow> effect_window_;
+};
