@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <condition_variable>
+#include <mutex>
+
+#include "FakeSynth.h"
+#include "app/Alert.h"
+#include "transfer/TransferStatusBar.h"
+#include "transfer/TransfertFromQSView.h"
+#include "transfer/TransfertQSWindow.h"
+#include "transfer/TransfertToQSView.h"
+#include "transfer/core/MemoryLibrary.h"
+#include "transfer/core/TransferEngine.h"
+
+namespace {
+
+using qs::MemoryLibrary;
+using qs::test::FakeSynth;
+
+// Holds the synth inside one chosen request until the test lets it go.
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  void Wait() {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return open; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> l(m);
+    open = true;
+    cv.notify_all();
+  }
+};
+
+class TransferWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = SetAlertHandler([this](const QString& t) { alerts_.push_back(t); });
+  }
+  void TearDown() override { SetAlertHandler(old_); }
+
+  // Opens a window that the test owns until it is closed.
+  TransfertQSWindow* Open(bool sending) {
+    auto* w = new TransfertQSWindow(sending, &lib_, &synth_);
+    w->SetClosedHandler([this](TransfertQSWindow*) { ++closed_; });
+    w->show();
+    return w;
+  }
+  // Presses the button and runs the event loop until the transfer has ended (an
+  // event loop, not qWaitFor, which sleeps between its polls).
+  int Press(TransfertQSWindow* w, QPushButton* button) {
+    int result = 1;
+    QEventLoop loop;
+    auto c = QObject::connect(w, &TransfertQSWindow::transferEnded, [&](int r) {
+      result = r;
+      loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTest::mouseClick(button, Qt::LeftButton);
+    loop.exec();
+    QObject::disconnect(c);
+    EXPECT_NE(result, 1) << "the transfer did not end";
+    return result;
+  }
+
+  FakeSynth synth_;
+  MemoryLibrary lib_;
+  std::vector<QString> alerts_;
+  int closed_ = 0;
+  AlertHandler old_;
+};
+
+TEST_F(TransferWindowTest, ViewsStartAsTheUserExpects) {
+  QPointer<TransfertQSWindow> get = Open(false);
+  EXPECT_EQ(get->windowTitle(), "Transfert From QS Synth");
+  EXPECT_EQ(get->size(), QSize(200, 215));
+  TransfertFromQSView* v = get->GettingView();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(get->SendingView(), nullptr);
+  EXPECT_TRUE(v->AllButton()->isChecked());
+  EXPECT_EQ(v->ProgramText()->text(), "0-127");
+  EXPECT_EQ(v->MixText()->text(), "0-99");
+  auto greyed = [&] {
+    return !v->ProgramText()->isEnabled() && !v->MixText()->isEnabled() &&
+           !v->GlobalBox()->isEnabled();
+  };
+  EXPECT_TRUE(greyed());
+  EXPECT_FALSE(v->GlobalBox()->isChecked());
+  QTest::mouseClick(v->SelectButton(), Qt::LeftButton);
+  EXPECT_TRUE(v->ProgramText()->isEnabled() && v->MixText()->isEnabled() &&
+              v->GlobalBox()->isEnabled());
+  EXPECT_EQ(v->TransfertWhat(), qs::kChoiceSelected);
+  QTest::mouseClick(v->AllButton(), Qt::LeftButton);
+  EXPECT_TRUE(greyed());
+  EXPECT_EQ(v->TransfertWhat(), qs::kChoiceAll);
+
+  QPointer<TransfertQSWindow> send = Open(true);
+  EXPECT_EQ(send->windowTitle(), "Transfert to QS Synth");
+  EXPECT_EQ(send->size(), QSize(200, 105));
+  ASSERT_NE(send->SendingView(), nullptr);
+  EXPECT_TRUE(send->SendingView()->AllButton()->isChecked());
+  EXPECT_EQ(send->SendingView()->TransfertWhat(), qs::kChoiceAll);
+  EXPECT_EQ(send->StatusBar()->Label(), "Progress");
+  EXPECT_EQ(send->StatusBar()->TrailingText(), "");
+
+  get->close();
+  send->close();
+  EXPECT_EQ(closed_, 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return get.isNull() && send.isNull(); }));
+}
+
+TEST_F(TransferWindowTest, GetAllFillsTheLibrary) {
+  QPointer<TransfertQSWindow> w = Open(false);
+  int maxSeen = 0;
+  EXPECT_EQ(Press(w, w->GettingView()->GetButton()), qs::kResultOK);
+  maxSeen = w->StatusBar()->MaxValue();
+  EXPECT_EQ(maxSeen, 229);
+  EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : OK");
+  EXPECT_EQ(w->StatusBar()->Label(), "Progress");
+  ASSERT_EQ(lib_.programs.size(), 128u);
+  for (int s = 0; s < 128; ++s) {
+    EXPECT_EQ(lib_.programs[s].program, synth_.programs[s]);
+    EXPECT_EQ(lib_.programs[s].effect, synth_.effects[s]);
+  }
+  ASSERT_EQ(lib_.mixes.size(), 100u);
+  EXPECT_EQ(lib_.mixes[99], synth_.mixes[99]);
+  ASSERT_EQ(lib_.globals.size(), 1u);
+  EXPECT_TRUE(alerts_.empty());
+  w->close();
+}
+
+TEST_F(TransferWindowTest, RangesTypedInTheFieldsAreGot) {
+  QPointer<TransfertQSWindow> w = Open(false);
+  TransfertFromQSView* v = w->GettingView();
+  QTest::mouseClick(v->SelectButton(), Qt::LeftButton);
+  v->ProgramText()->clear();
+  QTest::keyClicks(v->ProgramText(), "4;6-7x");
+  v->MixText()->clear();
+  QTest::keyClicks(v->MixText(), "99-");
+  QTest::mouseClick(v->GlobalBox(), Qt::LeftButton);
+  EXPECT_EQ(Press(w, v->GetButton()), qs::kResultOK);
+  // The letter shows the help once; what was marked before it is still got.
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_TRUE(alerts_[0].startsWith("Try this 1-45;48-."));
+  ASSERT_EQ(lib_.programs.size(), 1u);
+  EXPECT_EQ(lib_.programs[0].program, synth_.programs[4]);
+  ASSERT_EQ(lib_.mixes.size(), 1u);
+  EXPECT_EQ(lib_.mixes[0], synth_.mixes[99]);
+  EXPECT_EQ(lib_.globals.size(), 1u);
+  EXPECT_EQ(w->StatusBar()->MaxValue(), 3);
+  w->close();
+}
+
+TEST_F(TransferWindowTest, SendsTheSelectedItemsToTheFirstSlots) {
+  for (int i = 0; i < 25; ++i)
+    lib_.programs.push_back({FakeSynth::Pattern(qs::kProgramSize, i, 20),
+                             FakeSynth::Pattern(qs::kEffectSize, i, 21)});
+  lib_.selectedPrograms = {4, 9, 20};
+  QPointer<TransfertQSWindow> w = Open(true);
+  QTest::mouseClick(w->SendingView()->SelectedButton(), Qt::LeftButton);
+  EXPECT_EQ(w->SendingView()->TransfertWhat(), qs::kChoiceSelected);
+  EXPECT_EQ(Press(w, w->SendingView()->SendButton()), qs::kResultOK);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(synth_.programs[k], lib_.programs[lib_.selectedPrograms[k]].program);
+    EXPECT_EQ(synth_.effects[k], lib_.programs[lib_.selectedPrograms[k]].effect);
+  }
+  EXPECT_EQ(synth_.programs[3], FakeSynth().programs[3]);
+  EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : OK");
+  w->close();
+}
+
+TEST_F(TransferWindowTest, CancelAndCloseWhileRunning) {
+  Gate gate;
+  synth_.onRequest = [&](int i) {
+    if (i == 10) gate.Wait();
+  };
+  QPointer<TransfertQSWindow> w = Open(false);
+  QPushButton* get = w->GettingView()->GetButton();
+  int result = 1;
+  QObject::connect(w, &TransfertQSWindow::transferEnded, [&](int r) { result = r; });
+  QTest::mouseClick(get, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return synth_.requests == 11; }));
+  EXPECT_FALSE(get->isEnabled());  // no second worker on the same port
+  QTest::mouseClick(w->GettingView()->CancelButton(), Qt::LeftButton);
+  gate.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return result != 1; }));
+  EXPECT_EQ(result, qs::kResultCanceled);
+  EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : Canceled");
+  EXPECT_EQ(synth_.requests, 11);
+  EXPECT_EQ(lib_.programs.size(), 6u);
+  EXPECT_TRUE(get->isEnabled());
+
+  // Closing mid-transfer cancels it; the window lives until its worker has ended.
+  Gate second;
+  synth_.onRequest = [&](int i) {
+    if (i == 11 + 4) second.Wait();
+  };
+  result = 1;
+  QTest::mouseClick(get, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return synth_.requests == 11 + 5; }));
+  w->close();
+  EXPECT_EQ(closed_, 1);
+  QTest::qWait(50);
+  EXPECT_FALSE(w.isNull());
+  second.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }));
+  EXPECT_EQ(result, qs::kResultCanceled);
+  EXPECT_EQ(lib_.programs.size(), 6u + 3u);
+}
+
+}  // namespace
