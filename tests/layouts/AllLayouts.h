@@ -5,11 +5,13 @@
 #include "data/layout/Field.h"
 #include "data/layout/GlobalLayout.h"
 #include "data/layout/MixLayout.h"
+#include "data/layout/ProgramLayout.h"
 
 namespace layout_test {
 
 inline std::vector<const qs::Layout*> AllLayouts() {
-  return {&qs::kMixHeader, &qs::kMixChannel, &qs::kGlobal};
+  return {&qs::kMixHeader, &qs::kMixChannel,   &qs::kGlobal, &qs::kProgramHeader,
+          &qs::kKeyboardSound, &qs::kDrumSound, &qs::kDrum};
 }
 
 }  // namespace layout_test
