@@ -2,14 +2,49 @@
 // A model of the QS: a user bank of 128 programs, 128 effects, 100 mixes and a
 // global set, plus the program, effect and mix edit buffers. It stores every dump
 // it receives and answers every request from its memory, as the instrument does.
+// It can pace its replies at the rate of its wire and inject faults, so that the
+// transports and the transfer engine can be tried against a misbehaving instrument.
 // Standard library only.
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/Constante.h"
 
 namespace qs {
+
+// Wire rates of the two transports, in bit/s; a byte takes ten bits on either.
+inline constexpr long kMidiBitRate = 31250;
+inline constexpr long kSerialBitRate = 38400;
+
+enum class Fault {
+  kNone,
+  kNoReply,          // a request goes unanswered
+  kWrongSlot,        // the reply carries the number of another slot
+  kCutShort,         // the reply stops in the middle, without its F7
+  kGarbageBeforeF0,  // stray bytes precede the reply
+  kLateReply,        // the reply comes after lateDelay
+  kHighBitInPayload, // one payload byte has bit 7 set
+};
+
+// "none", "no-reply", "wrong-slot", "cut", "garbage", "late", "high-bit".
+const char* FaultName(Fault fault);
+bool ParseFault(const std::string& name, Fault* out);
+
+struct VirtualQSOptions {
+  // 0: replies are ready at once. F > 0: bytes travel F times faster than the wire
+  // (1: at the wire rate).
+  double pace = 0.0;
+  long bitRate = kMidiBitRate;
+  Fault fault = Fault::kNone;
+  // The request (counted from 0 since the last reset of requestCount) that the
+  // fault hits; -1: every request.
+  int faultRequest = -1;
+  std::chrono::milliseconds lateDelay{6000};
+};
 
 class VirtualQS {
  public:
@@ -20,9 +55,35 @@ class VirtualQS {
 
   VirtualQS();  // a bank of its own with distinct names
 
+  // One message the instrument sends: the bytes as they go on the wire (a reply, or
+  // the stray bytes before one) and how long after the request they are ready.
+  struct Reply {
+    std::vector<std::uint8_t> bytes;
+    std::chrono::microseconds delay{0};
+  };
+
   // Handles one whole message (F0 .. F7) and returns the replies it sends, each a
-  // whole message, in order (empty for a dump or an unknown message).
+  // whole message, in order (empty for a dump or an unknown message). Faults apply.
   std::vector<std::vector<std::uint8_t>> Handle(const std::uint8_t* msg, std::size_t len);
+  // The same, with the time at which each reply leaves (pacing, late replies).
+  std::vector<Reply> Respond(const std::uint8_t* msg, std::size_t len);
+
+  // Replaces the memory by the dumps of a bank file (concatenated messages); the
+  // slots and buffers the file does not hold keep their contents. False when the
+  // file cannot be read or holds no dump.
+  bool LoadBankFile(const std::string& path);
+  // Feeds every message found in the bytes to Handle; returns the number of dumps
+  // stored.
+  int LoadBank(const std::uint8_t* data, std::size_t len);
+  // Fills the memory with the bank of its own.
+  void LoadDefaultBank();
+
+  // Time n bytes take on the wire at the paced rate (0 without pacing).
+  std::chrono::microseconds WireTime(std::size_t bytes) const;
+
+  VirtualQSOptions options;
+  int requestCount = 0;  // requests received
+  int dumpCount = 0;     // dumps stored
 
   std::array<Program, kUserPrograms> programs{};
   std::array<Effect, kUserEffects> effects{};
@@ -31,6 +92,10 @@ class VirtualQS {
   Program programEdit{};
   Effect effectEdit{};
   Mix mixEdit{};
+
+ private:
+  bool Store(std::uint8_t opcode, std::uint8_t number, const std::uint8_t* payload);
+  void ApplyFault(std::uint8_t number, std::vector<Reply>* replies) const;
 };
 
 }  // namespace qs

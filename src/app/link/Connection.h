@@ -2,6 +2,7 @@
 // The one connection to the QS: at most one open port, serial, MIDI or the
 // in-process virtual QS. No widgets: the transmission-error alert is raised through
 // a handler that the application installs.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,8 +31,8 @@ class Connection : public SynthLink {
   static std::vector<std::string> MidiPortNames();
   static std::vector<std::string> PortNames();
 
-  // Closes the current port and opens the one of that name: a MIDI port, else a
-  // serial device (any path, a pseudo-terminal too), else "Virtual QS". 0 when a port
+  // Closes the current port and opens the one of that name: "Virtual QS", else a
+  // MIDI port, else a serial device (any path, a pseudo-terminal too). 0 when a port
   // is open afterwards, -1 when none is.
   int ChangeConnectionType(const std::string& name);
   int GetConnectionType() const;
@@ -46,6 +47,20 @@ class Connection : public SynthLink {
   // The in-process instrument behind "Virtual QS" (created on first use, kept across
   // reconnections so that its memory survives), or nullptr.
   VirtualQS* GetVirtualQS();
+  // Runs f on the virtual QS under the lock its port takes, so that its memory or its
+  // options (pacing, faults) can be changed while other threads send.
+  void WithVirtualQS(const std::function<void(VirtualQS&)>& f);
+
+  // How long a receive waits for a message on a MIDI or the virtual port (5 s), and
+  // for each byte on a serial line (0.5 s).
+  static constexpr std::chrono::milliseconds kReplyDeadline{5000};
+  static constexpr std::chrono::milliseconds kByteTimeout{500};
+  void SetReplyDeadline(std::chrono::milliseconds deadline);
+  void SetByteTimeout(std::chrono::milliseconds timeout);
+
+  // Drops what has arrived unasked: the ready entries of the queue, or the bytes
+  // waiting on the serial line.
+  void DiscardPendingInput() override;
 
  private:
   struct Impl;

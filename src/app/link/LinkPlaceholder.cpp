@@ -1,1 +1,0 @@
-// The link target is filled by the serial, MIDI and virtual ports.

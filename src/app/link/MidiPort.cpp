@@ -1,0 +1,204 @@
+#include "app/link/MidiPort.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <atomic>
+#include <map>
+#include <regex>
+
+#include "app/link/MidiReceiver.h"
+
+#ifdef TONARIC_HAVE_JACK
+#include <jack/jack.h>
+#endif
+#ifdef TONARIC_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
+namespace qs {
+
+namespace {
+
+constexpr const char* kInClient = "Tonaric in";
+constexpr const char* kOutClient = "Tonaric out";
+
+void Quiet(RtMidiError::Type, const std::string&, void*) {}
+
+#ifdef TONARIC_HAVE_ALSA
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// A JACK server that is not running, or a machine without an ALSA sequencer, is no
+// error here: it means no ports of that kind.
+void SilenceJack() {
+  static std::atomic<bool> done{false};
+  if (done.exchange(true)) return;
+#ifdef TONARIC_HAVE_JACK
+  jack_set_error_function([](const char*) {});
+  jack_set_info_function([](const char*) {});
+#endif
+#ifdef TONARIC_HAVE_ALSA
+  snd_lib_error_set_handler(&QuietAlsa);
+#endif
+}
+
+std::vector<RtMidi::Api> Apis() {
+  std::vector<RtMidi::Api> apis;
+  RtMidi::getCompiledApi(apis);
+  std::vector<RtMidi::Api> usable;
+  for (RtMidi::Api api : apis)
+    if (api != RtMidi::RTMIDI_DUMMY && api != RtMidi::UNSPECIFIED) usable.push_back(api);
+  return usable;
+}
+
+bool OwnPort(const std::string& name) {
+  return name.rfind(kInClient, 0) == 0 || name.rfind(kOutClient, 0) == 0;
+}
+
+template <class T>
+std::unique_ptr<T> Make(RtMidi::Api api, const char* client) {
+  SilenceJack();
+  try {
+    auto port = std::make_unique<T>(api, client);
+    port->setErrorCallback(&Quiet, nullptr);
+    return port;
+  } catch (const RtMidiError&) {
+    return nullptr;
+  }
+}
+
+template <class T>
+std::vector<std::string> Names(T* port) {
+  std::vector<std::string> names;
+  if (port == nullptr) return names;
+  try {
+    const unsigned n = port->getPortCount();
+    for (unsigned i = 0; i < n; ++i) {
+      const std::string name = port->getPortName(i);
+      if (!name.empty() && !OwnPort(name)) names.push_back(name);
+    }
+  } catch (const RtMidiError&) {
+  }
+  return names;
+}
+
+template <class T>
+bool OpenByName(T* port, const std::string& name) {
+  try {
+    const unsigned n = port->getPortCount();
+    for (unsigned i = 0; i < n; ++i) {
+      if (port->getPortName(i) == name) {
+        port->openPort(i, "QS");
+        return port->isPortOpen();
+      }
+    }
+  } catch (const RtMidiError&) {
+  }
+  return false;
+}
+
+void OnMessage(double, std::vector<unsigned char>* message, void* user) {
+  if (message == nullptr || message->empty() || message->front() != 0xF0) return;
+  static_cast<MidiReceiver*>(user)->Push(*message);
+}
+
+}  // namespace
+
+std::string MidiPort::PairingKey(const std::string& rtmidiName) {
+  static const std::regex alsaNumbers(R"( \d+:\d+$)");
+  static const std::regex direction(R"( ?\((capture|playback)\))");
+  std::string key = std::regex_replace(rtmidiName, alsaNumbers, "");
+  key = std::regex_replace(key, direction, "");
+  const auto colon = key.find(':');
+  if (colon != std::string::npos) key = key.substr(colon + 1);
+  while (!key.empty() && key.front() == ' ') key.erase(key.begin());
+  return key;
+}
+
+std::vector<MidiPort::Endpoint> MidiPort::Endpoints() {
+  std::vector<Endpoint> result;
+  for (RtMidi::Api api : Apis()) {
+    auto in = Make<RtMidiIn>(api, kInClient);
+    auto out = Make<RtMidiOut>(api, kOutClient);
+    const std::vector<std::string> inputs = Names(in.get());
+    const std::vector<std::string> outputs = Names(out.get());
+    std::map<std::string, int> keyCount;
+    for (const auto& o : outputs) ++keyCount[PairingKey(o)];
+    for (const auto& i : inputs) keyCount[PairingKey(i)] += 100;
+    for (const std::string& o : outputs) {
+      Endpoint e;
+      e.api = int(api);
+      e.output = o;
+      for (const std::string& i : inputs)
+        if (i == o) e.input = i;
+      const std::string key = PairingKey(o);
+      if (e.input.empty() && keyCount[key] == 101) {
+        // One output and one input share the key: one device with two ports.
+        for (const std::string& i : inputs)
+          if (PairingKey(i) == key) e.input = i;
+        e.label = key;
+      } else {
+        e.label = o;
+      }
+      result.push_back(e);
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> MidiPort::PortNames() {
+  std::vector<std::string> names;
+  for (const Endpoint& e : Endpoints()) names.push_back(e.label);
+  return names;
+}
+
+MidiPort::MidiPort() = default;
+MidiPort::~MidiPort() { Close(); }
+
+bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
+  Close();
+  if (name.empty()) return false;
+  for (const Endpoint& e : Endpoints()) {
+    if (e.label != name && e.output != name) continue;
+    const auto api = RtMidi::Api(e.api);
+    auto out = Make<RtMidiOut>(api, kOutClient);
+    if (!out || !OpenByName(out.get(), e.output)) continue;
+    std::unique_ptr<RtMidiIn> in;
+    if (!e.input.empty()) {
+      in = Make<RtMidiIn>(api, kInClient);
+      if (in) {
+        in->ignoreTypes(false, true, true);
+        in->setCallback(&OnMessage, receiver);
+        if (!OpenByName(in.get(), e.input)) in.reset();
+      }
+    }
+    in_ = std::move(in);
+    out_ = std::move(out);
+    return true;
+  }
+  return false;
+}
+
+void MidiPort::Close() {
+  if (in_) {
+    try {
+      in_->cancelCallback();
+      in_->closePort();
+    } catch (const RtMidiError&) {
+    }
+  }
+  in_.reset();
+  out_.reset();
+}
+
+bool MidiPort::Send(const std::uint8_t* msg, std::size_t len) {
+  if (!out_) return false;
+  try {
+    out_->sendMessage(msg, len);
+    return true;
+  } catch (const RtMidiError&) {
+    return false;
+  }
+}
+
+}  // namespace qs

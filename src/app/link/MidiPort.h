@@ -1,0 +1,55 @@
+#pragma once
+// A MIDI connection through RtMidi: an input and an output opened on the port of one
+// name. The input hands every complete SysEx message to a MidiReceiver.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RtMidiIn;
+class RtMidiOut;
+
+namespace qs {
+
+class MidiReceiver;
+
+class MidiPort {
+ public:
+  MidiPort();
+  ~MidiPort();
+  MidiPort(const MidiPort&) = delete;
+  MidiPort& operator=(const MidiPort&) = delete;
+
+  // One entry of "Connect at": the label, and the RtMidi names of the output the
+  // messages go to and of the input they come from (empty when there is none).
+  struct Endpoint {
+    std::string label;
+    int api = 0;
+    std::string output;
+    std::string input;
+  };
+  // The ports of every RtMidi API that can be opened here; an API that cannot be
+  // opened (no ALSA sequencer, no JACK server) adds none.
+  static std::vector<Endpoint> Endpoints();
+  static std::vector<std::string> PortNames();
+
+  // Opens the port labelled name (or named so by RtMidi) and starts delivering its
+  // SysEx messages to receiver. False when there is no such port.
+  bool Open(const std::string& name, MidiReceiver* receiver);
+  void Close();
+  bool IsOpen() const { return out_ != nullptr; }
+
+  // Sends one whole message, F0 through F7.
+  bool Send(const std::uint8_t* msg, std::size_t len);
+
+  // The key two RtMidi names of one device share: the port part of the name, without
+  // ALSA's client:port numbers and JACK bridges' direction words.
+  static std::string PairingKey(const std::string& rtmidiName);
+
+ private:
+  std::unique_ptr<RtMidiIn> in_;
+  std::unique_ptr<RtMidiOut> out_;
+};
+
+}  // namespace qs

@@ -1,0 +1,76 @@
+#include "app/link/MidiReceiver.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qs {
+
+void MidiReceiver::SystemExclusive(const std::uint8_t* data, std::size_t len) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(len + 2);
+  bytes.push_back(0xF0);
+  bytes.insert(bytes.end(), data, data + len);
+  bytes.push_back(0xF7);
+  Push(std::move(bytes));
+}
+
+void MidiReceiver::Push(std::vector<std::uint8_t> bytes, Clock::time_point readyAt) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto at = std::upper_bound(queue_.begin(), queue_.end(), readyAt,
+                               [](Clock::time_point t, const Entry& e) { return t < e.readyAt; });
+    queue_.insert(at, Entry{std::move(bytes), readyAt});
+  }
+  arrived_.notify_all();
+}
+
+MidiReceiver::Result MidiReceiver::TakeLocked(std::uint8_t* dst, std::size_t capacity) {
+  if (queue_.empty() || queue_.front().readyAt > Clock::now()) return kEmpty;
+  std::vector<std::uint8_t> bytes = std::move(queue_.front().bytes);
+  queue_.pop_front();
+  if (bytes.empty() || bytes[0] != 0xF0) return kBroken;
+  std::size_t len = 0;
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    if (bytes[i] == 0xF7) {
+      len = i + 1;
+      break;
+    }
+    if (bytes[i] & 0x80) return kBroken;
+  }
+  if (len == 0 || len > capacity) return kBroken;
+  std::memcpy(dst, bytes.data(), len);
+  return kOk;
+}
+
+MidiReceiver::Result MidiReceiver::FirstItem(std::uint8_t* dst, std::size_t capacity) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TakeLocked(dst, capacity);
+}
+
+MidiReceiver::Result MidiReceiver::WaitFirstItem(std::uint8_t* dst, std::size_t capacity,
+                                                 Clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    const Result r = TakeLocked(dst, capacity);
+    if (r != kEmpty) return r;
+    const auto now = Clock::now();
+    if (now >= deadline) return kEmpty;
+    // Wake for a new arrival, for the next entry that becomes ready, or at the deadline.
+    auto until = deadline;
+    if (!queue_.empty()) until = std::min(until, queue_.front().readyAt);
+    arrived_.wait_until(lock, until);
+  }
+}
+
+void MidiReceiver::DiscardReady() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto now = Clock::now();
+  while (!queue_.empty() && queue_.front().readyAt <= now) queue_.pop_front();
+}
+
+std::size_t MidiReceiver::Size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.size();
+}
+
+}  // namespace qs

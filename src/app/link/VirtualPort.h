@@ -1,0 +1,30 @@
+#pragma once
+// The "Virtual QS" port: messages go to an in-process VirtualQS, and its replies come
+// back through a MidiReceiver queue, ready when the paced wire would have delivered
+// them, so that a receive sees the same queue and deadline as on a MIDI port.
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace qs {
+
+class MidiReceiver;
+class VirtualQS;
+
+class VirtualPort {
+ public:
+  VirtualPort(VirtualQS* synth, MidiReceiver* receiver) : synth_(synth), receiver_(receiver) {}
+
+  // Hands one whole message to the instrument; with pacing, takes as long as the
+  // message needs on the wire.
+  bool Send(const std::uint8_t* msg, std::size_t len);
+
+  // Guards the instrument's memory and options against the sending threads.
+  static std::mutex& SynthMutex();
+
+ private:
+  VirtualQS* synth_;
+  MidiReceiver* receiver_;
+};
+
+}  // namespace qs

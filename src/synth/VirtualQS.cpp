@@ -1,0 +1,199 @@
+#include "synth/VirtualQS.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "data/Codec.h"
+#include "data/SysExCatalogue.h"
+
+namespace qs {
+
+namespace {
+
+struct FaultRow {
+  Fault fault;
+  const char* name;
+};
+constexpr FaultRow kFaults[] = {
+    {Fault::kNone, "none"},           {Fault::kNoReply, "no-reply"},
+    {Fault::kWrongSlot, "wrong-slot"}, {Fault::kCutShort, "cut"},
+    {Fault::kGarbageBeforeF0, "garbage"}, {Fault::kLateReply, "late"},
+    {Fault::kHighBitInPayload, "high-bit"},
+};
+
+// Stray bytes sent before a reply: not a multiple of three, so that the F0 that
+// follows does not fall where a reader stepping by three would look.
+constexpr std::uint8_t kGarbage[] = {0xFE, 0x55};
+
+bool HasHeader(const std::uint8_t* msg, std::size_t len) {
+  return len >= kGlobalRequestSize && std::equal(kHeader, kHeader + kHeaderSize, msg);
+}
+
+}  // namespace
+
+const char* FaultName(Fault fault) {
+  for (const FaultRow& row : kFaults)
+    if (row.fault == fault) return row.name;
+  return "none";
+}
+
+bool ParseFault(const std::string& name, Fault* out) {
+  for (const FaultRow& row : kFaults) {
+    if (name == row.name) {
+      *out = row.fault;
+      return true;
+    }
+  }
+  return false;
+}
+
+VirtualQS::VirtualQS() { LoadDefaultBank(); }
+
+std::chrono::microseconds VirtualQS::WireTime(std::size_t bytes) const {
+  if (options.pace <= 0.0 || options.bitRate <= 0) return std::chrono::microseconds(0);
+  const double seconds = double(bytes) * 10.0 / double(options.bitRate) / options.pace;
+  return std::chrono::microseconds(std::llround(seconds * 1e6));
+}
+
+bool VirtualQS::Store(std::uint8_t opcode, std::uint8_t number, const std::uint8_t* payload) {
+  std::uint8_t* record = nullptr;
+  std::size_t size = 0;
+  switch (opcode) {
+    case kOpProgramDump:
+      if (number >= kUserPrograms) return false;
+      record = programs[number].data(), size = kProgramSize;
+      break;
+    case kOpProgramEditDump:
+      record = programEdit.data(), size = kProgramSize;
+      break;
+    case kOpEffectDump:
+      if (number >= kUserEffects) return false;
+      record = effects[number].data(), size = kEffectSize;
+      break;
+    case kOpEffectEditDump:
+      record = effectEdit.data(), size = kEffectSize;
+      break;
+    case kOpMixDump:
+      if (number == kMixEditBuffer)
+        record = mixEdit.data();
+      else if (number < kUserMixes)
+        record = mixes[number].data();
+      else
+        return false;
+      size = kMixSize;
+      break;
+    case kOpGlobalDump:
+      record = global.data(), size = kGlobalSize;
+      break;
+    default:
+      return false;
+  }
+  SysExToQSData(payload, record, size);
+  ++dumpCount;
+  return true;
+}
+
+std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::size_t len) {
+  std::vector<Reply> replies;
+  if (msg == nullptr) return replies;
+  len = MessageLength(msg, len);
+  if (!HasHeader(msg, len)) return replies;
+  // A status byte inside the message breaks it: the instrument ignores it whole.
+  for (std::size_t i = 1; i + 1 < len; ++i)
+    if (msg[i] & 0x80) return replies;
+
+  const std::uint8_t opcode = msg[kOpcodeIndex];
+  const std::uint8_t number = msg[kNumberIndex];
+  SysExMessage reply;
+  if (opcode == kOpGlobalRequest && len == kGlobalRequestSize) {
+    reply = BuildGlobalDump(global.data());
+  } else if (len == kRequestSize && opcode == kOpProgramRequest && number < kUserPrograms) {
+    reply = BuildProgramDump(number, programs[number].data());
+  } else if (len == kRequestSize && opcode == kOpEffectRequest && number < kUserEffects) {
+    reply = BuildEffectDump(number, effects[number].data());
+  } else if (len == kRequestSize && opcode == kOpMixRequest && number < kUserMixes) {
+    reply = BuildMixDump(number, mixes[number].data());
+  } else {
+    const auto payload = PayloadLengthForOpcode(opcode);
+    if (payload && KindOfDump(opcode) && len == kPayloadIndex + *payload + 1)
+      Store(opcode, number, msg + kPayloadIndex);
+    return replies;
+  }
+
+  const int index = requestCount++;
+  replies.push_back(Reply{std::move(reply), std::chrono::microseconds(0)});
+  replies.front().delay = WireTime(replies.front().bytes.size());
+  if (options.fault != Fault::kNone && (options.faultRequest < 0 || options.faultRequest == index))
+    ApplyFault(number, &replies);
+  return replies;
+}
+
+void VirtualQS::ApplyFault(std::uint8_t number, std::vector<Reply>* replies) const {
+  std::vector<std::uint8_t>& bytes = replies->front().bytes;
+  switch (options.fault) {
+    case Fault::kNone:
+      break;
+    case Fault::kNoReply:
+      replies->clear();
+      break;
+    case Fault::kWrongSlot:
+      bytes[kNumberIndex] = std::uint8_t((number + 1) % kUserMixes);
+      break;
+    case Fault::kCutShort:
+      bytes.resize(bytes.size() / 2);
+      replies->front().delay = WireTime(bytes.size());
+      break;
+    case Fault::kGarbageBeforeF0:
+      replies->insert(replies->begin(),
+                      Reply{std::vector<std::uint8_t>(std::begin(kGarbage), std::end(kGarbage)),
+                            WireTime(sizeof kGarbage)});
+      replies->back().delay += WireTime(sizeof kGarbage);
+      break;
+    case Fault::kLateReply:
+      replies->front().delay += options.lateDelay;
+      break;
+    case Fault::kHighBitInPayload:
+      bytes[kPayloadIndex + 2] = std::uint8_t(0x80 | (bytes[kPayloadIndex + 2] & 0x0F));
+      break;
+  }
+}
+
+std::vector<std::vector<std::uint8_t>> VirtualQS::Handle(const std::uint8_t* msg,
+                                                         std::size_t len) {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (Reply& reply : Respond(msg, len)) out.push_back(std::move(reply.bytes));
+  return out;
+}
+
+int VirtualQS::LoadBank(const std::uint8_t* data, std::size_t len) {
+  const int before = dumpCount;
+  const Fault fault = options.fault;
+  options.fault = Fault::kNone;
+  const int requests = requestCount;
+  std::size_t i = 0;
+  while (i < len) {
+    if (data[i] != kSysExStart) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = MessageLength(data + i, len - i);
+    if (n == 0) break;
+    Respond(data + i, n);
+    i += n;
+  }
+  options.fault = fault;
+  requestCount = requests;
+  return dumpCount - before;
+}
+
+bool VirtualQS::LoadBankFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  return LoadBank(data.data(), data.size()) > 0;
+}
+
+}  // namespace qs

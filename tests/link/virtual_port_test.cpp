@@ -1,0 +1,108 @@
+// The "Virtual QS" port: replies come back through the receive queue with the same
+// rules as a MIDI port, and pacing and faults can be set from a test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/link/Connection.h"
+#include "data/SysExCatalogue.h"
+#include "synth/VirtualQS.h"
+
+namespace qs {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct VirtualLink : ::testing::Test {
+  void SetUp() override {
+    ASSERT_EQ(link.ChangeConnectionType(Connection::kVirtualQSName), 0);
+    link.SetTransmissionErrorHandler([this] { ++alerts; });
+  }
+  Connection link;
+  std::atomic<int> alerts{0};
+};
+
+TEST_F(VirtualLink, ProgramRequestGetsItsDump) {
+  EXPECT_EQ(link.GetConnectionType(), Connection::kVirtual);
+  EXPECT_EQ(link.PortName(), Connection::kVirtualQSName);
+  ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(5).data()), 0);
+  std::uint8_t buf[kProgramDumpSize];
+  ASSERT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0);
+  EXPECT_TRUE(IsReplyTo({RecordKind::Program, 5}, buf, sizeof buf));
+  EXPECT_EQ(SysExMessage(buf, buf + sizeof buf),
+            BuildProgramDump(5, link.GetVirtualQS()->programs[5].data()));
+  EXPECT_EQ(alerts, 0);
+}
+
+TEST_F(VirtualLink, MemorySurvivesReconnection) {
+  std::vector<std::uint8_t> p(kProgramSize, 0x3C);
+  ASSERT_EQ(link.SendSysExToQS(BuildProgramDump(11, p.data()).data()), 0);
+  ASSERT_EQ(link.ChangeConnectionType(Connection::kVirtualQSName), 0);
+  ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(11).data()), 0);
+  std::uint8_t buf[kProgramDumpSize];
+  ASSERT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0);
+  EXPECT_EQ(SysExMessage(buf, buf + sizeof buf), BuildProgramDump(11, p.data()));
+}
+
+TEST_F(VirtualLink, ReplyLongerThanTheBufferFailsWithoutOverrun) {
+  ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(0).data()), 0);
+  std::uint8_t buf[kMixDumpSize + 4];
+  std::fill(std::begin(buf), std::end(buf), 0xAA);
+  EXPECT_EQ(link.GetSysExFromQS(buf, kMixDumpSize), -1);
+  EXPECT_EQ(alerts, 1);
+  for (std::size_t i = kMixDumpSize; i < sizeof buf; ++i) EXPECT_EQ(buf[i], 0xAA);
+}
+
+TEST_F(VirtualLink, FaultsFailTheReceiveOrTheReplyCheck) {
+  struct Case {
+    Fault fault;
+    int result;     // of the receive
+    bool answers;   // whether what came is the reply to the request
+    int alerts;
+  };
+  const Case cases[] = {
+      {Fault::kWrongSlot, 0, false, 0},
+      {Fault::kGarbageBeforeF0, 0, true, 0},  // stray bytes are no message
+      {Fault::kCutShort, -1, false, 1},
+      {Fault::kHighBitInPayload, -1, false, 1},
+      {Fault::kNoReply, -1, false, 1},
+      {Fault::kLateReply, -1, false, 1},
+  };
+  link.SetReplyDeadline(200ms);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FaultName(c.fault));
+    alerts = 0;
+    link.WithVirtualQS([&](VirtualQS& s) {
+      s.options.fault = c.fault;
+      s.options.faultRequest = s.requestCount;  // the next request
+      s.options.lateDelay = 400ms;
+    });
+    ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(3).data()), 0);
+    std::uint8_t buf[kProgramDumpSize] = {};
+    EXPECT_EQ(link.GetSysExFromQS(buf, sizeof buf), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(IsReplyTo({RecordKind::Program, 3}, buf, sizeof buf), c.answers);
+    }
+    EXPECT_EQ(alerts, c.alerts);
+    std::this_thread::sleep_for(c.fault == Fault::kLateReply ? 300ms : 0ms);
+    link.DiscardPendingInput();  // the late reply has come meanwhile
+    std::uint8_t none[kProgramDumpSize];
+    EXPECT_EQ(link.GetSysExFromQS(none, sizeof none), -1);
+  }
+}
+
+TEST_F(VirtualLink, PacedReplyIsReadyAfterItsWireTime) {
+  link.WithVirtualQS([](VirtualQS& s) { s.options.pace = 1; });  // MIDI rate
+  const auto start = Clock::now();
+  ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(1).data()), 0);
+  std::uint8_t buf[kProgramDumpSize];
+  ASSERT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0);
+  // 8 bytes out and 408 back at 31,250 bit/s: 133 ms at the least.
+  EXPECT_GE(Clock::now() - start, 133ms);
+  link.WithVirtualQS([](VirtualQS& s) { s.options.pace = 0; });
+}
+
+}  // namespace
+}  // namespace qs
