@@ -1,0 +1,199 @@
+// Transfers through the real link: the in-process "Virtual QS" port and a serial line
+// on a pseudo-terminal, against the virtual QS with its faults.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "PtyQS.h"
+#include "app/link/Connection.h"
+#include "synth/VirtualQS.h"
+#include "transfer/core/MemoryLibrary.h"
+#include "transfer/core/TransferWorker.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using qs::MemoryLibrary;
+using qs::VirtualQS;
+
+constexpr auto kDeadline = 300ms;
+constexpr auto kLateDelay = 500ms;
+
+class TransferTransport : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    link_.SetTransmissionErrorHandler([this] { ++alerts_; });
+    link_.SetReplyDeadline(std::chrono::duration_cast<std::chrono::milliseconds>(kDeadline));
+    link_.SetByteTimeout(150ms);
+    if (std::string(GetParam()) == "pty") {
+      pty_ = std::make_unique<qs::test::PtyQS>([this](const std::function<void(VirtualQS&)>& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        f(synth_);
+      });
+      ASSERT_FALSE(pty_->Path().empty());
+      ASSERT_EQ(link_.ChangeConnectionType(pty_->Path()), 0);
+      ASSERT_EQ(link_.GetConnectionType(), qs::Connection::kSerial);
+    } else {
+      ASSERT_EQ(link_.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
+    }
+  }
+  void TearDown() override {
+    link_.ChangeConnectionType("");
+    pty_.reset();
+  }
+
+  void With(const std::function<void(VirtualQS&)>& f) {
+    if (pty_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      f(synth_);
+    } else {
+      link_.WithVirtualQS(f);
+    }
+  }
+
+  int Transfer(qs::FourCC kind, qs::FourCC choice, MemoryLibrary& lib) {
+    qs::TransferWorker worker;
+    EXPECT_TRUE(worker.Start(kind, choice, link_, lib));
+    return worker.Wait();
+  }
+
+  void ExpectHolds(const MemoryLibrary& lib) {
+    With([&](VirtualQS& qs) {
+      ASSERT_EQ(lib.programs.size(), 128u);
+      for (int s = 0; s < 128; ++s) {
+        EXPECT_TRUE(std::equal(qs.programs[s].begin(), qs.programs[s].end(),
+                               lib.programs[s].program->begin()))
+            << "program " << s;
+        ASSERT_TRUE(lib.programs[s].effect);
+        EXPECT_TRUE(std::equal(qs.effects[s].begin(), qs.effects[s].end(),
+                               lib.programs[s].effect->begin()))
+            << "effect " << s;
+      }
+      ASSERT_EQ(lib.mixes.size(), 100u);
+      for (int s = 0; s < 100; ++s)
+        EXPECT_TRUE(std::equal(qs.mixes[s].begin(), qs.mixes[s].end(), lib.mixes[s].begin()))
+            << "mix " << s;
+      ASSERT_EQ(lib.globals.size(), 1u);
+      EXPECT_TRUE(std::equal(qs.global.begin(), qs.global.end(), lib.globals[0].begin()));
+    });
+  }
+
+  static qs::Record Pattern(std::size_t n, int slot, int kind) {
+    qs::Record r(n);
+    for (std::size_t i = 0; i < n; ++i) r[i] = std::uint8_t(i * 3 + slot * 17 + kind * 101);
+    return r;
+  }
+
+  qs::Connection link_;
+  std::atomic<int> alerts_{0};
+  std::mutex mutex_;
+  VirtualQS synth_;
+  std::unique_ptr<qs::test::PtyQS> pty_;
+};
+
+TEST_P(TransferTransport, SendAllThenGetItBack) {
+  MemoryLibrary lib;
+  for (int i = 0; i < 128; ++i)
+    lib.programs.push_back({Pattern(qs::kProgramSize, i, 1), Pattern(qs::kEffectSize, i, 2)});
+  for (int i = 0; i < 100; ++i) lib.mixes.push_back(Pattern(qs::kMixSize, i, 3));
+  lib.globals.push_back(Pattern(qs::kGlobalSize, 0, 4));
+  ASSERT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceAll, lib), qs::kResultOK);
+  EXPECT_EQ(lib.maximum, 229);
+  // A dump is written before the next is sent, but the serial line may still be
+  // carrying the last ones.
+  std::this_thread::sleep_for(100ms);
+  ExpectHolds(lib);
+
+  MemoryLibrary got;
+  ASSERT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, got), qs::kResultOK);
+  EXPECT_EQ(got.maximum, 229);
+  EXPECT_EQ(got.value, 229);
+  ExpectHolds(got);
+  for (int s = 0; s < 128; ++s) EXPECT_EQ(got.programs[s].program, lib.programs[s].program);
+  EXPECT_EQ(got.mixes, lib.mixes);
+  EXPECT_EQ(got.globals, lib.globals);
+  EXPECT_EQ(alerts_, 0);
+}
+
+TEST_P(TransferTransport, SendSelectionToTheFirstSlots) {
+  VirtualQS::Program before3{};
+  With([&](VirtualQS& qs) { before3 = qs.programs[3]; });
+  MemoryLibrary lib;
+  for (int i = 0; i < 25; ++i)
+    lib.programs.push_back({Pattern(qs::kProgramSize, i, 5), Pattern(qs::kEffectSize, i, 6)});
+  lib.selectedPrograms = {4, 9, 20};
+  ASSERT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceSelected, lib), qs::kResultOK);
+  std::this_thread::sleep_for(100ms);
+  With([&](VirtualQS& qs) {
+    for (int k = 0; k < 3; ++k) {
+      const qs::ProgramRecords& item = lib.programs[lib.selectedPrograms[k]];
+      EXPECT_TRUE(std::equal(qs.programs[k].begin(), qs.programs[k].end(), item.program->begin()));
+      EXPECT_TRUE(std::equal(qs.effects[k].begin(), qs.effects[k].end(), item.effect->begin()));
+    }
+    EXPECT_EQ(qs.programs[3], before3);
+  });
+}
+
+TEST_P(TransferTransport, StrayBytesBeforeAReplyAreSkipped) {
+  With([&](VirtualQS& qs) {
+    qs.options.fault = qs::Fault::kGarbageBeforeF0;
+    qs.options.faultRequest = -1;  // before every reply
+  });
+  MemoryLibrary got;
+  EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, got), qs::kResultOK);
+  ExpectHolds(got);
+  EXPECT_EQ(alerts_, 0);
+}
+
+TEST_P(TransferTransport, FaultsEndTheGetAndTheNextOneWorks) {
+  struct Case {
+    qs::Fault fault;
+    int alerts;  // -1: at most one, as the transport reports it
+  };
+  const Case cases[] = {
+      {qs::Fault::kNoReply, 1},         {qs::Fault::kWrongSlot, 0},
+      {qs::Fault::kCutShort, -1},       {qs::Fault::kLateReply, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qs::FaultName(c.fault));
+    With([&](VirtualQS& qs) {
+      qs.options.fault = c.fault;
+      qs.options.faultRequest = 4;  // the request for program 2
+      qs.options.lateDelay = std::chrono::duration_cast<std::chrono::milliseconds>(kLateDelay);
+      qs.requestCount = 0;
+    });
+    alerts_ = 0;
+    MemoryLibrary lib;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, lib), qs::kResultError);
+    EXPECT_EQ(lib.result, qs::kResultError);
+    if (c.alerts >= 0)
+      EXPECT_EQ(alerts_, c.alerts);
+    else
+      EXPECT_LE(alerts_, 1);
+    // Programs 0 and 1 with their effects came before the failure; nothing was asked
+    // after it.
+    ASSERT_EQ(lib.programs.size(), 2u);
+    EXPECT_TRUE(lib.programs[1].effect.has_value());
+    With([&](VirtualQS& qs) {
+      EXPECT_EQ(qs.requestCount, 5);
+      EXPECT_TRUE(std::equal(qs.programs[1].begin(), qs.programs[1].end(),
+                             lib.programs[1].program->begin()));
+      qs.options.fault = qs::Fault::kNone;
+    });
+    // As a user would, try again once the late reply has come and gone.
+    std::this_thread::sleep_until(start + kLateDelay + 100ms);
+    alerts_ = 0;
+    MemoryLibrary again;
+    EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, again), qs::kResultOK);
+    ExpectHolds(again);
+    EXPECT_EQ(alerts_, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, TransferTransport, ::testing::Values("virtual", "pty"));
+
+}  // namespace
