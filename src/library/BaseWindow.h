@@ -1,0 +1,154 @@
+#pragma once
+// The main window: the menu bar, the program, mix and global lists with their counts
+// and context menus, the file panels, the transfer windows and "Connect at". Every
+// command of the menus goes through Command(), which looks it up in one table.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/Constante.h"
+
+class QActionGroup;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class Library;
+class LibraryListView;
+class MyListProgram;
+class MyListMix;
+class MyListGlobal;
+class LibraryAccess;
+
+namespace qs {
+class Connection;
+class TransferLibrary;
+}  // namespace qs
+
+struct BaseWindowOptions {
+  // The application's connection; nullptr leaves "Connect at" without effect.
+  qs::Connection* connection = nullptr;
+  // Bank files loaded once the window is up (files opened with the program).
+  QStringList files;
+  // The port marked and opened at start; empty: the first serial port.
+  QString port;
+  // The "Connect at" entries before "Virtual QS"; unset: the machine's serial
+  // devices, then its MIDI ports.
+  std::optional<std::vector<std::string>> serialPorts;
+  std::optional<std::vector<std::string>> midiPorts;
+};
+
+class BaseWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit BaseWindow(BaseWindowOptions options = {}, QWidget* parent = nullptr);
+  ~BaseWindow() override;
+
+  enum ListKind { kPrograms, kMixes, kGlobals };
+
+  Library& library() const { return *library_; }
+  qs::Connection* connection() const { return connection_; }
+  // The library as a transfer sees it: the lists, their selections and new items.
+  qs::TransferLibrary& TransferAccess() const;
+
+  MyListProgram* ProgramList() const { return program_list_; }
+  MyListMix* MixList() const { return mix_list_; }
+  MyListGlobal* GlobalList() const { return global_list_; }
+  LibraryListView* List(ListKind kind) const;
+  QLabel* CountLabel(ListKind kind) const { return counts_[kind]; }
+  QLabel* SelectedLabel(ListKind kind) const { return selected_[kind]; }
+  std::vector<int> Selected(ListKind kind) const;
+
+  // The menu bar's command of that code, and the "Connect at" menu.
+  QAction* Action(qs::FourCC code) const;
+  QMenu* ConnectMenu() const { return connect_menu_; }
+  QFileDialog* FilePanel() const;
+  QWidget* SendingWindow() const { return sending_.data(); }
+  QWidget* GettingWindow() const { return getting_.data(); }
+
+  // Runs a command of the handler table; false when code names none.
+  bool Command(qs::FourCC code);
+  // What the file panels do once a file is chosen. 0 on success, -1 (with an alert)
+  // when the file cannot be read or written.
+  int LoadSyx(const QString& path);
+  int Save(qs::FourCC type, const QString& path);  // 'bass', 'basa', 'bspn', 'bsmn'
+  // Files opened with the program from the desktop: each is loaded as a bank file.
+  void RefsReceived(const QStringList& files);
+  // Marks the "Connect at" entry of that name and opens its port; the entry stays
+  // marked when the port cannot be opened.
+  void ChangeConnectionType(const QString& port);
+  // 'iamc': a transfer window closed.
+  void TransferWindowClosed(QWidget* window);
+
+  // How "from Synth" and "to Synth" make their window; tests replace it. The default
+  // makes a TransfertQSWindow.
+  using TransferWindowFactory = std::function<QWidget*(bool sending, BaseWindow* base)>;
+  static TransferWindowFactory SetTransferWindowFactory(TransferWindowFactory factory);
+
+ signals:
+  // "About": the application shows its About box.
+  void aboutRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct CommandRow {
+    qs::FourCC code;
+    void (BaseWindow::*run)();
+  };
+  static const CommandRow kCommands[];
+
+  void BuildMenus();
+  void BuildContent();
+  void BuildConnectMenu(const BaseWindowOptions& options);
+  void UpdateCounts();    // 'noic'
+  void UpdateSelected();  // 'nosi'
+
+  void NewProgram();
+  void NewEffect();
+  void AddEffect();
+  void RenamePrograms();
+  void EditPrograms();
+  void EditEffects();
+  void RemovePrograms();
+  void RemoveEffects();
+  void NewMix();
+  void EditMixes();
+  void RenameMixes();
+  void RemoveMixes();
+  void NewGlobal();
+  void EditGlobals();
+  void RemoveGlobals();
+  void OpenLoadPanel();
+  void OpenSaveSyx() { OpenSavePanel(qs::MakeFourCC("bass")); }
+  void OpenSaveAll() { OpenSavePanel(qs::MakeFourCC("basa")); }
+  void OpenSaveProgName() { OpenSavePanel(qs::MakeFourCC("bspn")); }
+  void OpenSaveMixName() { OpenSavePanel(qs::MakeFourCC("bsmn")); }
+  void OpenSavePanel(qs::FourCC type);
+  void FromSynth() { OpenTransfer(false); }
+  void ToSynth() { OpenTransfer(true); }
+  void OpenTransfer(bool sending);
+  void About();
+  void Quit();
+  void RemoveByRecord(bool program);
+
+  std::unique_ptr<Library> library_;
+  std::unique_ptr<LibraryAccess> access_;
+  qs::Connection* connection_;
+  MyListProgram* program_list_ = nullptr;
+  MyListMix* mix_list_ = nullptr;
+  MyListGlobal* global_list_ = nullptr;
+  QLabel* counts_[3] = {};
+  QLabel* selected_[3] = {};
+  std::vector<std::pair<qs::FourCC, QAction*>> actions_;
+  QMenu* connect_menu_ = nullptr;
+  QActionGroup* connect_group_ = nullptr;
+  QPointer<QFileDialog> panel_;
+  QPointer<QWidget> sending_;
+  QPointer<QWidget> getting_;
+};
