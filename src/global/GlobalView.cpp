@@ -1,0 +1,171 @@
+#include "global/GlobalView.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <map>
+#include <string>
+
+#include "controls/Frame.h"
+#include "controls/TextControl.h"
+#include "data/layout/FieldAccess.h"
+#include "data/layout/GlobalLayout.h"
+
+using qs::operator""_4cc;
+
+namespace {
+
+enum class Kind { Box, Plain, Radio, Field, Check, Button };
+
+// One control of the panel. `value` is what the control posts: the stored choice of a
+// radio (1 or 0 for a clock radio, 2 for the channel choice), the instance of a
+// controller or pedal field, the route bit of a routing box (1 Local, 2 MIDI).
+// `index` picks the layout row among those of the same code (the two clock bits).
+struct Control {
+  Kind kind;
+  const char* parent;  // "" for the view
+  const char* name;
+  const char* label;
+  Frame frame;
+  qs::FourCC what = 0;
+  int value = 0;
+  int index = -1;
+  int divider = -1;
+};
+
+constexpr Control kControls[] = {
+    {Kind::Box, "", "Kb", "Keyboard", {5, 5, 125, 235}},
+    {Kind::Box, "Kb", "Cu", "Curve *", {5, 15, 115, 95}},
+    {Kind::Radio, "Cu", "", "Weighted", {5, 15, 75, 30}, "gkcu"_4cc, 0},
+    {Kind::Radio, "Cu", "", "Plastic", {5, 35, 75, 50}, "gkcu"_4cc, 1},
+    {Kind::Radio, "Cu", "", "Maximum", {5, 55, 75, 70}, "gkcu"_4cc, 2},
+    {Kind::Field, "Kb", "", "Scaling :", {5, 100, 105, 115}, "gkcs"_4cc, 0, -1, 75},
+    {Kind::Field, "Kb", "", "Transpose :", {5, 120, 105, 135}, "gkct"_4cc, 0, -1, 75},
+    {Kind::Box, "Kb", "Mo", "Mode *", {5, 145, 115, 225}},
+    {Kind::Radio, "Mo", "", "Normal", {5, 15, 70, 30}, "gkm1"_4cc, 0},
+    {Kind::Radio, "Mo", "", "Ch. SOLO", {5, 35, 70, 50}, "gkm1"_4cc, 1},
+    {Kind::Radio, "Mo", "", "OUT :", {5, 55, 70, 70}, "gkm2"_4cc, 2},
+    {Kind::Field, "Mo", "KeyModeOut", "", {75, 55, 100, 80}, "gkm2"_4cc, 0, -1, 0},
+    {Kind::Box, "", "Pi", "Pitch *", {5, 245, 125, 300}},
+    {Kind::Field, "Pi", "", "Transpose :", {5, 12, 110, 25}, "gptr"_4cc, 0, -1, 75},
+    {Kind::Field, "Pi", "", "Fine Tuning :", {5, 32, 110, 45}, "gpft"_4cc, 0, -1, 75},
+    {Kind::Box, "", "Mi", "MIDI", {5, 310, 125, 430}},
+    {Kind::Box, "Mi", "Mp", "MIDI Prog select", {5, 15, 115, 95}},
+    {Kind::Radio, "Mp", "", "Off", {5, 15, 70, 30}, "gps1"_4cc, 0},
+    {Kind::Radio, "Mp", "", "On", {5, 35, 70, 50}, "gps1"_4cc, 1},
+    {Kind::Radio, "Mp", "", "Channel :", {5, 55, 70, 70}, "gps2"_4cc, 2},
+    {Kind::Field, "Mp", "MidiProgSelChan", "", {75, 55, 100, 80}, "gps2"_4cc, 0, -1, 0},
+    {Kind::Check, "Mi", "", "GM Reset", {15, 100, 85, 115}, "gmgm"_4cc},
+    {Kind::Box, "", "Co", "Controler", {135, 5, 215, 165}},
+    {Kind::Field, "Co", "", "A :", {5, 15, 60, 25}, "gcon"_4cc, 0, 0},
+    {Kind::Field, "Co", "", "B :", {5, 35, 60, 45}, "gcon"_4cc, 1, 1},
+    {Kind::Field, "Co", "", "C :", {5, 55, 60, 65}, "gcon"_4cc, 2, 2},
+    {Kind::Field, "Co", "", "D :", {5, 75, 60, 85}, "gcon"_4cc, 3, 3},
+    {Kind::Check, "Co", "", "Reset", {15, 95, 70, 105}, "gcor"_4cc},
+    {Kind::Check, "Co", "ControlerLocal", "Local", {15, 115, 70, 125}, "gcom"_4cc, 1},
+    {Kind::Check, "Co", "ControlerMidi", "MIDI", {15, 135, 70, 145}, "gcom"_4cc, 2},
+    {Kind::Box, "", "Pe", "Pedal", {135, 175, 215, 230}},
+    {Kind::Field, "Pe", "", "1 :", {5, 13, 60, 25}, "gped"_4cc, 0, 0},
+    {Kind::Field, "Pe", "", "2 :", {5, 33, 60, 45}, "gped"_4cc, 1, 1},
+    {Kind::Box, "", "Cl", "Clock *", {135, 240, 215, 350}},
+    {Kind::Plain, "Cl", "Clock1", "", {5, 15, 75, 55}},
+    {Kind::Radio, "Clock1", "ClockFrequence44", "44 Khz", {0, 0, 60, 15}, "gclo"_4cc, 1, 0},
+    {Kind::Radio, "Clock1", "", "48 Khz", {0, 20, 60, 35}, "gclo"_4cc, 0, 0},
+    {Kind::Plain, "Cl", "Clock2", "", {5, 60, 75, 100}},
+    {Kind::Radio, "Clock2", "ClockOriginInt", "Internal", {0, 0, 60, 15}, "gclo"_4cc, 1, 1},
+    {Kind::Radio, "Clock2", "", "External", {0, 20, 60, 35}, "gclo"_4cc, 0, 1},
+    {Kind::Button, "", "", "Apply", {135, 370, 215, 390}, "gapl"_4cc},
+};
+
+const qs::Field& FieldOf(const Control& c) {
+  const qs::Field* f = qs::FindByCode(qs::kGlobal, c.what, c.index);
+  // Every control of the table edits a row of the global layout.
+  Q_ASSERT(f);
+  return *f;
+}
+
+bool RadioOn(const Control& c, unsigned stored) {
+  const qs::Field& f = FieldOf(c);
+  if (f.encoding == qs::Encoding::Channel) return qs::ChannelChoice(stored) == c.value;
+  return stored == unsigned(c.value);
+}
+
+bool CheckOn(const Control& c, unsigned stored) {
+  if (c.what == "gcom"_4cc) return c.value == 1 ? qs::RoutingLocal(stored) : qs::RoutingMidi(stored);
+  return stored != 0;
+}
+
+}  // namespace
+
+GlobalView::GlobalView(const std::uint8_t* record, QWidget* parent) : QWidget(parent) {
+  setObjectName("GlobalView");
+  setAutoFillBackground(true);
+  Build(record);
+}
+
+void GlobalView::Build(const std::uint8_t* record) {
+  std::map<std::string, QWidget*> parents{{"", this}};
+  for (const Control& c : kControls) {
+    QWidget* parent = parents.at(c.parent);
+    QWidget* w = nullptr;
+    const auto post = [this, what = c.what, value = c.value](QObject* source) {
+      emit Posted(GlobalMessage{what, source, value});
+    };
+    switch (c.kind) {
+      case Kind::Box:
+        w = new QGroupBox(c.label, parent);
+        break;
+      case Kind::Plain:
+        w = new QWidget(parent);
+        break;
+      case Kind::Radio: {
+        auto* radio = new QRadioButton(c.label, parent);
+        radio->setChecked(RadioOn(c, qs::Read(record, FieldOf(c))));
+        connect(radio, &QRadioButton::clicked, this, [post, radio] { post(radio); });
+        w = radio;
+        break;
+      }
+      case Kind::Check: {
+        auto* box = new QCheckBox(c.label, parent);
+        box->setChecked(CheckOn(c, qs::Read(record, FieldOf(c))));
+        connect(box, &QCheckBox::clicked, this, [post, box] { post(box); });
+        w = box;
+        break;
+      }
+      case Kind::Field: {
+        auto* field = new TextControl(c.label, c.divider, parent);
+        const qs::Field& f = FieldOf(c);
+        const unsigned stored = qs::Read(record, f);
+        if (f.encoding == qs::Encoding::Channel) {
+          const bool third = qs::ChannelChoice(stored) == 2;
+          field->SetText(QString::number(third ? qs::ChannelOfChoice(stored) : 1));
+          field->setEnabled(third);
+        } else {
+          field->SetText(QString::number(qs::ToDisplay(f, stored)));
+        }
+        connect(field, &TextControl::Committed, this, post);
+        w = field;
+        break;
+      }
+      case Kind::Button: {
+        auto* button = new QPushButton(c.label, parent);
+        button->setFocusPolicy(Qt::NoFocus);  // Apply commits the field that has the focus
+        connect(button, &QPushButton::clicked, this, [post, button] { post(button); });
+        w = button;
+        break;
+      }
+    }
+    if (*c.name) w->setObjectName(c.name);
+    QRect r = c.frame.Rect();
+    if (c.kind == Kind::Field) r.setHeight(TextControl::kHeight);
+    w->setGeometry(r);
+    if (c.kind == Kind::Box || c.kind == Kind::Plain) parents[c.name] = w;
+  }
+}
+
+TextControl* GlobalView::ChannelField(qs::FourCC channelCode) const {
+  for (const Control& c : kControls)
+    if (c.kind == Kind::Field && c.what == channelCode) return findChild<TextControl*>(c.name);
+  return nullptr;
+}
