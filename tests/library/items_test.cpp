@@ -1,0 +1,331 @@
+// Library items and the library model: texts and marks, records and their names,
+// editor counters and the close protocol, loading and saving bank files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include "data/SynthLink.h"
+#include "effect/EffectWindow.h"
+#include "global/GlobalWindow.h"
+#include "library/ItemLink.h"
+#include "library/Library.h"
+#include "library/LibraryFixture.h"
+#include "mix/MixWindow.h"
+#include "program/ProgramWindow.h"
+
+using namespace fixture;
+
+namespace {
+
+Bytes Bytes_(const std::uint8_t* p, std::size_t n) { return Bytes(p, p + n); }
+
+// Every editor counter is back at zero when a test's items are gone.
+class ItemsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    lib.reset();
+    EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
+    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+    EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
+    EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 0);
+  }
+  std::unique_ptr<Library> lib = std::make_unique<Library>();
+  MyProgramItem* ProgramItem(int i) { return lib->Programs().at(i); }
+  void Load(const Bytes& b) { lib->LoadSyx(b.data(), b.size()); }
+  std::vector<QString> ProgramTexts() {
+    std::vector<QString> t;
+    for (int i = 0; i < lib->Programs().Count(); ++i) t.push_back(ProgramItem(i)->Text());
+    return t;
+  }
+};
+
+struct RecordingLink : qs::SynthLink {
+  std::vector<Bytes> sent;
+  int SendSysExToQS(const std::uint8_t* msg) override {
+    sent.push_back(Bytes_(msg, qs::MessageLength(msg, 1000)));
+    return 0;
+  }
+  int GetSysExFromQS(std::uint8_t*, std::size_t) override { return -1; }
+};
+
+}  // namespace
+
+TEST_F(ItemsTest, NewItemsShowTheirMarksAndNameTheirRecords) {
+  MyProgramItem* p = lib->NewProgram();
+  MyProgramItem* e = lib->NewEffect();
+  EXPECT_EQ(p->Text(), "P/ New Prog");
+  EXPECT_EQ(e->Text(), "/E New Effect");
+  ASSERT_NE(p->GetProgram(), nullptr);
+  EXPECT_EQ(p->GetEffect(), nullptr);
+  EXPECT_EQ(e->GetProgram(), nullptr);
+  EXPECT_EQ(ProgramName(p->GetProgram()), "New Prog");
+  EXPECT_EQ(EffectName(e->GetEffect()), "New Effect");
+  // Zero everywhere but the name.
+  Bytes expected(qs::kProgramSize, 0);
+  qs::EcrireNomProgram(expected.data(), "New Prog");
+  EXPECT_EQ(Bytes_(p->GetProgram(), qs::kProgramSize), expected);
+
+  MyProgramItem both(std::nullopt, std::nullopt, MyProgramItem::kProgramAndEffect);
+  EXPECT_EQ(both.Text(), "PE New Prog");
+  EXPECT_EQ(EffectName(both.GetEffect()), "New Prog");
+  // A given record names the item.
+  MyProgramItem named(Program(1, "Piano"), std::nullopt, MyProgramItem::kProgram);
+  EXPECT_EQ(named.Text(), "P/ Piano");
+
+  EXPECT_EQ(lib->NewMix()->Text(), "New Mix");
+  EXPECT_EQ(MixName(lib->Mixes().at(0)->GetMix()), "New Mix");
+  MyMixItem mix(Mix(2, "Split"));
+  EXPECT_EQ(mix.Text(), "Split");
+  EXPECT_EQ(lib->NewGlobal()->Text(), "Global 1");
+  EXPECT_EQ(Bytes_(lib->Globals().at(0)->GetGlobal(), qs::kGlobalSize), Bytes(qs::kGlobalSize, 0));
+}
+
+TEST_F(ItemsTest, AddAndRemoveRecords) {
+  MyProgramItem* p = lib->NewProgram();
+  p->SetText("Piano");
+  p->AddEffect();
+  EXPECT_EQ(p->Text(), "PE Piano");
+  EXPECT_EQ(EffectName(p->GetEffect()), "Piano");
+
+  EXPECT_FALSE(p->RemoveProgram());
+  EXPECT_EQ(p->Text(), "/E Piano");
+  EXPECT_EQ(p->GetProgram(), nullptr);
+  EXPECT_TRUE(p->RemoveEffect());
+  EXPECT_EQ(p->Text(), "// Piano");
+
+  // A given effect replaces the old one and takes the item's name.
+  MyProgramItem q(Program(1, "Organ"), Effect(2, "Other"), MyProgramItem::kProgramAndEffect);
+  EXPECT_EQ(EffectName(q.GetEffect()), "Organ");
+  Bytes e = Effect(3, "Chorus");
+  q.AddEffect(e);
+  EXPECT_EQ(EffectName(q.GetEffect()), "Organ");
+  qs::EcrireNomEffect(e.data(), "Organ");
+  EXPECT_EQ(Bytes_(q.GetEffect(), qs::kEffectSize), e);
+}
+
+TEST_F(ItemsTest, RenamingKeepsTenCharactersAndRetitlesEditors) {
+  MyProgramItem* p = lib->NewProgram();
+  p->AddEffect();
+  p->EditProgram();
+  p->EditEffect();
+  QSignalSpy redraw(&lib->Programs(), &QAbstractItemModel::dataChanged);
+  p->SetText("Twelve Chars");
+  EXPECT_EQ(p->Text(), "PE Twelve Cha");
+  EXPECT_EQ(p->Name(), "Twelve Cha");
+  EXPECT_EQ(ProgramName(p->GetProgram()), "Twelve Cha");
+  EXPECT_EQ(EffectName(p->GetEffect()), "Twelve Cha");
+  EXPECT_EQ(redraw.count(), 1);
+  for (int n = 0; n < 4; ++n)
+    EXPECT_EQ(p->ProgramWindows()[n]->windowTitle(), QString("Twelve Cha [%1]").arg(n + 1));
+  EXPECT_EQ(p->GetEffectWindow()->windowTitle(), "Twelve Cha");
+
+  p->SetText("");
+  EXPECT_EQ(p->Text(), "PE ");
+  EXPECT_EQ(ProgramName(p->GetProgram()), "");
+
+  MyMixItem* m = lib->NewMix();
+  m->Edit();
+  m->SetText("A long mix name");
+  EXPECT_EQ(m->Text(), "A long mix name");
+  EXPECT_EQ(MixName(m->GetMix()), "A long mix");
+  EXPECT_EQ(m->GetWindow()->windowTitle(), "A long mix name");
+}
+
+TEST_F(ItemsTest, ProgramEditorSetsAreLimitedAndCloseTogether) {
+  MyProgramItem* items[4];
+  for (auto& i : items) i = lib->NewProgram();
+  for (int i = 0; i < 3; ++i) items[i]->EditProgram();
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 3);
+  items[3]->EditProgram();
+  EXPECT_FALSE(items[3]->HasProgramWindows());
+
+  // The set opens on the four sound blocks, titled by sound.
+  ProgramWindow* w2 = items[0]->ProgramWindows()[1];
+  EXPECT_EQ(w2->Sound(), items[0]->GetProgram() + 10 + 85);
+  EXPECT_EQ(w2->Index(), 1);
+  EXPECT_EQ(w2->windowTitle(), "New Prog [2]");
+
+  // Opening again brings the same windows forward.
+  const auto before = items[0]->ProgramWindows();
+  items[0]->EditProgram();
+  EXPECT_EQ(items[0]->ProgramWindows(), before);
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 3);
+
+  // Closing any one window closes the other three, once.
+  QPointer<ProgramWindow> others[3] = {before[0], before[2], before[3]};
+  w2->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+  EXPECT_FALSE(items[0]->HasProgramWindows());
+  for (auto& o : others) EXPECT_TRUE(o.isNull());
+  items[0]->CloseEditProgram(w2);  // a late second notice
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+
+  items[3]->EditProgram();
+  EXPECT_TRUE(items[3]->HasProgramWindows());
+
+  // Refresh settings are shared: the pulse on the first window, the mark on all.
+  items[3]->ChangeRefreshRate(5000000, 2);
+  EXPECT_EQ(items[3]->ProgramWindows()[0]->RefreshPeriod(), 5000000);
+  for (auto& w : items[3]->ProgramWindows()) EXPECT_EQ(w->MarkedRefreshItem(), 2);
+
+  // Removing the program closes its set.
+  items[1]->RemoveProgram();
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+  // An item without a program opens nothing.
+  items[1]->EditProgram();
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+}
+
+TEST_F(ItemsTest, EffectMixAndGlobalEditorsAreLimitedToSix) {
+  for (int i = 0; i < 7; ++i) {
+    lib->NewEffect()->EditEffect();
+    lib->NewMix()->Edit();
+    lib->NewGlobal()->Edit();
+  }
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 6);
+  EXPECT_EQ(MyMixItem::CurrentEditMix, 6);
+  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 6);
+  EXPECT_EQ(ProgramItem(6)->GetEffectWindow(), nullptr);
+  EXPECT_EQ(lib->Mixes().at(6)->GetWindow(), nullptr);
+  EXPECT_EQ(lib->Globals().at(6)->GetWindow(), nullptr);
+  EXPECT_EQ(ProgramItem(0)->GetEffectWindow()->pos(), QPoint(100, 100));
+  EXPECT_EQ(lib->Globals().at(2)->GetWindow()->windowTitle(), "Global 3");
+
+  // Removing a mix whose editor is open frees its place.
+  QPointer<MixWindow> w = lib->Mixes().at(0)->GetWindow();
+  lib->Mixes().Remove(0);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(MyMixItem::CurrentEditMix, 5);
+  lib->Mixes().at(5)->Edit();
+  EXPECT_NE(lib->Mixes().at(5)->GetWindow(), nullptr);
+
+  // The effect editor closing tells its item; a replaced effect closes its editor.
+  ProgramItem(0)->GetEffectWindow()->close();
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 5);
+  QPointer<EffectWindow> ew = ProgramItem(1)->GetEffectWindow();
+  ProgramItem(1)->AddEffect();
+  EXPECT_TRUE(ew.isNull());
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 4);
+
+  // The close protocol of the mix and global items counts each editor once.
+  std::unique_ptr<MixWindow> mw(lib->Mixes().at(1)->GetWindow());
+  std::unique_ptr<GlobalWindow> gw(lib->Globals().at(1)->GetWindow());
+  lib->Mixes().at(1)->CloseEdit();
+  lib->Mixes().at(1)->CloseEdit();
+  lib->Globals().at(1)->CloseEdit();
+  EXPECT_EQ(MyMixItem::CurrentEditMix, 5);
+  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 5);
+  EXPECT_EQ(lib->Mixes().at(1)->GetWindow(), nullptr);
+}
+
+TEST_F(ItemsTest, SendNowBuildsTheEditBufferDumps) {
+  RecordingLink link;
+  qs::SynthLink* old = SetItemLink(&link);
+  MyProgramItem item(Program(1, "Piano"), Effect(2, "Hall"), MyProgramItem::kProgramAndEffect);
+  MyMixItem mix(Mix(3, "Split"));
+  EXPECT_EQ(item.SendProgramNow(), 0);
+  EXPECT_EQ(item.SendEffectNow(), 0);
+  EXPECT_EQ(mix.SendMixNow(), 0);
+  SetItemLink(old);
+  ASSERT_EQ(link.sent.size(), 3u);
+  EXPECT_EQ(link.sent[0], qs::BuildProgramEditDump(item.GetProgram()));
+  EXPECT_EQ(link.sent[0].size(), 408u);
+  EXPECT_EQ(link.sent[1], qs::BuildEffectEditDump(item.GetEffect()));
+  EXPECT_EQ(link.sent[1][5], 0x08);
+  EXPECT_EQ(link.sent[2], qs::BuildMixDump(100, mix.GetMix()));
+  EXPECT_EQ(link.sent[2][6], 100);
+  // Without a link nothing is sent.
+  SetItemLink(nullptr);
+  EXPECT_EQ(item.SendProgramNow(), -1);
+  SetItemLink(old);
+}
+
+TEST_F(ItemsTest, GlobalsAreNumberedAtCreationOnly) {
+  lib->NewGlobal();
+  lib->NewGlobal();
+  lib->Globals().Remove(0);
+  EXPECT_EQ(lib->NewGlobal()->Text(), "Global 2");
+  EXPECT_EQ(lib->Globals().at(0)->Text(), "Global 2");
+  EXPECT_EQ(lib->Globals().Count(), 2);
+}
+
+TEST_F(ItemsTest, LoadJoinsProgramAndEffectDumpsByPosition) {
+  const Bytes pA = Program(1, "A"), eA = Effect(2, "A"), eB = Effect(3, "B"), pC = Program(4, "C"),
+              eC = Effect(5, "C");
+  // A (both), B (effect only), C (both) as the standard writer lays them out.
+  Load(Concat({ProgramDump(0, pA), ProgramDump(2, pC), EffectDump(0, eA), EffectDump(1, eB),
+               EffectDump(2, eC)}));
+  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"PE A", "PE C", "/E C"}));
+  EXPECT_EQ(Bytes_(ProgramItem(0)->GetEffect(), qs::kEffectSize), eA);
+  // C's program with B's effect, which takes C's name.
+  EXPECT_EQ(Bytes_(ProgramItem(1)->GetProgram(), qs::kProgramSize), pC);
+  EXPECT_EQ(EffectName(ProgramItem(1)->GetEffect()), "C");
+  EXPECT_EQ(Bytes_(ProgramItem(2)->GetEffect(), qs::kEffectSize), eC);
+
+  // Loading appends; the numbers count from this load's own items.
+  Load(Concat({ProgramDump(0, Program(6, "First")), ProgramDump(0, Program(7, "Second"))}));
+  ASSERT_EQ(lib->Programs().Count(), 4);
+  EXPECT_EQ(ProgramItem(3)->Text(), "P/ First");
+  EXPECT_EQ(ProgramName(ProgramItem(3)->GetProgram()), "Second");
+  EXPECT_EQ(Bytes_(ProgramItem(3)->GetProgram(), qs::kProgramSize), Program(7, "Second"));
+
+  // Effect first: the item keeps the effect's mark and name; the program its own name.
+  lib->Programs().Clear();
+  Load(Concat({EffectDump(0, Effect(8, "Echo")), ProgramDump(0, Program(9, "Bass"))}));
+  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"/E Echo"}));
+  ASSERT_NE(ProgramItem(0)->GetProgram(), nullptr);
+  EXPECT_EQ(ProgramName(ProgramItem(0)->GetProgram()), "Bass");
+}
+
+TEST_F(ItemsTest, LoadAppendsMixesAndNumbersGlobals) {
+  lib->NewGlobal();
+  Load(Concat({GlobalDump(Global(1)), MixDump(5, Mix(2, "Split")), GlobalDump(Global(3)),
+               MixDump(5, Mix(4, "Layer"))}));
+  ASSERT_EQ(lib->Mixes().Count(), 2);
+  EXPECT_EQ(lib->Mixes().at(0)->Text(), "Split");
+  EXPECT_EQ(lib->Mixes().at(1)->Text(), "Layer");
+  ASSERT_EQ(lib->Globals().Count(), 3);
+  EXPECT_EQ(lib->Globals().at(1)->Text(), "Global 2");
+  EXPECT_EQ(lib->Globals().at(2)->Text(), "Global 3");
+  EXPECT_EQ(Bytes_(lib->Globals().at(2)->GetGlobal(), qs::kGlobalSize), Global(3));
+}
+
+TEST_F(ItemsTest, SaveWritesTheStandardLayoutAndRoundTrips) {
+  for (int i = 0; i < 130; ++i) {
+    const std::string name = "Prog " + std::to_string(i);
+    lib->Programs().Append(std::make_unique<MyProgramItem>(
+        Program(std::uint8_t(i), name.c_str()), Effect(std::uint8_t(i), name.c_str()),
+        MyProgramItem::kProgramAndEffect));
+  }
+  for (int i = 0; i < 3; ++i) lib->NewGlobal(Global(std::uint8_t(i)));
+  lib->Mixes().Append(std::make_unique<MyMixItem>(Mix(1, "Split")));
+  const Bytes saved = lib->SaveSyx();
+  EXPECT_EQ(saved.size(), 128 * (408u + 83u) + 166u + 31u);
+
+  Library again;
+  again.LoadSyx(saved.data(), saved.size());
+  EXPECT_EQ(again.Programs().Count(), 128);
+  EXPECT_EQ(again.Globals().Count(), 1);
+  EXPECT_EQ(again.Programs().at(127)->Text(), "PE Prog 127");
+  EXPECT_EQ(again.SaveSyx(), saved);
+
+  // Unlimited saving keeps every item and reloads them all.
+  const Bytes all = lib->SaveAll();
+  Library whole;
+  whole.LoadSyx(all.data(), all.size());
+  EXPECT_EQ(whole.Programs().Count(), 130);
+  EXPECT_EQ(whole.Programs().at(129)->Text(), "PE Prog 129");
+  EXPECT_EQ(whole.Globals().Count(), 3);
+  EXPECT_EQ(whole.SaveAll(), all);
+}
+
+TEST_F(ItemsTest, NameLists) {
+  EXPECT_EQ(lib->SaveProgName(), "");
+  lib->NewProgram()->SetText("Piano");
+  lib->NewEffect()->SetText("Strings");
+  lib->NewMix()->SetText("A long mix name");
+  EXPECT_EQ(lib->SaveProgName(), "Piano\nStrings\n");
+  EXPECT_EQ(lib->SaveMixName(), "A long mix name\n");
+}
