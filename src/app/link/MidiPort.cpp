@@ -3,6 +3,9 @@
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
+#include <iostream>
+#include <mutex>
+#include <streambuf>
 #include <map>
 #include <regex>
 
@@ -55,9 +58,30 @@ bool OwnPort(const std::string& name) {
   return name.rfind(kInClient, 0) == 0 || name.rfind(kOutClient, 0) == 0;
 }
 
+// RtMidi writes its warnings to std::cerr while it constructs, before an error
+// callback can be set: they are kept out of the user's terminal.
+class MutedCerr {
+ public:
+  MutedCerr() : lock_(Mutex()), saved_(std::cerr.rdbuf(&sink_)) {}
+  ~MutedCerr() { std::cerr.rdbuf(saved_); }
+
+ private:
+  struct Sink : std::streambuf {
+    int overflow(int c) override { return traits_type::not_eof(c); }
+  };
+  static std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::lock_guard<std::mutex> lock_;
+  Sink sink_;
+  std::streambuf* saved_;
+};
+
 template <class T>
 std::unique_ptr<T> Make(RtMidi::Api api, const char* client) {
   SilenceJack();
+  MutedCerr muted;
   try {
     auto port = std::make_unique<T>(api, client);
     port->setErrorCallback(&Quiet, nullptr);

@@ -61,6 +61,7 @@ bool SerialPort::Open(const std::string& path) {
   }
   // Reads wait through poll(), so the descriptor itself may block on writes.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  tcflush(fd, TCIOFLUSH);  // nothing left over from whoever had the line before
   fd_ = fd;
   path_ = path;
   return true;
@@ -77,12 +78,12 @@ bool SerialPort::WaitForInput() {
   pollfd p{fd_, POLLIN, 0};
   const auto deadline = std::chrono::steady_clock::now() + Timeout();
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    const int r = poll(&p, 1, int(std::max<long long>(0, left.count())));
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    const int r = poll(&p, 1, int(left.count()));
     if (r > 0) return (p.revents & POLLIN) != 0;
-    if (r == 0) return false;
-    if (errno != EINTR) return false;
+    if (r < 0 && errno != EINTR) return false;
   }
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// The virtual QS on a MIDI system: an input and an output port of the given name,
+// opened as virtual ports of the first RtMidi API that can open them (JACK, ALSA).
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class RtMidiIn;
+class RtMidiOut;
+
+namespace qs {
+
+class MessageAssembler;
+class ServedSynth;
+
+class MidiServer {
+ public:
+  explicit MidiServer(ServedSynth& synth);
+  ~MidiServer();
+  MidiServer(const MidiServer&) = delete;
+  MidiServer& operator=(const MidiServer&) = delete;
+
+  // False, with the reason in *error, when no MIDI system can open the ports.
+  bool Open(const std::string& name, std::string* error);
+  std::string ApiName() const { return api_; }
+
+  // Answers what arrives, paced, until stop is set.
+  void Run(const std::atomic<bool>& stop);
+
+  // Called by the input with what it receives.
+  void Bytes(const std::vector<std::uint8_t>& bytes);
+
+ private:
+  void Arrived(std::vector<std::uint8_t> msg);
+
+  ServedSynth& synth_;
+  std::unique_ptr<MessageAssembler> assembler_;
+  std::unique_ptr<RtMidiIn> in_;
+  std::unique_ptr<RtMidiOut> out_;
+  std::string api_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::vector<std::uint8_t>> queue_;
+};
+
+}  // namespace qs

@@ -1,0 +1,91 @@
+#include "synth/tool/SerialServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "synth/MessageAssembler.h"
+#include "synth/tool/ServedSynth.h"
+
+namespace qs {
+
+SerialServer::~SerialServer() {
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+bool SerialServer::OpenPty() {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  termios tio{};
+  cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;
+  cfsetispeed(&tio, B38400);
+  cfsetospeed(&tio, B38400);
+  // Raw from the start: no echo of our replies back to us before the other side opens.
+  if (openpty(&master, &slave, name, &tio, nullptr) != 0) return false;
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  master_ = master;
+  slave_ = slave;
+  path_ = name;
+  return true;
+}
+
+bool SerialServer::WritePaced(const std::uint8_t* data, std::size_t len,
+                              const std::atomic<bool>& stop) {
+  const bool paced = synth_.WireTime(1).count() > 0;
+  const std::size_t chunk = paced ? 16 : len;
+  while (len > 0 && !stop) {
+    const std::size_t n = std::min(chunk, len);
+    const ssize_t w = write(master_, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return false;
+      pollfd p{master_, POLLOUT, 0};
+      poll(&p, 1, 50);
+      continue;
+    }
+    data += w;
+    len -= std::size_t(w);
+    if (paced) SleepUnlessStopped(synth_.WireTime(std::size_t(w)), stop);
+  }
+  return len == 0;
+}
+
+void SerialServer::Run(const std::atomic<bool>& stop) {
+  MessageAssembler assembler;
+  std::vector<std::uint8_t> msg;
+  std::uint8_t buf[4096];
+  while (!stop) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    // Paced, the line is read no faster than the wire carries it, so a sender that
+    // writes much at once is held back as by a real serial line.
+    const bool paced = synth_.WireTime(1).count() > 0;
+    const ssize_t n = read(master_, buf, paced ? 64 : sizeof buf);
+    if (n <= 0) {
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      SleepUnlessStopped(std::chrono::milliseconds(50), stop);  // no one on the line
+      continue;
+    }
+    if (paced) SleepUnlessStopped(synth_.WireTime(std::size_t(n)), stop);
+    for (ssize_t i = 0; i < n; ++i) {
+      if (!assembler.Feed(buf[i], &msg)) continue;
+      for (const VirtualQS::Reply& r : synth_.Receive(msg)) {
+        const auto wire = synth_.WireTime(r.bytes.size());
+        if (r.delay > wire && !SleepUnlessStopped(r.delay - wire, stop)) return;
+        if (!WritePaced(r.bytes.data(), r.bytes.size(), stop)) break;
+        synth_.LogSent(r.bytes);
+      }
+    }
+  }
+}
+
+}  // namespace qs
