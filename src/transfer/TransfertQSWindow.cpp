@@ -1,8 +1,11 @@
 #include "transfer/TransfertQSWindow.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QPushButton>
 
+#include "app/link/Connection.h"
+#include "library/BaseWindow.h"
 #include "transfer/GuiBridge.h"
 #include "transfer/TransferLayout.h"
 #include "transfer/TransfertFromQSView.h"
@@ -43,6 +46,22 @@ TransfertQSWindow::TransfertQSWindow(bool sending, qs::TransferLibrary* library,
   }
 }
 
+TransfertQSWindow::TransfertQSWindow(bool sending, BaseWindow* base)
+    : TransfertQSWindow(sending, &base->TransferAccess(), base->connection()) {
+  SetClosedHandler([base = QPointer<BaseWindow>(base)](TransfertQSWindow* w) {
+    if (base) base->TransferWindowClosed(w);
+  });
+  // The lists go with the main window: from then on the worker is refused every call,
+  // ends at its next step, and the window closes.
+  connect(base, &QObject::destroyed, this, [this] {
+    library_ = nullptr;
+    closedHandler_ = nullptr;
+    worker_->Cancel();
+    bridge_->Close();
+    close();
+  });
+}
+
 TransfertQSWindow::~TransfertQSWindow() {
   // Normally the worker has ended already; otherwise release its waits and let it
   // find the cancel flag.
@@ -70,7 +89,7 @@ void TransfertQSWindow::ChangeSelection(bool enable) {
 
 void TransfertQSWindow::Start() {
   // One transfer at a time: two workers on one port would take each other's replies.
-  if (closing_ || worker_->Running() || link_ == nullptr) return;
+  if (closing_ || worker_->Running() || link_ == nullptr || library_ == nullptr) return;
   qs::FourCC choice = sendingView_ ? sendingView_->TransfertWhat() : gettingView_->TransfertWhat();
   SetButtonsRunning(true);
   worker_->Start(kind_, choice, *link_, *workerLibrary_, [this](int result) {

@@ -1,0 +1,272 @@
+// The transfer windows as the main window opens them, over the application's kind of
+// connection: the in-process Virtual QS and a serial line on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QEventLoop>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <mutex>
+
+#include "PtyQS.h"
+#include "app/Alert.h"
+#include "app/link/Connection.h"
+#include "data/Codec.h"
+#include "library/BaseWindow.h"
+#include "library/Library.h"
+#include "library/LibraryListView.h"
+#include "synth/VirtualQS.h"
+#include "transfer/TransferStatusBar.h"
+#include "transfer/TransfertFromQSView.h"
+#include "transfer/TransfertQSWindow.h"
+#include "transfer/TransfertToQSView.h"
+#include "transfer/core/BankTransfer.h"
+#include "transfer/core/TransferEngine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using qs::VirtualQS;
+
+class MainWindowTransfer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = SetAlertHandler([this](const QString& t) { alerts_.push_back(t); });
+    link_.SetTransmissionErrorHandler([] { TransmissionError(); });
+    link_.SetReplyDeadline(300ms);
+    link_.SetByteTimeout(150ms);
+  }
+  void TearDown() override {
+    if (base_) {
+      // Emptied first: the lists' reset reaches the main window's counts while it goes.
+      base_->library().Programs().Clear();
+      base_->library().Mixes().Clear();
+      base_->library().Globals().Clear();
+    }
+    base_.reset();
+    link_.ChangeConnectionType("");
+    pty_.reset();
+    SetAlertHandler(old_);
+  }
+
+  void OpenMain(const std::string& port) {
+    ASSERT_EQ(link_.ChangeConnectionType(port), 0);
+    BaseWindowOptions options;
+    options.connection = &link_;
+    options.serialPorts = std::vector<std::string>{};
+    options.midiPorts = std::vector<std::string>{};
+    base_ = std::make_unique<BaseWindow>(options);
+    base_->show();
+  }
+
+  void OpenPty() {
+    pty_ = std::make_unique<qs::test::PtyQS>([this](const std::function<void(VirtualQS&)>& f) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      f(synth_);
+    });
+    OpenMain(pty_->Path());
+  }
+
+  void With(const std::function<void(VirtualQS&)>& f) {
+    if (pty_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      f(synth_);
+    } else {
+      link_.WithVirtualQS(f);
+    }
+  }
+
+  TransfertQSWindow* OpenTransfer(bool sending) {
+    base_->Action(qs::MakeFourCC(sending ? "bsqs" : "blqs"))->trigger();
+    auto* w = qobject_cast<TransfertQSWindow*>(sending ? base_->SendingWindow()
+                                                       : base_->GettingWindow());
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+
+  static int Press(TransfertQSWindow* w, QPushButton* button) {
+    int result = 1;
+    QEventLoop loop;
+    auto c = QObject::connect(w, &TransfertQSWindow::transferEnded, [&](int r) {
+      result = r;
+      loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTest::mouseClick(button, Qt::LeftButton);
+    loop.exec();
+    QObject::disconnect(c);
+    EXPECT_NE(result, 1) << "the transfer did not end";
+    return result;
+  }
+
+  // A library whose program and effect of each item carry the item's name, as the
+  // items keep them.
+  static std::vector<std::uint8_t> NamedBank(int programs, int mixes, bool global) {
+    qs::MemoryLibrary lib;
+    for (int i = 0; i < programs; ++i) {
+      qs::Record p(qs::kProgramSize), e(qs::kEffectSize);
+      for (std::size_t b = 0; b < p.size(); ++b) p[b] = std::uint8_t(b * 5 + i * 11);
+      for (std::size_t b = 0; b < e.size(); ++b) e[b] = std::uint8_t(b * 3 + i * 7);
+      const std::string name = "Prog " + std::to_string(100 + i);
+      qs::EcrireNomProgram(p.data(), name.c_str());
+      qs::EcrireNomEffect(e.data(), name.c_str());
+      lib.programs.push_back({p, e});
+    }
+    for (int i = 0; i < mixes; ++i) {
+      qs::Record m(qs::kMixSize);
+      for (std::size_t b = 0; b < m.size(); ++b) m[b] = std::uint8_t(b * 9 + i);
+      qs::EcrireNomMix(m.data(), ("Mix " + std::to_string(i)).c_str());
+      lib.mixes.push_back(m);
+    }
+    if (global) lib.globals.push_back(qs::Record(qs::kGlobalSize, 0x15));
+    return qs::BankFileFromLibrary(lib);
+  }
+
+  // What a received slot becomes in the lists: the effect takes its program's name.
+  static qs::Record EffectAsItemHoldsIt(const VirtualQS& qs, int slot) {
+    char name[qs::kNameLength + 1];
+    qs::LireNomProgram(qs.programs[slot].data(), name);
+    qs::Record e(qs.effects[slot].begin(), qs.effects[slot].end());
+    qs::EcrireNomEffect(e.data(), name);
+    return e;
+  }
+
+  // The lists' items from position first on hold the instrument's whole memory.
+  void ExpectListsHoldTheQS(int first, int firstMix, int firstGlobal) {
+    Library& lib = base_->library();
+    ASSERT_EQ(lib.Programs().Count(), first + 128);
+    ASSERT_EQ(lib.Mixes().Count(), firstMix + 100);
+    ASSERT_EQ(lib.Globals().Count(), firstGlobal + 1);
+    With([&](VirtualQS& qs) {
+      for (int s = 0; s < 128; ++s) {
+        MyProgramItem* item = lib.Programs().at(first + s);
+        ASSERT_TRUE(item->GetProgram() && item->GetEffect());
+        EXPECT_TRUE(std::equal(qs.programs[s].begin(), qs.programs[s].end(), item->GetProgram()))
+            << "program " << s;
+        qs::Record e = EffectAsItemHoldsIt(qs, s);
+        EXPECT_TRUE(std::equal(e.begin(), e.end(), item->GetEffect())) << "effect " << s;
+      }
+      for (int s = 0; s < 100; ++s)
+        EXPECT_TRUE(std::equal(qs.mixes[s].begin(), qs.mixes[s].end(),
+                               lib.Mixes().at(firstMix + s)->GetMix()))
+            << "mix " << s;
+      EXPECT_TRUE(std::equal(qs.global.begin(), qs.global.end(),
+                             lib.Globals().at(firstGlobal)->GetGlobal()));
+    });
+  }
+
+  qs::Connection link_;
+  std::unique_ptr<BaseWindow> base_;
+  std::mutex mutex_;
+  VirtualQS synth_;
+  std::unique_ptr<qs::test::PtyQS> pty_;
+  std::vector<QString> alerts_;
+  AlertHandler old_;
+};
+
+TEST_F(MainWindowTransfer, FromSynthGetsEverythingIntoTheLists) {
+  OpenMain(qs::Connection::kVirtualQSName);
+  QPointer<TransfertQSWindow> w = OpenTransfer(false);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Press(w, w->GettingView()->GetButton()), qs::kResultOK);
+  EXPECT_EQ(w->StatusBar()->MaxValue(), 229);
+  EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : OK");
+  ExpectListsHoldTheQS(0, 0, 0);
+  EXPECT_TRUE(alerts_.empty());
+
+  // "from Synth" again brings the same window forward; once closed, a new one opens.
+  base_->Action(qs::MakeFourCC("blqs"))->trigger();
+  EXPECT_EQ(base_->GettingWindow(), w.data());
+  w->close();
+  EXPECT_EQ(base_->GettingWindow(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }));
+  QPointer<TransfertQSWindow> again = OpenTransfer(false);
+  ASSERT_TRUE(again);
+  again->close();
+}
+
+TEST_F(MainWindowTransfer, ToSynthSendsTheSelectedItems) {
+  OpenMain(qs::Connection::kVirtualQSName);
+  std::vector<std::uint8_t> bank = NamedBank(25, 0, false);
+  base_->library().LoadSyx(bank.data(), bank.size());
+  ASSERT_EQ(base_->library().Programs().Count(), 25);
+  QItemSelectionModel* sel = base_->ProgramList()->selectionModel();
+  for (int row : {4, 9, 20})
+    sel->select(base_->library().Programs().index(row), QItemSelectionModel::Select);
+  QPointer<TransfertQSWindow> w = OpenTransfer(true);
+  ASSERT_TRUE(w);
+  QTest::mouseClick(w->SendingView()->SelectedButton(), Qt::LeftButton);
+  EXPECT_EQ(Press(w, w->SendingView()->SendButton()), qs::kResultOK);
+  With([&](VirtualQS& qs) {
+    int k = 0;
+    for (int row : {4, 9, 20}) {
+      MyProgramItem* item = base_->library().Programs().at(row);
+      EXPECT_TRUE(std::equal(qs.programs[k].begin(), qs.programs[k].end(), item->GetProgram()));
+      EXPECT_TRUE(std::equal(qs.effects[k].begin(), qs.effects[k].end(), item->GetEffect()));
+      ++k;
+    }
+    EXPECT_FALSE(std::equal(qs.programs[3].begin(), qs.programs[3].end(),
+                            base_->library().Programs().at(3)->GetProgram()));
+  });
+  w->close();
+}
+
+TEST_F(MainWindowTransfer, ASilentSynthShowsTheAlertOnceAndKeepsWhatCame) {
+  OpenMain(qs::Connection::kVirtualQSName);
+  With([](VirtualQS& qs) {
+    qs.options.fault = qs::Fault::kNoReply;
+    qs.options.faultRequest = 7;  // the effect of program 3
+    qs.requestCount = 0;
+  });
+  QPointer<TransfertQSWindow> w = OpenTransfer(false);
+  EXPECT_EQ(Press(w, w->GettingView()->GetButton()), qs::kResultError);
+  EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : Error");
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0], kTransmissionErrorText);
+  ASSERT_EQ(base_->library().Programs().Count(), 4);
+  EXPECT_EQ(base_->library().Programs().at(3)->GetEffect(), nullptr);
+  EXPECT_NE(base_->library().Programs().at(2)->GetEffect(), nullptr);
+
+  With([](VirtualQS& qs) { qs.options.fault = qs::Fault::kNone; });
+  alerts_.clear();
+  EXPECT_EQ(Press(w, w->GettingView()->GetButton()), qs::kResultOK);
+  ExpectListsHoldTheQS(4, 0, 0);
+  EXPECT_TRUE(alerts_.empty());
+  w->close();
+}
+
+TEST_F(MainWindowTransfer, RoundTripOverASerialLine) {
+  OpenPty();
+  std::vector<std::uint8_t> bank = NamedBank(128, 100, true);
+  base_->library().LoadSyx(bank.data(), bank.size());
+  QPointer<TransfertQSWindow> send = OpenTransfer(true);
+  EXPECT_EQ(Press(send, send->SendingView()->SendButton()), qs::kResultOK);
+  EXPECT_EQ(send->StatusBar()->MaxValue(), 229);
+  QTest::qWait(100);  // the last dumps may still be on the line
+
+  QPointer<TransfertQSWindow> get = OpenTransfer(false);
+  EXPECT_EQ(Press(get, get->GettingView()->GetButton()), qs::kResultOK);
+  ExpectListsHoldTheQS(128, 100, 1);
+  // And what came back is what was sent.
+  Library& lib = base_->library();
+  for (int s = 0; s < 128; ++s) {
+    EXPECT_TRUE(std::equal(lib.Programs().at(s)->GetProgram(),
+                           lib.Programs().at(s)->GetProgram() + qs::kProgramSize,
+                           lib.Programs().at(128 + s)->GetProgram()));
+    EXPECT_TRUE(std::equal(lib.Programs().at(s)->GetEffect(),
+                           lib.Programs().at(s)->GetEffect() + qs::kEffectSize,
+                           lib.Programs().at(128 + s)->GetEffect()));
+  }
+  for (int s = 0; s < 100; ++s)
+    EXPECT_TRUE(std::equal(lib.Mixes().at(s)->GetMix(), lib.Mixes().at(s)->GetMix() + qs::kMixSize,
+                           lib.Mixes().at(100 + s)->GetMix()));
+  EXPECT_TRUE(alerts_.empty());
+  send->close();
+  get->close();
+}
+
+}  // namespace
