@@ -149,7 +149,7 @@ TEST(ProgramLayout, GatedDrumDecay) {
     bool gated;
     const char* text;
   } cases[] = {{0, 0, false, ""},          {99, 99, false, ""},         {100, 0, true, "Gated 0"},
-               {119, 95, true, "Gated 95"}, {120, 99, false, "Gated 99"}, {127, 99, false, "Gated 99"}};
+               {119, 95, true, "Gated 95"}, {120, 99, true, "Gated 99"}, {127, 99, true, "Gated 99"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     std::uint8_t drum[9] = {};
@@ -163,6 +163,14 @@ TEST(ProgramLayout, GatedDrumDecay) {
   EXPECT_EQ(GatedDecayToStored(4, true), 100u);
   EXPECT_EQ(GatedDecayToStored(42, false), 42u);
   EXPECT_EQ(GatedDecayToStored(150, true), 119u);  // never beyond the gated range
+
+  struct Toggle {
+    unsigned stored;
+    bool gated;
+    unsigned after;
+  } toggles[] = {{50, true, 110}, {110, false, 50}, {99, true, 119}, {119, false, 95},
+                 {110, true, 110}, {50, false, 50}, {120, false, 99}, {127, false, 99}};
+  for (const Toggle& t : toggles) EXPECT_EQ(ToggleGated(t.stored, t.gated), t.after) << t.stored;
 }
 
 TEST(ProgramLayout, AmountsHoldsAndOverflowingMenus) {

@@ -80,7 +80,7 @@ int ToDisplay(const Field& f, unsigned stored) {
     case Encoding::Horn:
       return s >= 128 + f.min ? s - 128 : s;
     case Encoding::GatedDecay:
-      return IsGated(stored) || s > 119 ? std::min((s - 100) * 5, int(f.max)) : s;
+      return IsGated(stored) ? std::min((s - 100) * 5, int(f.max)) : s;
     default:
       return s;
   }
@@ -128,11 +128,17 @@ void SetSentinel(std::uint8_t* block, const Field& f) {
   if (f.sentinel >= 0) Write(block, f, unsigned(f.sentinel));
 }
 
-bool IsGated(unsigned stored) { return stored >= 100 && stored <= 119; }
+bool IsGated(unsigned stored) { return stored >= 100; }
 
 unsigned GatedDecayToStored(int decay, bool gated) {
   const int d = std::clamp(decay, 0, 99);
   return gated ? unsigned(d / 5 + 100) : unsigned(d);
+}
+
+unsigned ToggleGated(unsigned stored, bool gated) {
+  if (gated && stored <= 99) return stored / 5 + 100;
+  if (!gated && stored > 99) return unsigned(std::min(int(stored) * 5 - 500, 99));
+  return stored;
 }
 
 int ChannelChoice(unsigned stored) { return stored >= 2 ? 2 : int(stored); }
@@ -156,8 +162,7 @@ std::string DisplayText(const std::uint8_t* block, const Field& f) {
     case Encoding::SplitTime:
       return std::to_string(std::min(GetDisplay(block, f), int(f.max)));
     case Encoding::GatedDecay:
-      return IsGated(stored) || stored > 119 ? "Gated " + std::to_string(ToDisplay(f, stored))
-                                             : std::string();
+      return IsGated(stored) ? "Gated " + std::to_string(ToDisplay(f, stored)) : std::string();
     case Encoding::Channel: {
       if (f.labels.size() < 3) return {};
       const int c = ChannelChoice(stored);

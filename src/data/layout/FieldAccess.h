@@ -43,9 +43,13 @@ bool IsSentinelSet(const std::uint8_t* block, const Field& f);
 // Stores the row's sentinel ("Prog", "Hold", "OFF").
 void SetSentinel(std::uint8_t* block, const Field& f);
 
-// Gated drum decay: stored 100..119 is gated with decay (stored - 100) * 5.
+// Gated drum decay: stored 100..119 is gated with decay (stored - 100) * 5. A stored
+// 120..127 reads as gated too, its decay shown at the top of the knob.
 bool IsGated(unsigned stored);
 unsigned GatedDecayToStored(int decay, bool gated);
+// The "Gated" box toggled: converts the stored decay, keeping the knob's decay; an
+// ungated 120..127 becomes 99 so that it stays a decay.
+unsigned ToggleGated(unsigned stored, bool gated);
 
 // Keyboard mode and MIDI program select: 0 and 1 are the first two choices, c + 1
 // the third with MIDI channel c = 1..16.
