@@ -1,0 +1,156 @@
+// tonaric-cli get and send against the virtual QS on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "PtyQS.h"
+#include "cli/TransferCommands.h"
+#include "synth/VirtualQS.h"
+#include "transfer/core/BankTransfer.h"
+
+namespace {
+
+using qs::VirtualQS;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class CliTransfer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tonaric-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    pty_ = std::make_unique<qs::test::PtyQS>([this](const std::function<void(VirtualQS&)>& f) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      f(synth_);
+    });
+  }
+  void TearDown() override {
+    pty_.reset();
+    fs::remove_all(dir_);
+  }
+
+  int Run(const std::string& command, std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return command == "get" ? qs::cli::GetCommand(args, out_, err_)
+                            : qs::cli::SendCommand(args, out_, err_);
+  }
+  std::string Port() const { return pty_->Path(); }
+  fs::path File(const char* name) const { return dir_ / name; }
+
+  // A library whose every record differs from the virtual QS's own bank.
+  static qs::MemoryLibrary Library() {
+    qs::MemoryLibrary lib;
+    auto pattern = [](std::size_t n, int seed) {
+      qs::Record r(n);
+      for (std::size_t i = 0; i < n; ++i) r[i] = std::uint8_t(i * 13 + seed);
+      return r;
+    };
+    for (int i = 0; i < 128; ++i)
+      lib.programs.push_back({pattern(qs::kProgramSize, i), pattern(qs::kEffectSize, i + 1)});
+    for (int i = 0; i < 100; ++i) lib.mixes.push_back(pattern(qs::kMixSize, i + 2));
+    lib.globals.push_back(pattern(qs::kGlobalSize, 3));
+    return lib;
+  }
+
+  fs::path dir_;
+  std::mutex mutex_;
+  VirtualQS synth_;
+  std::unique_ptr<qs::test::PtyQS> pty_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(CliTransfer, SendThenGetGivesTheSameFile) {
+  const qs::MemoryLibrary lib = Library();
+  const std::vector<std::uint8_t> bank = qs::BankFileFromLibrary(lib);
+  {
+    std::ofstream f(File("in.syx"), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+  }
+  ASSERT_EQ(Run("send", {"--port", Port(), File("in.syx").string()}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("Progress 229/229"), std::string::npos);
+  EXPECT_NE(out_.str().find("Result : OK"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the line drains
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int s = 0; s < 128; ++s)
+      EXPECT_TRUE(std::equal(synth_.programs[s].begin(), synth_.programs[s].end(),
+                             lib.programs[s].program->begin()));
+    EXPECT_TRUE(std::equal(synth_.global.begin(), synth_.global.end(), lib.globals[0].begin()));
+  }
+
+  ASSERT_EQ(Run("get", {"--port", Port(), File("out.syx").string()}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("Result : OK"), std::string::npos);
+  EXPECT_EQ(ReadAll(File("out.syx")), bank);
+}
+
+TEST_F(CliTransfer, GetOnlyTheNamedRanges) {
+  ASSERT_EQ(Run("get", {"--port", Port(), "--programs", "1-3", "--global", File("r.syx").string()}),
+            0)
+      << err_.str();
+  qs::MemoryLibrary got = qs::LibraryFromBankFile(ReadAll(File("r.syx")));
+  ASSERT_EQ(got.programs.size(), 3u);
+  EXPECT_TRUE(std::equal(synth_.programs[3].begin(), synth_.programs[3].end(),
+                         got.programs[2].program->begin()));
+  EXPECT_TRUE(std::equal(synth_.effects[3].begin(), synth_.effects[3].end(),
+                         got.programs[2].effect->begin()));
+  EXPECT_TRUE(got.mixes.empty());
+  EXPECT_EQ(got.globals.size(), 1u);
+}
+
+TEST_F(CliTransfer, ErrorsGiveNonZeroExits) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> args;
+    int exit;
+    const char* says;
+  };
+  const std::string out = File("x.syx").string();
+  const Case cases[] = {
+      {"get", {out}, 2, "--port is required"},
+      {"get", {"--port", Port()}, 2, "a file is required"},
+      {"get", {"--port", Port(), "--programs", "1-4x", out}, 2, "Try this 1-45;48-."},
+      {"get", {"--port", Port(), "--bogus", out}, 2, "unknown option"},
+      {"send", {"--port", Port(), File("missing.syx").string()}, 1, "cannot read"},
+      {"get", {"--port", (dir_ / "no-such-port").string(), out}, 1, "cannot open port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    EXPECT_EQ(Run(c.command, c.args), c.exit);
+    EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+TEST_F(CliTransfer, AFailedGetKeepsAnOlderBackupAndSavesWhatCame) {
+  const std::vector<std::uint8_t> older = {0xF0, 0xF7};
+  {
+    std::ofstream f(File("b.syx"), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(older.data()), 2);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    synth_.options.fault = qs::Fault::kNoReply;
+    synth_.options.faultRequest = 6;  // program 3
+  }
+  EXPECT_EQ(Run("get", {"--port", Port(), File("b.syx").string()}), 1);
+  EXPECT_NE(out_.str().find("Result : Error"), std::string::npos);
+  EXPECT_NE(err_.str().find("OUPS!!! Transmission error."), std::string::npos);
+  EXPECT_EQ(ReadAll(File("b.syx")), older);
+  qs::MemoryLibrary partial = qs::LibraryFromBankFile(ReadAll(File("b.syx.partial")));
+  EXPECT_EQ(partial.programs.size(), 3u);
+}
+
+}  // namespace
