@@ -3,13 +3,11 @@
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
-#include <iostream>
-#include <mutex>
-#include <streambuf>
 #include <map>
 #include <regex>
 
 #include "app/link/MidiReceiver.h"
+#include "app/link/MutedCerr.h"
 
 #ifdef TONARIC_HAVE_JACK
 #include <jack/jack.h>
@@ -31,9 +29,11 @@ void Quiet(RtMidiError::Type, const std::string&, void*) {}
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
+}  // namespace
+
 // A JACK server that is not running, or a machine without an ALSA sequencer, is no
 // error here: it means no ports of that kind.
-void SilenceJack() {
+void MidiPort::SilenceMidiSystems() {
   static std::atomic<bool> done{false};
   if (done.exchange(true)) return;
 #ifdef TONARIC_HAVE_JACK
@@ -44,6 +44,8 @@ void SilenceJack() {
   snd_lib_error_set_handler(&QuietAlsa);
 #endif
 }
+
+namespace {
 
 std::vector<RtMidi::Api> Apis() {
   std::vector<RtMidi::Api> apis;
@@ -58,29 +60,9 @@ bool OwnPort(const std::string& name) {
   return name.rfind(kInClient, 0) == 0 || name.rfind(kOutClient, 0) == 0;
 }
 
-// RtMidi writes its warnings to std::cerr while it constructs, before an error
-// callback can be set: they are kept out of the user's terminal.
-class MutedCerr {
- public:
-  MutedCerr() : lock_(Mutex()), saved_(std::cerr.rdbuf(&sink_)) {}
-  ~MutedCerr() { std::cerr.rdbuf(saved_); }
-
- private:
-  struct Sink : std::streambuf {
-    int overflow(int c) override { return traits_type::not_eof(c); }
-  };
-  static std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-  }
-  std::lock_guard<std::mutex> lock_;
-  Sink sink_;
-  std::streambuf* saved_;
-};
-
 template <class T>
 std::unique_ptr<T> Make(RtMidi::Api api, const char* client) {
-  SilenceJack();
+  MidiPort::SilenceMidiSystems();
   MutedCerr muted;
   try {
     auto port = std::make_unique<T>(api, client);

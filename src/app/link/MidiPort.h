@@ -47,6 +47,10 @@ class MidiPort {
   // ALSA's client:port numbers and JACK bridges' direction words.
   static std::string PairingKey(const std::string& rtmidiName);
 
+  // Keeps the MIDI libraries' own complaints (no JACK server, no ALSA sequencer) off
+  // stderr: they only mean that there are no ports of that kind.
+  static void SilenceMidiSystems();
+
  private:
   std::unique_ptr<RtMidiIn> in_;
   std::unique_ptr<RtMidiOut> out_;

@@ -2,6 +2,10 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <algorithm>
+
+#include "app/link/MidiPort.h"
+#include "app/link/MutedCerr.h"
 #include "synth/MessageAssembler.h"
 #include "synth/tool/ServedSynth.h"
 
@@ -28,33 +32,62 @@ MidiServer::~MidiServer() {
   }
 }
 
+namespace {
+
+// True when an RtMidi client of that API sees a port called name (JACK and ALSA
+// decorate it with the client's name and numbers).
+template <class T>
+bool Listed(RtMidi::Api api, const std::string& name) {
+  MutedCerr muted;
+  try {
+    T probe(api, "virtual-qs-probe");
+    probe.setErrorCallback(&Quiet, nullptr);
+    for (unsigned i = 0; i < probe.getPortCount(); ++i)
+      if (MidiPort::PairingKey(probe.getPortName(i)) == name) return true;
+  } catch (const RtMidiError&) {
+  }
+  return false;
+}
+
+}  // namespace
+
 bool MidiServer::Open(const std::string& name, std::string* error) {
+  MidiPort::SilenceMidiSystems();
   std::vector<RtMidi::Api> apis;
   RtMidi::getCompiledApi(apis);
+  // JACK first: where a JACK server runs, it is the MIDI system in use.
+  std::stable_partition(apis.begin(), apis.end(),
+                        [](RtMidi::Api a) { return a == RtMidi::UNIX_JACK; });
   std::string reasons;
   for (RtMidi::Api api : apis) {
-    if (api == RtMidi::RTMIDI_DUMMY) continue;
+    if (api == RtMidi::RTMIDI_DUMMY || api == RtMidi::UNSPECIFIED) continue;
+    const std::string apiName = RtMidi::getApiDisplayName(api);
     try {
-      auto in = std::make_unique<RtMidiIn>(api, "virtual-qs-in");
-      auto out = std::make_unique<RtMidiOut>(api, "virtual-qs-out");
+      std::unique_ptr<RtMidiIn> in;
+      std::unique_ptr<RtMidiOut> out;
+      {
+        MutedCerr muted;
+        in = std::make_unique<RtMidiIn>(api, "virtual-qs-in");
+        out = std::make_unique<RtMidiOut>(api, "virtual-qs-out");
+      }
       in->setErrorCallback(&Quiet, nullptr);
       out->setErrorCallback(&Quiet, nullptr);
       in->ignoreTypes(false, true, true);
       in->setCallback(&OnMessage, this);
       in->openVirtualPort(name);
       out->openVirtualPort(name);
-      if (!in->isPortOpen() || !out->isPortOpen()) {
-        // RtMidi opens virtual ports without saying so when the server is absent.
+      // RtMidi does not say when a virtual port could not be made (no server).
+      if (!Listed<RtMidiOut>(api, name) || !Listed<RtMidiIn>(api, name)) {
         in->cancelCallback();
-        reasons += RtMidi::getApiDisplayName(api) + ": cannot open the ports; ";
+        reasons += apiName + ": the ports did not appear; ";
         continue;
       }
       in_ = std::move(in);
       out_ = std::move(out);
-      api_ = RtMidi::getApiDisplayName(api);
+      api_ = apiName;
       return true;
     } catch (const RtMidiError& e) {
-      reasons += RtMidi::getApiDisplayName(api) + ": " + e.getMessage() + "; ";
+      reasons += apiName + ": " + e.getMessage() + "; ";
     }
   }
   if (error) *error = reasons.empty() ? "no MIDI system" : reasons;
