@@ -193,4 +193,42 @@ TEST(EffectLayout, RouteFieldsSitOnTheirBits) {
   EXPECT_EQ(kEffectModulationDestinations[4].size(), 23u);
 }
 
+// A block message names its row by code, instance and tag: each names one row, or
+// rows that are alternatives for different types of the block.
+TEST(EffectLayout, BlockMessagesNameOneRowEach) {
+  for (int c = 0; c < kEffectConfigurationCount; ++c) {
+    const Layout& l = Conf(c);
+    for (const Field& f : l.fields) {
+      const bool routed = f.code == "efmo"_4cc || f.code == "efcc"_4cc;
+      const bool untagged = f.encoding == Encoding::Name || f.encoding == Encoding::Untouched ||
+                            std::string_view(f.name) == "Shape";
+      EXPECT_EQ(f.tag == nullptr, routed || untagged) << l.name << ": " << f.section << " " << f.name;
+      if (f.encoding != Encoding::Name && f.encoding != Encoding::Untouched) {
+        EXPECT_NE(f.code, 0u) << l.name << ": " << f.section << " " << f.name;
+      }
+      if (!f.tag) continue;
+      for (const Field& g : l.fields) {
+        if (&g == &f || !g.tag || g.code != f.code || g.index != f.index) continue;
+        if (std::string_view(g.tag) != f.tag) continue;
+        EXPECT_TRUE(f.typeMask && g.typeMask && !(f.typeMask & g.typeMask))
+            << l.name << ": " << f.section << " " << f.name << " and " << g.name;
+      }
+    }
+  }
+
+  std::uint8_t e[kEffectSize] = {};
+  SetDisplay(e, Row(Conf(0), "Delay Send 2", "Type"), 1);
+  const Field* f = FindByTag(e, Conf(0), "c0d1"_4cc, 2, "delay_l");
+  ASSERT_NE(f, nullptr);
+  EXPECT_STREQ(f->section, "Delay Send 2");
+  EXPECT_EQ(f->max, 399);
+  EXPECT_EQ(FindByTag(e, Conf(0), "c0d1"_4cc, 1, "delay_l")->max, 799);
+  EXPECT_STREQ(FindByTag(e, Conf(0), "c0r2"_4cc, 2, "input_level")->section, "Reverb Send 3");
+  EXPECT_STREQ(FindByTag(e, Conf(2), "c2p1"_4cc, 0, "speed")->name, "Lezlie speed");
+  EXPECT_EQ(FindByTag(e, Conf(3), "efeq"_4cc, 0, "loweqgain")->max, 12);
+  SetDisplay(e, Row(Conf(4), "Pitch Send 1", "Type"), 2);
+  EXPECT_STREQ(FindByTag(e, Conf(4), "c4p1"_4cc, 0, "speed")->name, "Resonator tuning");
+  EXPECT_EQ(FindByTag(e, Conf(4), "c4p1"_4cc, 0, "nothing"), nullptr);
+}
+
 }  // namespace

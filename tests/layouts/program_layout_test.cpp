@@ -205,6 +205,7 @@ TEST(ProgramLayout, AmountsHoldsAndOverflowingMenus) {
       {"Amp", "High Note", 12, "C (-1)"},
       {"Amp Envelope", "Trigger type", 3, "Reset-Freerun"},
       {"Filter LFO", "Trigger", 2, "KeyMono"},
+      {"Amp", "Velocity curve", 15, "constant at the bottom"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + " " + c.name);
@@ -227,6 +228,9 @@ TEST(ProgramLayout, EditorsFindTheirRowsByControlCode) {
   EXPECT_EQ(FindByCode(kDrumSound, "pena"_4cc)->at.byte, 81);
   EXPECT_EQ(FindByCode(kKeyboardSound, "pena"_4cc)->at.byte, 84);
   EXPECT_EQ(Section(kKeyboardSound, "Route 2").size(), 4u);
+  EXPECT_STREQ(Row(kKeyboardSound, "Filter Envelope", "Sustain decay").tag, "ADSR SustainDecay");
+  EXPECT_STREQ(Row(kKeyboardSound, "Amp LFO", "Trigger").tag, "LFO Triger");
+  EXPECT_STREQ(Row(kKeyboardSound, "Route 5", "Quantize").tag, "Mod Gate");
   EXPECT_EQ(kModulationSources.size(), 25u);
   EXPECT_EQ(kTrackingInputs.size(), 23u);
   EXPECT_EQ(kModulationDestinations.size(), 32u);

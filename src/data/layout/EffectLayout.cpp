@@ -83,193 +83,202 @@ constexpr Labels kDestinationLists[kEffectConfigurationCount] = {
 constexpr std::uint16_t kAny = 0;
 
 // A split time: tens at (byte, bit, width), units at (ubyte, ubit, 4).
-constexpr Field Time(const char* name, Bits tens, Bits units, std::int16_t max,
-                     std::uint16_t mask = kAny) {
+constexpr Field Time(const char* name, const char* tag, Bits tens, Bits units,
+                     std::int16_t max, std::uint16_t mask = kAny) {
   return {.name = name, .at = tens, .encoding = Encoding::SplitTime, .max = max, .units = units,
-          .typeMask = mask};
+          .typeMask = mask, .tag = tag};
 }
-constexpr Field Knob(const char* name, Bits at, std::int16_t max, std::uint16_t mask = kAny) {
-  return {.name = name, .at = at, .max = max, .typeMask = mask};
+constexpr Field Knob(const char* name, const char* tag, Bits at, std::int16_t max,
+                     std::uint16_t mask = kAny) {
+  return {.name = name, .at = at, .max = max, .typeMask = mask, .tag = tag};
 }
-constexpr Field Menu(const char* name, Bits at, Labels labels, std::uint16_t mask = kAny) {
+constexpr Field Menu(const char* name, const char* tag, Bits at, Labels labels,
+                     std::uint16_t mask = kAny) {
   return {.name = name, .at = at, .encoding = Encoding::List, .labels = labels,
+          .overflow = Overflow::First, .typeMask = mask, .tag = tag};
+}
+constexpr Field ShapeField(Bits at, std::uint16_t mask = kAny) {
+  return {.name = "Shape", .at = at, .encoding = Encoding::List, .labels = kShapeLabels,
           .overflow = Overflow::First, .typeMask = mask};
 }
 constexpr Field HornField(Bits at) {
-  return {.name = "Horn", .at = at, .encoding = Encoding::Horn, .min = -6, .max = 6};
+  return {.name = "Horn", .at = at, .encoding = Encoding::Horn, .min = -6, .max = 6,
+          .tag = "horn"};
 }
 
 // Field groups of configurations 0, 2 and 3 (absolute positions of the first copy).
 constexpr std::uint16_t kChorusFlange = Types({0, 1, 2, 3});
 constexpr Field kPitch6[] = {
-    Menu("Type", {9, 2, 3}, kPitch6Labels),
-    Knob("Speed", {9, 5, 7}, 99, Types({0, 1, 2, 3, 5})),
+    Menu("Type", "type", {9, 2, 3}, kPitch6Labels),
+    Knob("Speed", "speed", {9, 5, 7}, 99, Types({0, 1, 2, 3, 5})),
     // Detune starts where Speed starts and is one bit wider: its top bit is Shape.
-    Knob("Detune", {9, 5, 8}, 198, Types({4})),
-    Menu("Shape", {10, 4, 1}, kShapeLabels, kChorusFlange),
-    Knob("Depth", {10, 5, 7}, 99, Types({0, 1, 2, 3, 5})),
-    Knob("Feedback", {11, 4, 7}, 99, kChorusFlange),
-    Knob("Mix", {12, 3, 7}, 99),
+    Knob("Detune", "detune", {9, 5, 8}, 198, Types({4})),
+    ShapeField({10, 4, 1}, kChorusFlange),
+    Knob("Depth", "depth", {10, 5, 7}, 99, Types({0, 1, 2, 3, 5})),
+    Knob("Feedback", "feedback", {11, 4, 7}, 99, kChorusFlange),
+    Knob("Mix", "mix", {12, 3, 7}, 99),
 };
 constexpr Field kDelay3Types[] = {
-    Menu("Type", {13, 2, 2}, kDelayTypeLabels),
-    Knob("Input", {13, 4, 8}, 198),
-    Time("Delay L time", {14, 4, 7}, {15, 3, 4}, 799, Types({0})),
-    Time("Delay L time", {14, 4, 7}, {15, 3, 4}, 399, Types({1, 2})),
-    Time("Delay R time", {15, 7, 6}, {16, 5, 4}, 399, Types({1})),
-    Knob("Feedback L", {17, 1, 7}, 99),
-    Knob("Feedback R", {18, 0, 7}, 99, Types({1})),
-    Knob("Mix", {18, 7, 7}, 99),
+    Menu("Type", "type", {13, 2, 2}, kDelayTypeLabels),
+    Knob("Input", "input", {13, 4, 8}, 198),
+    Time("Delay L time", "delay_l", {14, 4, 7}, {15, 3, 4}, 799, Types({0})),
+    Time("Delay L time", "delay_l", {14, 4, 7}, {15, 3, 4}, 399, Types({1, 2})),
+    Time("Delay R time", "delay_r", {15, 7, 6}, {16, 5, 4}, 399, Types({1})),
+    Knob("Feedback L", "feedback_l", {17, 1, 7}, 99),
+    Knob("Feedback R", "feedback_r", {18, 0, 7}, 99, Types({1})),
+    Knob("Mix", "mix", {18, 7, 7}, 99),
 };
 constexpr Field kReverb1[] = {
-    Menu("Type", {19, 6, 4}, kReverbTypeLabels),
-    Menu("Input 1", {20, 2, 1}, kReverbInput1Labels),
-    Menu("Input 2", {20, 3, 2}, kReverbInput2Labels),
-    Knob("Balance", {20, 5, 8}, 198),
-    Knob("Input level", {21, 5, 7}, 99),
-    Time("Predelay", {22, 4, 5}, {23, 1, 4}, 299),
-    Knob("Input premix", {23, 5, 8}, 198),
-    Knob("Input filter", {24, 5, 7}, 99),
-    Knob("Decay", {25, 4, 7}, 99),
-    Knob("Diffusion", {26, 3, 7}, 99),
-    Knob("Density", {27, 2, 7}, 99),
-    Knob("Low decay", {28, 1, 7}, 99),
-    Knob("High decay", {29, 0, 7}, 99),
-    Knob("Mix", {29, 7, 7}, 99),
+    Menu("Type", "type", {19, 6, 4}, kReverbTypeLabels),
+    Menu("Input 1", "input_1", {20, 2, 1}, kReverbInput1Labels),
+    Menu("Input 2", "input_2", {20, 3, 2}, kReverbInput2Labels),
+    Knob("Balance", "balance", {20, 5, 8}, 198),
+    Knob("Input level", "input_level", {21, 5, 7}, 99),
+    Time("Predelay", "predelay", {22, 4, 5}, {23, 1, 4}, 299),
+    Knob("Input premix", "input_premix", {23, 5, 8}, 198),
+    Knob("Input filter", "input_filter", {24, 5, 7}, 99),
+    Knob("Decay", "decay", {25, 4, 7}, 99),
+    Knob("Diffusion", "diffusion", {26, 3, 7}, 99),
+    Knob("Density", "density", {27, 2, 7}, 99),
+    Knob("Low decay", "low_decay", {28, 1, 7}, 99),
+    Knob("High decay", "high_decay", {29, 0, 7}, 99),
+    Knob("Mix", "mix", {29, 7, 7}, 99),
 };
 constexpr Field kReverb2[] = {
-    Menu("Input 1", {41, 2, 1}, kReverbInput1Labels),
-    Menu("Input 2", {41, 3, 2}, kReverbInput2Labels),
-    Knob("Balance", {41, 5, 8}, 198),
-    Knob("Input level", {42, 5, 7}, 99),
+    Menu("Input 1", "input_1", {41, 2, 1}, kReverbInput1Labels),
+    Menu("Input 2", "input_2", {41, 3, 2}, kReverbInput2Labels),
+    Knob("Balance", "balance", {41, 5, 8}, 198),
+    Knob("Input level", "input_level", {42, 5, 7}, 99),
 };
 constexpr Field kPitch3[] = {
-    Menu("Type", {43, 4, 2}, kPitch3Labels),
-    Knob("Speed", {43, 6, 7}, 99),  // the resonator tuning for type 2
-    Menu("Shape", {44, 5, 1}, kShapeLabels, Types({0, 1})),
-    Knob("Depth", {44, 6, 7}, 99),  // the resonator decay for type 2
-    Knob("Feedback", {45, 5, 7}, 99, Types({0, 1})),
-    Knob("Mix", {46, 4, 7}, 99),
+    Menu("Type", "type", {43, 4, 2}, kPitch3Labels),
+    Knob("Speed", "speed", {43, 6, 7}, 99),  // the resonator tuning for type 2
+    ShapeField({44, 5, 1}, Types({0, 1})),
+    Knob("Depth", "depth", {44, 6, 7}, 99),  // the resonator decay for type 2
+    Knob("Feedback", "feedback", {45, 5, 7}, 99, Types({0, 1})),
+    Knob("Mix", "mix", {46, 4, 7}, 99),
 };
 constexpr Field kDelay3[] = {
-    Knob("Input", {47, 3, 8}, 198),
-    Time("Delay time", {48, 3, 7}, {49, 2, 4}, 799),
-    Knob("Feedback", {49, 6, 7}, 99),
-    Knob("Mix", {50, 5, 7}, 99),
+    Knob("Input", "input", {47, 3, 8}, 198),
+    Time("Delay time", "delay", {48, 3, 7}, {49, 2, 4}, 799),
+    Knob("Feedback", "feedback", {49, 6, 7}, 99),
+    Knob("Mix", "mix", {50, 5, 7}, 99),
 };
 constexpr Field kReverb3[] = {
-    Menu("Input 1", {51, 4, 1}, kReverbInput1Labels),
-    Menu("Input 2", {51, 5, 2}, kReverbInput2Labels),
-    Knob("Balance", {51, 7, 8}, 198),
-    Knob("Input level", {52, 7, 7}, 99),
+    Menu("Input 1", "input_1", {51, 4, 1}, kReverbInput1Labels),
+    Menu("Input 2", "input_2", {51, 5, 2}, kReverbInput2Labels),
+    Knob("Balance", "balance", {51, 7, 8}, 198),
+    Knob("Input level", "input_level", {52, 7, 7}, 99),
 };
 constexpr Field kDelay4[] = {
-    Time("Delay time", {53, 6, 7}, {54, 5, 4}, 799),
-    Knob("Feedback", {55, 1, 7}, 99),
-    Knob("Mix", {56, 0, 7}, 99),
+    Time("Delay time", "delay", {53, 6, 7}, {54, 5, 4}, 799),
+    Knob("Feedback", "feedback", {55, 1, 7}, 99),
+    Knob("Mix", "mix", {56, 0, 7}, 99),
 };
 constexpr Field kReverb4[] = {
-    Knob("Balance", {56, 7, 8}, 198),
-    Knob("Input level", {57, 7, 7}, 99),
+    Knob("Balance", "balance", {56, 7, 8}, 198),
+    Knob("Input level", "input_level", {57, 7, 7}, 99),
 };
 constexpr Field kEqualizer[] = {
-    Knob("Low frequency", {43, 6, 3}, 5),
-    Knob("Low gain", {44, 6, 4}, 12),
-    Knob("High frequency", {45, 5, 3}, 7),
-    Knob("High gain", {46, 4, 4}, 9),
+    Knob("Low frequency", "loweqfreq", {43, 6, 3}, 5),
+    Knob("Low gain", "loweqgain", {44, 6, 4}, 12),
+    Knob("High frequency", "higheqfreq", {45, 5, 3}, 7),
+    Knob("High gain", "higheqgain", {46, 4, 4}, 9),
 };
 
 // Configuration 2: a Lezlie and a mono delay in part of the first pitch and delay bits.
 constexpr Field kLezlieConf2[] = {
-    Menu("Lezlie speed", {9, 5, 7}, kLezlieSpeedLabels),
-    Menu("Lezlie motor", {10, 4, 1}, kLezlieMotorLabels),
+    Menu("Lezlie speed", "speed", {9, 5, 7}, kLezlieSpeedLabels),
+    Menu("Lezlie motor", "motor", {10, 4, 1}, kLezlieMotorLabels),
     HornField({10, 5, 7}),
-    Knob("Mix", {12, 3, 7}, 99),
+    Knob("Mix", "mix", {12, 3, 7}, 99),
 };
 constexpr Field kMonoDelayConf2[] = {
-    Knob("Input", {13, 4, 8}, 198),
-    Time("Delay time", {14, 4, 7}, {15, 3, 4}, 799),
-    Knob("Feedback", {17, 1, 7}, 99),
-    Knob("Mix", {18, 7, 7}, 99),
+    Knob("Input", "input", {13, 4, 8}, 198),
+    Time("Delay time", "delay", {14, 4, 7}, {15, 3, 4}, 799),
+    Knob("Feedback", "feedback", {17, 1, 7}, 99),
+    Knob("Mix", "mix", {18, 7, 7}, 99),
 };
 
 // Configuration 1.
 constexpr Field kDelay1Conf1[] = {
-    Time("Delay time", {9, 2, 7}, {10, 1, 4}, 1199),
-    Knob("Feedback", {10, 5, 7}, 99),
-    Knob("Mix", {11, 4, 7}, 99),
+    Time("Delay time", "delay", {9, 2, 7}, {10, 1, 4}, 1199),
+    Knob("Feedback", "feedback", {10, 5, 7}, 99),
+    Knob("Mix", "mix", {11, 4, 7}, 99),
 };
 constexpr Field kPitch1Conf1[] = {
-    Knob("Level", {12, 3, 7}, 99),
-    Menu("Type", {13, 2, 1}, kPitch2Labels),
-    Knob("Speed", {13, 3, 7}, 99),
-    Menu("Shape", {14, 2, 1}, kShapeLabels),
-    Knob("Depth", {14, 3, 7}, 99),
-    Knob("Mix", {15, 2, 7}, 99),
+    Knob("Level", "level", {12, 3, 7}, 99),
+    Menu("Type", "type", {13, 2, 1}, kPitch2Labels),
+    Knob("Speed", "speed", {13, 3, 7}, 99),
+    ShapeField({14, 2, 1}),
+    Knob("Depth", "depth", {14, 3, 7}, 99),
+    Knob("Mix", "mix", {15, 2, 7}, 99),
 };
 constexpr Field kReverb1Conf1[] = {
-    Menu("Type", {16, 1, 4}, kReverbTypeLabels),
-    Knob("Input level", {16, 5, 7}, 99),
-    Time("Predelay", {17, 4, 5}, {18, 1, 4}, 299),
-    Knob("Input premix", {18, 5, 8}, 198),
-    Knob("Input filter", {19, 5, 7}, 99),
-    Knob("Decay", {20, 4, 7}, 99),
-    Knob("Diffusion", {21, 3, 7}, 99),
-    Knob("Density", {22, 2, 7}, 99),
-    Knob("Low decay", {23, 1, 7}, 99),
-    Knob("High decay", {24, 0, 7}, 99),
-    Knob("Mix", {24, 7, 7}, 99),
+    Menu("Type", "type", {16, 1, 4}, kReverbTypeLabels),
+    Knob("Input level", "input_level", {16, 5, 7}, 99),
+    Time("Predelay", "predelay", {17, 4, 5}, {18, 1, 4}, 299),
+    Knob("Input premix", "input_premix", {18, 5, 8}, 198),
+    Knob("Input filter", "input_filter", {19, 5, 7}, 99),
+    Knob("Decay", "decay", {20, 4, 7}, 99),
+    Knob("Diffusion", "diffusion", {21, 3, 7}, 99),
+    Knob("Density", "density", {22, 2, 7}, 99),
+    Knob("Low decay", "low_decay", {23, 1, 7}, 99),
+    Knob("High decay", "high_decay", {24, 0, 7}, 99),
+    Knob("Mix", "mix", {24, 7, 7}, 99),
 };
-constexpr Field kReverb2Conf1[] = {Knob("Input level", {25, 6, 7}, 99)};
+constexpr Field kReverb2Conf1[] = {Knob("Input level", "input_level", {25, 6, 7}, 99)};
 constexpr Field kPitch3Conf1[] = {
-    Knob("Speed", {26, 5, 7}, 99),
-    Menu("Shape", {27, 4, 1}, kShapeLabels),
-    Knob("Depth", {27, 5, 7}, 99),
+    Knob("Speed", "speed", {26, 5, 7}, 99),
+    ShapeField({27, 4, 1}),
+    Knob("Depth", "depth", {27, 5, 7}, 99),
 };
 constexpr Field kReverb3Conf1[] = {
-    Menu("Type", {28, 4, 4}, kReverbTypeLabels),
-    Knob("Input level", {29, 0, 7}, 99),
-    Time("Predelay", {29, 7, 5}, {30, 4, 4}, 299),
-    Knob("Input premix", {31, 0, 8}, 198),
-    Knob("Input filter", {32, 0, 7}, 99),
-    Knob("Decay", {32, 7, 7}, 99),
-    Knob("Diffusion", {33, 6, 7}, 99),
-    Knob("Density", {34, 5, 7}, 99),
-    Knob("Low decay", {35, 4, 7}, 99),
-    Knob("High decay", {36, 3, 7}, 99),
-    Knob("Mix", {37, 2, 7}, 99),
+    Menu("Type", "type", {28, 4, 4}, kReverbTypeLabels),
+    Knob("Input level", "input_level", {29, 0, 7}, 99),
+    Time("Predelay", "predelay", {29, 7, 5}, {30, 4, 4}, 299),
+    Knob("Input premix", "input_premix", {31, 0, 8}, 198),
+    Knob("Input filter", "input_filter", {32, 0, 7}, 99),
+    Knob("Decay", "decay", {32, 7, 7}, 99),
+    Knob("Diffusion", "diffusion", {33, 6, 7}, 99),
+    Knob("Density", "density", {34, 5, 7}, 99),
+    Knob("Low decay", "low_decay", {35, 4, 7}, 99),
+    Knob("High decay", "high_decay", {36, 3, 7}, 99),
+    Knob("Mix", "mix", {37, 2, 7}, 99),
 };
-constexpr Field kReverb4Conf1[] = {Knob("Input level", {38, 1, 7}, 99)};
+constexpr Field kReverb4Conf1[] = {Knob("Input level", "input_level", {38, 1, 7}, 99)};
 
 // Configuration 4.
 constexpr Field kPitch1Conf4[] = {
-    Menu("Type", {9, 2, 2}, kPitch3Labels),
-    Knob("Speed", {9, 5, 7}, 99, Types({0, 1})),
-    Knob("Resonator tuning", {9, 5, 6}, 60, Types({2})),
-    Menu("Shape", {10, 4, 1}, kShapeLabels, Types({0, 1})),
-    Knob("Depth", {10, 5, 7}, 99),  // the resonator decay for type 2
-    Knob("Feedback", {11, 4, 7}, 99, Types({0, 1})),
-    Knob("Mix", {12, 3, 7}, 99),
-    Menu("Input 2", {20, 3, 2}, kPitchInput2Labels),
-    Knob("Balance", {35, 0, 8}, 198),
+    Menu("Type", "type", {9, 2, 2}, kPitch3Labels),
+    Knob("Speed", "speed", {9, 5, 7}, 99, Types({0, 1})),
+    Knob("Resonator tuning", "speed", {9, 5, 6}, 60, Types({2})),
+    ShapeField({10, 4, 1}, Types({0, 1})),
+    Knob("Depth", "depth", {10, 5, 7}, 99),  // the resonator decay for type 2
+    Knob("Feedback", "feedback", {11, 4, 7}, 99, Types({0, 1})),
+    Knob("Mix", "mix", {12, 3, 7}, 99),
+    Menu("Input 2", "input_2", {20, 3, 2}, kPitchInput2Labels),
+    Knob("Balance", "balance", {35, 0, 8}, 198),
 };
-constexpr Field kDelay1Conf4Extra[] = {Menu("Input 2", {36, 0, 3}, kDelayInput2Labels)};
-constexpr Field kReverb1Conf4Extra[] = {Menu("Input 2", {30, 6, 3}, kReverbInput2Conf4Labels)};
+constexpr Field kDelay1Conf4Extra[] = {
+    Menu("Input 2", "input_2", {36, 0, 3}, kDelayInput2Labels)};
+constexpr Field kReverb1Conf4Extra[] = {
+    Menu("Input 2", "input_2", {30, 6, 3}, kReverbInput2Conf4Labels)};
 constexpr Field kOverdrive[] = {
-    Knob("Mix", {31, 1, 7}, 99),
-    Menu("Type", {44, 5, 1}, kOverdriveLabels),
-    Knob("Balance", {47, 3, 8}, 198),
-    Knob("Brightness", {48, 3, 7}, 99),
-    Knob("Treshold", {49, 6, 7}, 99),
+    Knob("Mix", "mix", {31, 1, 7}, 99),
+    Menu("Type", "type", {44, 5, 1}, kOverdriveLabels),
+    Knob("Balance", "balance", {47, 3, 8}, 198),
+    Knob("Brightness", "brightness", {48, 3, 7}, 99),
+    Knob("Treshold", "treshold", {49, 6, 7}, 99),
 };
 constexpr Field kLezlieConf4[] = {
-    Knob("Mix", {32, 1, 7}, 99),
-    Menu("Speed", {38, 5, 1}, kLezlieSpeedLabels),
+    Knob("Mix", "mix", {32, 1, 7}, 99),
+    Menu("Speed", "speed", {38, 5, 1}, kLezlieSpeedLabels),
     HornField({39, 4, 7}),
-    Menu("Input 2", {40, 3, 4}, kLezlieInput2Labels),
-    Menu("Motor", {41, 2, 1}, kLezlieMotorLabels),
-    Menu("Input 1", {41, 3, 1}, kLezlieInput1Labels),
-    Knob("Balance", {41, 5, 8}, 198),
+    Menu("Input 2", "input_2", {40, 3, 4}, kLezlieInput2Labels),
+    Menu("Motor", "motor", {41, 2, 1}, kLezlieMotorLabels),
+    Menu("Input 1", "input_1", {41, 3, 1}, kLezlieInput1Labels),
+    Knob("Balance", "balance", {41, 5, 8}, 198),
 };
 
 // One block of a configuration: rows placed under a section and a block view's code,
@@ -429,6 +438,17 @@ const Field* FindInUse(const std::uint8_t* effect, const Layout& layout, const c
   const Field* first = nullptr;
   for (const Field& f : layout.fields) {
     if (!Same(f.section, section) || !Same(f.name, name)) continue;
+    if (!first) first = &f;
+    if (InUse(effect, layout, f)) return &f;
+  }
+  return first;
+}
+
+const Field* FindByTag(const std::uint8_t* effect, const Layout& layout, FourCC code, int index,
+                       std::string_view tag) {
+  const Field* first = nullptr;
+  for (const Field& f : layout.fields) {
+    if (f.code != code || f.index != index || !f.tag || tag != f.tag) continue;
     if (!first) first = &f;
     if (InUse(effect, layout, f)) return &f;
   }

@@ -6,6 +6,7 @@
 // the code of the block view that edits them; a view that serves two blocks tells them
 // apart by the row's index (its instance number, 1 or 2).
 #include <cstdint>
+#include <string_view>
 
 #include "data/layout/Field.h"
 
@@ -24,6 +25,12 @@ void SetEffectConfiguration(std::uint8_t* effect, int configuration);
 // delay type), the one in use for the block's current type.
 const Field* FindInUse(const std::uint8_t* effect, const Layout& layout, const char* section,
                        const char* name);
+
+// The row a block message names: the block view's code, its instance (1 or 2 for a
+// view that serves two blocks, 0 otherwise) and the control's tag; among rows sharing a
+// tag, the one in use for the block's current type.
+const Field* FindByTag(const std::uint8_t* effect, const Layout& layout, FourCC code, int index,
+                       std::string_view tag);
 
 extern const Labels kEffectConfigurationNames;  // "Reverb" .. "Overdrive an Lezlie"
 extern const Labels kPitchTypes6;               // "Mono Chorus" .. "Resonator"

@@ -64,6 +64,10 @@ struct Field {
   // Type-dependent fields: bit t set means the field is in use while the Type field
   // of its section holds t. 0: always in use. Fields with disjoint masks may share bits.
   std::uint16_t typeMask = 0;
+  // The message field that carries the value: an effect block control's tag
+  // ("delay_l"), or the field of an envelope, LFO or route message ("ADSR Delay"). None
+  // for the effects' Shape rows, edited by the "sine" (0) and "square" (1) radios.
+  const char* tag = nullptr;
 };
 
 // A layout: the rows of one block kind in bit order, and the block's size in bytes.

@@ -143,7 +143,7 @@ constexpr Field kKeyboardCommon[] = {
     {.section = "Filter", .name = "LFO", .at = {15, 1, 8}, .max = 198, .code = "kflm"_4cc},
     {.section = "Filter", .name = "Envelope", .at = {16, 1, 8}, .max = 198, .code = "kfem"_4cc},
     {.section = "Amp", .name = "Velocity curve", .at = {17, 1, 4}, .encoding = Encoding::List,
-     .labels = kVelocityCurveLabels, .code = "kvec"_4cc},
+     .labels = kVelocityCurveLabels, .code = "kvec"_4cc, .overflow = Overflow::Last},
     {.section = "Amp", .name = "Atertouch", .at = {17, 5, 8}, .max = 198, .code = "kaam"_4cc},
     {.section = "Amp", .name = "LFO", .at = {18, 5, 8}, .max = 198, .code = "kalm"_4cc},
     {.section = "Amp", .name = "Low Note", .at = {19, 5, 7}, .encoding = Encoding::Note,
@@ -207,10 +207,10 @@ constexpr Param kADSRParams[11] = {
 };
 
 constexpr Field FromTable(const char* section, const Param& p, BitPair at, std::uint8_t width,
-                          FourCC code, std::uint8_t index) {
+                          FourCC code, std::uint8_t index, const char* messageField) {
   return {.section = section, .name = p.name, .at = {at.byte, at.bit, width},
           .encoding = p.encoding, .max = p.max, .labels = p.labels, .code = code,
-          .index = index, .overflow = p.overflow};
+          .index = index, .overflow = p.overflow, .tag = messageField};
 }
 
 constexpr std::size_t kKeyboardRowCount = std::size(kKeyboardCommon) + 24 + 21 + 32 + 12 +
@@ -223,19 +223,19 @@ constexpr std::array<Field, kKeyboardRowCount> MakeKeyboardRows() {
   for (int r = 0; r < 6; ++r)
     for (int k = 0; k < 4; ++k) {
       Field f = FromTable(kRouteSections[r], kRouteParams[k], BitAddressModulation[4 * r + k],
-                          kModulationWidth[k], "mmch"_4cc, std::uint8_t(r));
+                          kModulationWidth[k], "mmch"_4cc, std::uint8_t(r), kModFields[k]);
       if (k == 2 && r >= 3) f.name = "Quantize";
       rows[i++] = f;
     }
   for (int l = 0; l < 3; ++l)
     for (int k = 0; k < 7; ++k)
       rows[i++] = FromTable(kLFOSections[l], kLFOParams[k], BitAddressLFO[7 * l + k],
-                            kLFOWidth[k], "lfoc"_4cc, std::uint8_t(l));
+                            kLFOWidth[k], "lfoc"_4cc, std::uint8_t(l), kLFOFields[k]);
   for (int e = 0; e < 3; ++e)
     for (int k = 0; k < 11; ++k) {
       if (e == 2 && k == 10) continue;  // the amplitude envelope has no velocity modulation
       Field f = FromTable(kEnvelopeSections[e], kADSRParams[k], BitAddressADSR[11 * e + k],
-                          kADSRWidth[k], "mavc"_4cc, std::uint8_t(e));
+                          kADSRWidth[k], "mavc"_4cc, std::uint8_t(e), kADSRFields[k]);
       if (e == 0 && (k == 0 || k == 5)) {
         f.sentinel = kEnvelopeHold;
         f.sentinelLabel = "Hold";
@@ -280,7 +280,7 @@ constexpr Field kDrumRows[] = {
     {.section = "Drum", .name = "Vel>Pch", .at = {5, 4, 3}, .max = 7, .code = "dvtp"_4cc},
     {.section = "Drum", .name = "Vel>Fil", .at = {5, 7, 2}, .max = 3, .code = "dvef"_4cc},
     {.section = "Drum", .name = "Velocity curve", .at = {6, 1, 4}, .encoding = Encoding::List,
-     .labels = kVelocityCurveLabels, .code = "dvec"_4cc},
+     .labels = kVelocityCurveLabels, .code = "dvec"_4cc, .overflow = Overflow::Last},
     {.section = "Drum", .name = "Note", .at = {6, 5, 7}, .encoding = Encoding::Note, .max = 127,
      .code = "dnnu"_4cc},
     {.section = "Drum", .name = "Decay", .at = {7, 4, 7}, .encoding = Encoding::GatedDecay,
