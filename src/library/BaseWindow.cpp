@@ -98,7 +98,7 @@ BaseWindow::TransferWindowFactory& Factory() {
 
 QWidget* DefaultTransferWindow(bool sending, BaseWindow* base) {
 #ifdef TONARIC_HAS_TRANSFER_WINDOW
-  auto* w = new TransfertQSWindow(sending, base);
+  auto* w = new TransfertQSWindow(sending, &base->TransferAccess(), base->connection());
   w->SetClosedHandler([base = QPointer<BaseWindow>(base)](TransfertQSWindow* closed) {
     if (base) base->TransferWindowClosed(closed);
   });
@@ -173,7 +173,12 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
 BaseWindow::~BaseWindow() {
   delete panel_.data();
   if (connection_ && ItemLink() == connection_) SetItemLink(nullptr);
-  // Editors and dialogs point into the items: the items go first.
+  // Editors and dialogs point into the items: the items go first, without the
+  // counts being told.
+  for (QObject* m : {static_cast<QObject*>(&library_->Programs()),
+                     static_cast<QObject*>(&library_->Mixes()),
+                     static_cast<QObject*>(&library_->Globals())})
+    disconnect(m, nullptr, this, nullptr);
   library_.reset();
 }
 

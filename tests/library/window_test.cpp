@@ -1,0 +1,411 @@
+// The main window driven on its real widgets: counts, context menus on the secondary
+// button, the list commands, file panels, transfer windows, "Connect at" and the
+// rename dialogs.
+#include <gtest/gtest.h>
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Alert.h"
+#include "app/link/Connection.h"
+#include "library/BankFileIO.h"
+#include "library/BaseWindow.h"
+#include "library/Library.h"
+#include "library/LibraryFixture.h"
+#include "library/LibraryListView.h"
+#include "library/RenameWindow.h"
+#include "mix/MixWindow.h"
+#include "program/ProgramWindow.h"
+
+using namespace fixture;
+using qs::operator""_4cc;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAlertHandler([this](const QString& t) { alerts.push_back(t); });
+  }
+  void TearDown() override {
+    window.reset();
+    SetAlertHandler(nullptr);
+    EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
+    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+  }
+  BaseWindow& Open(BaseWindowOptions o = {}) {
+    if (!o.serialPorts) o.serialPorts = std::vector<std::string>{"/nonexistent/ttyA", "/nonexistent/ttyB"};
+    if (!o.midiPorts) o.midiPorts = std::vector<std::string>{};
+    window = std::make_unique<BaseWindow>(o);
+    window->show();
+    QCoreApplication::processEvents();
+    return *window;
+  }
+  Library& lib() { return window->library(); }
+  QString Count(BaseWindow::ListKind k) { return window->CountLabel(k)->text(); }
+  QString SelectedCount(BaseWindow::ListKind k) { return window->SelectedLabel(k)->text(); }
+
+  // Clicks row (with modifiers) in a list with the primary button.
+  void Click(BaseWindow::ListKind k, int row, Qt::KeyboardModifiers mods = {}) {
+    LibraryListView* list = window->List(k);
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+  }
+  // A secondary click on row, choosing label in the context menu that opens.
+  void ContextCommand(BaseWindow::ListKind k, int row, const QString& label) {
+    LibraryListView* list = window->List(k);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      QAction* chosen = nullptr;
+      for (QAction* a : menu->actions()) {
+        shown << (a->isSeparator() ? "-" : a->text());
+        if (a->text() == label) chosen = a;
+      }
+      menu->close();
+      ASSERT_NE(chosen, nullptr) << label.toStdString();
+      chosen->trigger();
+    });
+    const QRect r = row < list->model()->rowCount() ? list->visualRect(list->model()->index(row, 0))
+                                                     : QRect(10, 150, 1, 1);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
+    menu_seen = shown;
+  }
+  std::vector<QString> Texts(BaseWindow::ListKind k) {
+    std::vector<QString> t;
+    auto* m = window->List(k)->model();
+    for (int i = 0; i < m->rowCount(); ++i) t.push_back(m->index(i, 0).data().toString());
+    return t;
+  }
+
+  std::unique_ptr<BaseWindow> window;
+  std::vector<QString> alerts;
+  QStringList menu_seen;
+};
+
+std::vector<QString> MenuTexts(QMenu* menu) {
+  std::vector<QString> t;
+  for (QAction* a : menu->actions()) t.push_back(a->isSeparator() ? "-" : a->text());
+  return t;
+}
+
+void WriteFile(const QString& path, const Bytes& b) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+}
+
+Bytes ReadFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray a = f.readAll();
+  return Bytes(a.begin(), a.end());
+}
+
+// Chooses path in the window's open file panel.
+void ChooseFile(BaseWindow& w, const QString& path) {
+  QFileDialog* panel = w.FilePanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  panel->selectFile(path);
+  static_cast<QDialog*>(panel)->accept();
+  EXPECT_FALSE(panel->isVisible());
+}
+
+}  // namespace
+
+TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
+  qs::Connection connection;
+  BaseWindowOptions o;
+  o.connection = &connection;
+  o.midiPorts = std::vector<std::string>{"MIDI out"};
+  BaseWindow& w = Open(o);
+  EXPECT_EQ(w.windowTitle(), "Tonaric");
+  EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 0");
+  EXPECT_EQ(Count(BaseWindow::kMixes), "Mix : 0");
+  EXPECT_EQ(Count(BaseWindow::kGlobals), "Global : 0");
+  for (auto k : {BaseWindow::kPrograms, BaseWindow::kMixes, BaseWindow::kGlobals})
+    EXPECT_EQ(SelectedCount(k), "Selected : 0");
+
+  QMenu* file = w.menuBar()->actions()[0]->menu();
+  EXPECT_EQ(MenuTexts(file), (std::vector<QString>{"Load", "-", "Save", "-", "About", "-", "Quit"}));
+  EXPECT_EQ(MenuTexts(file->actions()[0]->menu()), (std::vector<QString>{"File", "from Synth"}));
+  EXPECT_EQ(MenuTexts(file->actions()[2]->menu()),
+            (std::vector<QString>{"Standart Format", "to Synth", "Program Name", "Mix Name"}));
+  EXPECT_EQ(MenuTexts(w.ConnectMenu()), (std::vector<QString>{"/nonexistent/ttyA", "/nonexistent/ttyB",
+                                                                "MIDI out", "Virtual QS"}));
+  EXPECT_EQ(MenuTexts(w.List(BaseWindow::kPrograms)->ContextMenu()),
+            (std::vector<QString>{"New Program", "Add Effect", "New Effect", "-", "Rename Program", "-",
+                                  "Edit Program", "Edit Effect", "-", "Remove Program",
+                                  "Remove Effect"}));
+  EXPECT_EQ(MenuTexts(w.List(BaseWindow::kMixes)->ContextMenu()),
+            (std::vector<QString>{"New", "Edit", "Rename", "Remove"}));
+  EXPECT_EQ(MenuTexts(w.List(BaseWindow::kGlobals)->ContextMenu()),
+            (std::vector<QString>{"New", "Edit", "Remove"}));
+
+  // The first serial port is marked; it cannot be opened, and stays marked.
+  QAction* first = w.ConnectMenu()->actions()[0];
+  EXPECT_TRUE(first->isChecked());
+  EXPECT_EQ(connection.GetConnectionType(), qs::Connection::kNone);
+
+  // Choosing "Virtual QS" connects to it; choosing a port that fails marks it anyway.
+  w.ConnectMenu()->actions()[3]->trigger();
+  EXPECT_TRUE(w.ConnectMenu()->actions()[3]->isChecked());
+  EXPECT_EQ(connection.GetConnectionType(), qs::Connection::kVirtual);
+  w.ConnectMenu()->actions()[1]->trigger();
+  EXPECT_TRUE(w.ConnectMenu()->actions()[1]->isChecked());
+  EXPECT_FALSE(w.ConnectMenu()->actions()[3]->isChecked());
+  EXPECT_EQ(connection.GetConnectionType(), qs::Connection::kNone);
+}
+
+TEST_F(WindowTest, APortNamedAtStartIsMarkedAndOpened) {
+  qs::Connection connection;
+  BaseWindowOptions o;
+  o.connection = &connection;
+  o.port = "Virtual QS";
+  BaseWindow& w = Open(o);
+  EXPECT_TRUE(w.ConnectMenu()->actions()[2]->isChecked());
+  EXPECT_EQ(connection.GetConnectionType(), qs::Connection::kVirtual);
+  // A port the machine does not list gets its entry after the serial devices.
+  o.port = "/nonexistent/pts";
+  BaseWindow& v = Open(o);
+  EXPECT_EQ(MenuTexts(v.ConnectMenu())[2], "/nonexistent/pts");
+  EXPECT_TRUE(v.ConnectMenu()->actions()[2]->isChecked());
+}
+
+TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
+  BaseWindow& w = Open();
+  ContextCommand(BaseWindow::kPrograms, 0, "New Program");  // on an empty list
+  ContextCommand(BaseWindow::kPrograms, 0, "New Program");
+  ContextCommand(BaseWindow::kPrograms, 0, "New Program");
+  ASSERT_EQ(Count(BaseWindow::kPrograms), "Program : 3");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"P/ New Prog", "P/ New Prog", "P/ New Prog"}));
+
+  // Select 0 and 2; "Add Effect" acts on the first selected only.
+  Click(BaseWindow::kPrograms, 0);
+  Click(BaseWindow::kPrograms, 2, Qt::ControlModifier);
+  EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 2");
+  ContextCommand(BaseWindow::kPrograms, 1, "Add Effect");
+  EXPECT_EQ(w.Selected(BaseWindow::kPrograms), (std::vector<int>{0, 2}));
+  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
+
+  // "Remove Program" on all three: the two program-only items go, the third keeps its effect.
+  Click(BaseWindow::kPrograms, 1, Qt::ControlModifier);
+  EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 3");
+  ContextCommand(BaseWindow::kPrograms, 1, "Remove Program");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"/E New Prog"}));
+  EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 1");
+  EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 1");
+  ContextCommand(BaseWindow::kPrograms, 0, "Remove Effect");
+  EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 0");
+  EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 0");
+
+  ContextCommand(BaseWindow::kPrograms, 0, "New Effect");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"/E New Effect"}));
+  ContextCommand(BaseWindow::kMixes, 0, "New");
+  ContextCommand(BaseWindow::kMixes, 0, "New");
+  Click(BaseWindow::kMixes, 1);
+  ContextCommand(BaseWindow::kMixes, 0, "Remove");
+  EXPECT_EQ(Count(BaseWindow::kMixes), "Mix : 1");
+  EXPECT_EQ(SelectedCount(BaseWindow::kMixes), "Selected : 0");
+}
+
+TEST_F(WindowTest, GlobalsKeepTheirNumbersAfterARemoval) {
+  Open();
+  ContextCommand(BaseWindow::kGlobals, 0, "New");
+  ContextCommand(BaseWindow::kGlobals, 0, "New");
+  EXPECT_EQ(Texts(BaseWindow::kGlobals), (std::vector<QString>{"Global 1", "Global 2"}));
+  Click(BaseWindow::kGlobals, 0);
+  ContextCommand(BaseWindow::kGlobals, 0, "Remove");
+  ContextCommand(BaseWindow::kGlobals, 0, "New");
+  EXPECT_EQ(Texts(BaseWindow::kGlobals), (std::vector<QString>{"Global 2", "Global 2"}));
+  EXPECT_EQ(Count(BaseWindow::kGlobals), "Global : 2");
+}
+
+TEST_F(WindowTest, EditCommandsOpenEditorsForEachSelectedItem) {
+  BaseWindow& w = Open();
+  for (int i = 0; i < 3; ++i) w.Command("bnpr"_4cc);
+  w.Command("bnmi"_4cc);
+  w.Command("bngl"_4cc);
+  Click(BaseWindow::kPrograms, 0);
+  Click(BaseWindow::kPrograms, 2, Qt::ControlModifier);
+  ContextCommand(BaseWindow::kPrograms, 0, "Edit Program");
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+  EXPECT_TRUE(lib().Programs().at(0)->HasProgramWindows());
+  EXPECT_FALSE(lib().Programs().at(1)->HasProgramWindows());
+  EXPECT_TRUE(lib().Programs().at(2)->HasProgramWindows());
+  EXPECT_EQ(lib().Programs().at(2)->ProgramWindows()[3]->windowTitle(), "New Prog [4]");
+  // "Edit Effect" on items without an effect opens nothing.
+  ContextCommand(BaseWindow::kPrograms, 0, "Edit Effect");
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+
+  Click(BaseWindow::kMixes, 0);
+  ContextCommand(BaseWindow::kMixes, 0, "Edit");
+  ASSERT_NE(lib().Mixes().at(0)->GetWindow(), nullptr);
+  EXPECT_EQ(lib().Mixes().at(0)->GetWindow()->windowTitle(), "New Mix");
+  Click(BaseWindow::kGlobals, 0);
+  ContextCommand(BaseWindow::kGlobals, 0, "Edit");
+  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 1);
+  // Removing the global item closes its editor.
+  ContextCommand(BaseWindow::kGlobals, 0, "Remove");
+  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 0);
+  window.reset();
+  EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
+}
+
+TEST_F(WindowTest, FilePanelsLoadSaveAndRoundTrip) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath("in.syx"), out = dir.filePath("out.syx");
+  Bytes file;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Sound " + std::to_string(i);
+    file = Concat({file, ProgramDump(std::uint8_t(i), Program(std::uint8_t(i), name.c_str()))});
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Sound " + std::to_string(i);
+    file = Concat({file, EffectDump(std::uint8_t(i), Effect(std::uint8_t(i + 9), name.c_str()))});
+  }
+  file = Concat({file, MixDump(0, Mix(1, "Split")), MixDump(1, Mix(2, "Layer")), GlobalDump(Global(3))});
+  WriteFile(in, file);
+
+  BaseWindow& w = Open();
+  w.Action("balf"_4cc)->trigger();
+  ChooseFile(w, in);
+  EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 4");
+  EXPECT_EQ(Count(BaseWindow::kMixes), "Mix : 2");
+  EXPECT_EQ(Count(BaseWindow::kGlobals), "Global : 1");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms)[3], "PE Sound 3");
+
+  w.Action("bass"_4cc)->trigger();
+  ChooseFile(w, out);
+  EXPECT_EQ(ReadFile(out), file);
+
+  // One panel at a time.
+  w.Action("bspn"_4cc)->trigger();
+  QPointer<QFileDialog> first = w.FilePanel();
+  w.Action("bsmn"_4cc)->trigger();
+  EXPECT_TRUE(first.isNull());
+  ChooseFile(w, dir.filePath("mixes.txt"));
+  EXPECT_EQ(ReadFile(dir.filePath("mixes.txt")), Bytes({'S', 'p', 'l', 'i', 't', '\n', 'L', 'a', 'y', 'e', 'r', '\n'}));
+  w.Action("bspn"_4cc)->trigger();
+  ChooseFile(w, dir.filePath("programs.txt"));
+  EXPECT_EQ(ReadFile(dir.filePath("programs.txt")).size(), 4 * 8u);
+  EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(WindowTest, FilesThatCannotBeReadOrWrittenRaiseAnAlert) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath("good.syx");
+  WriteFile(good, ProgramDump(0, Program(1, "Piano")));
+  BaseWindowOptions o;
+  o.files = {dir.filePath("missing.syx"), good};
+  BaseWindow& w = Open(o);
+  // Files named at start are loaded once the window is up.
+  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"P/ Piano"}));
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], CannotReadText(dir.filePath("missing.syx")));
+
+  // A save into a folder that does not exist, or onto a folder, fails with an alert.
+  EXPECT_EQ(w.Save("bass"_4cc, dir.filePath("no/such/dir/x.syx")), -1);
+  EXPECT_EQ(w.Save("bspn"_4cc, dir.path()), -1);
+  ASSERT_EQ(alerts.size(), 3u);
+  EXPECT_EQ(alerts[1], CannotWriteText(dir.filePath("no/such/dir/x.syx")));
+  EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+TEST_F(WindowTest, ToSynthTwiceOpensOneWindow) {
+  BaseWindow& w = Open();
+  w.Action("bsqs"_4cc)->trigger();
+  QPointer<QWidget> sending = w.SendingWindow();
+  ASSERT_FALSE(sending.isNull());
+  EXPECT_TRUE(sending->isVisible());
+  w.Action("bsqs"_4cc)->trigger();
+  EXPECT_EQ(w.SendingWindow(), sending.data());
+  // The getting window is a window of its own.
+  w.Action("blqs"_4cc)->trigger();
+  ASSERT_NE(w.GettingWindow(), nullptr);
+  EXPECT_NE(w.GettingWindow(), sending.data());
+
+  sending->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.SendingWindow(), nullptr);
+  w.Action("bsqs"_4cc)->trigger();
+  ASSERT_NE(w.SendingWindow(), nullptr);
+  EXPECT_NE(w.SendingWindow(), sending.data());
+  w.SendingWindow()->close();
+  w.GettingWindow()->close();
+  QCoreApplication::processEvents();
+}
+
+TEST_F(WindowTest, RenameDialogsSaveIntoTheirOwnItems) {
+  BaseWindow& w = Open();
+  w.Command("bnpr"_4cc);
+  w.Command("bnef"_4cc);
+  w.Command("bnmi"_4cc);
+  Click(BaseWindow::kPrograms, 0);
+  Click(BaseWindow::kPrograms, 1, Qt::ControlModifier);
+  ContextCommand(BaseWindow::kPrograms, 0, "Rename Program");
+  auto dialogs = w.findChildren<RenameProgramWindow*>();
+  ASSERT_EQ(dialogs.size(), 2);
+  for (auto* d : dialogs) {
+    EXPECT_EQ(d->windowTitle(), "Rename");
+    EXPECT_TRUE(d->isModal());
+  }
+  // Each dialog starts with its item's name; Enter saves like "Save".
+  RenameView* first = dialogs[0]->View();
+  RenameView* second = dialogs[1]->View();
+  const bool firstIsProgram = first->Field()->text() == "New Prog";
+  RenameView* programView = firstIsProgram ? first : second;
+  RenameView* effectView = firstIsProgram ? second : first;
+  EXPECT_EQ(effectView->Field()->text(), "New Effect");
+  programView->Field()->clear();
+  QTest::keyClicks(programView->Field(), "Grand Piano!");
+  QTest::mouseClick(programView->SaveButton(), Qt::LeftButton);
+  effectView->Field()->clear();
+  QTest::keyClicks(effectView->Field(), "Strings");
+  QTest::keyClick(effectView->Field(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"P/ Grand Pian", "/E Strings"}));
+  EXPECT_EQ(ProgramName(lib().Programs().at(0)->GetProgram()), "Grand Pian");
+  EXPECT_EQ(EffectName(lib().Programs().at(1)->GetEffect()), "Strings");
+  EXPECT_TRUE(w.findChildren<RenameProgramWindow*>().isEmpty());
+
+  // Mixes show the whole text; "Cancel" changes nothing.
+  Click(BaseWindow::kMixes, 0);
+  ContextCommand(BaseWindow::kMixes, 0, "Rename");
+  auto* mixDialog = w.findChild<RenameMixWindow*>();
+  ASSERT_NE(mixDialog, nullptr);
+  QTest::keyClicks(mixDialog->View()->Field(), "A long mix name");
+  QTest::mouseClick(mixDialog->View()->CancelButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Texts(BaseWindow::kMixes), (std::vector<QString>{"New Mix"}));
+  ContextCommand(BaseWindow::kMixes, 0, "Rename");
+  mixDialog = w.findChild<RenameMixWindow*>();
+  ASSERT_NE(mixDialog, nullptr);
+  mixDialog->View()->Field()->setText("A long mix name");
+  QTest::mouseClick(mixDialog->View()->SaveButton(), Qt::LeftButton);
+  EXPECT_EQ(Texts(BaseWindow::kMixes), (std::vector<QString>{"A long mix name"}));
+  EXPECT_EQ(MixName(lib().Mixes().at(0)->GetMix()), "A long mix");
+
+  // An empty name leaves the marks alone and a blank name in the record.
+  Click(BaseWindow::kPrograms, 0);
+  ContextCommand(BaseWindow::kPrograms, 0, "Rename Program");
+  auto* d = w.findChild<RenameProgramWindow*>();
+  ASSERT_NE(d, nullptr);
+  d->View()->Field()->clear();
+  QTest::mouseClick(d->View()->SaveButton(), Qt::LeftButton);
+  EXPECT_EQ(Texts(BaseWindow::kPrograms)[0], "P/ ");
+  EXPECT_EQ(ProgramName(lib().Programs().at(0)->GetProgram()), "");
+}
