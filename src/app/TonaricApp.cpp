@@ -1,15 +1,61 @@
 #include "app/TonaricApp.h"
 
 #include <QMainWindow>
+#include <cstdio>
+
+#include "app/Alert.h"
 
 TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tonaric");
   setApplicationVersion(TONARIC_VERSION);
   setOrganizationName("vemmar");
+  // TransmissionError may be called from the transfer thread: the alert is shown by
+  // the GUI thread while that thread waits.
+  connection_.SetTransmissionErrorHandler([] { TransmissionError(); });
+  ParseArguments(arguments(), &startup_port_, &startup_files_);
+
   base_window_ = new QMainWindow;
   base_window_->setWindowTitle("Tonaric");
   base_window_->setAttribute(Qt::WA_DeleteOnClose, false);
   base_window_->show();
 }
 
-TonaricApp::~TonaricApp() { delete base_window_; }
+TonaricApp::~TonaricApp() {
+  delete base_window_;
+  connection_.SetTransmissionErrorHandler(nullptr);
+}
+
+bool TonaricApp::ParseArguments(const QStringList& args, QString* port, QStringList* files) {
+  bool ok = true;
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == "--port") {
+      if (i + 1 < args.size()) {
+        *port = args[++i];
+      } else {
+        std::fprintf(stderr, "tonaric: --port needs a port name\n");
+        ok = false;
+      }
+    } else if (a.startsWith("--port=")) {
+      *port = a.mid(7);
+    } else if (!a.startsWith("--")) {
+      files->append(a);
+    }
+  }
+  return ok;
+}
+
+int TonaricApp::ChangeConnectionType(const QString& name) {
+  return connection_.ChangeConnectionType(name.toStdString());
+}
+
+QString TonaricApp::AboutText() {
+  return QStringLiteral(
+      "Tonaric, an editor and librarian for the Alesis QS, by Vemmar.\n"
+      "\t\n"
+      "Version : 1.0\n"
+      "\n"
+      "Thanks to every QS owner who tried it and told what was wrong.");
+}
+
+void TonaricApp::AboutRequested() { ShowAlert(AboutText()); }
