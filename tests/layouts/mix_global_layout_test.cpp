@@ -80,6 +80,20 @@ TEST(MixLayout, StoredValuesBeyondTheMenusShowTheirLastItemAndStayStored) {
   EXPECT_EQ(ToStored(octave, 9), 4u);  // clamped to the menu
 }
 
+TEST(MixLayout, MenusListTheirItemsInStoredOrder) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(MenuLabels(Row(kMixChannel, "Channel", "Pitch octave")), (V{"-2", "-1", "0", "1", "2"}));
+  const auto semitones = MenuLabels(Row(kMixChannel, "Channel", "Pitch semitone"));
+  ASSERT_EQ(semitones.size(), 25u);
+  EXPECT_EQ(semitones.front(), "-12");
+  EXPECT_EQ(semitones.back(), "12");
+  EXPECT_EQ(MenuLabels(Row(kMixChannel, "Channel", "Effect bus")), (V{"1", "2", "3", "4", "Prog"}));
+  const auto notes = MenuLabels(Row(kMixChannel, "Channel", "High note"));
+  ASSERT_EQ(notes.size(), 128u);
+  EXPECT_EQ(notes[61], "C#(3)");
+  EXPECT_EQ(MenuLabels(Row(kMixHeader, "Header", "Effect channel")).back(), "Channel 16");
+}
+
 TEST(MixLayout, ProgSentinelsAreStoredAndRecognised) {
   std::uint8_t block[kMixChannelSize] = {};
   const Field& pan = Row(kMixChannel, "Channel", "Pan");

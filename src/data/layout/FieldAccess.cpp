@@ -189,6 +189,18 @@ std::string StoredText(const std::uint8_t* block, const Field& f) {
   return std::to_string(Read(block, f));
 }
 
+std::vector<std::string> MenuLabels(const Field& f) {
+  std::vector<std::string> out;
+  if (f.encoding == Encoding::List || f.encoding == Encoding::Channel) {
+    for (const char* l : f.labels) out.emplace_back(l);
+    return out;
+  }
+  const Range r = RangeOf(f);
+  for (int v = r.min; v <= r.max; ++v)
+    out.push_back(f.encoding == Encoding::Note ? NoteLabel(v) : std::to_string(v));
+  return out;
+}
+
 const Field* FindByCode(const Layout& layout, FourCC code, int index) {
   for (const Field& f : layout.fields)
     if ((f.code == code || f.altCode == code) && (index < 0 || f.index == index)) return &f;

@@ -65,6 +65,10 @@ std::string DisplayText(const std::uint8_t* block, const Field& f);
 // name for a name.
 std::string StoredText(const std::uint8_t* block, const Field& f);
 
+// The items of the menu that edits the row, in stored-value order: a list's labels, the
+// 128 note labels, or the numbers of an offset or plain range ("-2".."2").
+std::vector<std::string> MenuLabels(const Field& f);
+
 // Rows by the control that edits them (code or altCode) and the instance it names.
 const Field* FindByCode(const Layout& layout, FourCC code, int index = -1);
 std::vector<const Field*> FindAllByCode(const Layout& layout, FourCC code);
