@@ -47,6 +47,13 @@ TEST(EffectLayout, ConfigurationsCoverTheBitsTheirBlocksClaim) {
   EXPECT_EQ(CheckNoGaps(Conf(3), 74, 470),
             (std::vector<std::string>{Gap(348, 349, 3), Gap(353, 357, 3), Gap(362, 364, 3),
                                       Gap(368, 371, 3), Gap(376, 469, 3)}));
+  // Configuration 4 spreads its blocks over the bits: these carry no parameter.
+  EXPECT_EQ(CheckNoGaps(Conf(4), 74, 470),
+            (std::vector<std::string>{Gap(76, 76, 4), Gap(256, 256, 4), Gap(264, 279, 4),
+                                      Gap(291, 308, 4), Gap(310, 315, 4), Gap(327, 329, 4),
+                                      Gap(332, 332, 4), Gap(341, 349, 4), Gap(353, 356, 4),
+                                      Gap(362, 364, 4), Gap(368, 371, 4), Gap(376, 378, 4),
+                                      Gap(394, 397, 4), Gap(405, 469, 4)}));
   for (int c = 0; c < kEffectConfigurationCount; ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(CheckNoGaps(Conf(c), 470, 506), std::vector<std::string>{});  // both routes

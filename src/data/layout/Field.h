@@ -70,7 +70,7 @@ struct Field {
   const char* tag = nullptr;
 };
 
-// A layout: the rows of one block kind in bit order, and the block's size in bytes.
+// A layout: the rows of one block kind, and the block's size in bytes.
 struct Layout {
   const char* name;
   std::span<const Field> fields;

@@ -1,7 +1,6 @@
 #include "data/layout/FieldAccess.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "data/Codec.h"
 #include "data/NoteLabel.h"
@@ -89,15 +88,8 @@ int ToDisplay(const Field& f, unsigned stored) {
 unsigned ToStored(const Field& f, int value) {
   const int v = Clamp(f, value);
   const unsigned mask = f.at.width >= 32 ? ~0u : (1u << f.at.width) - 1;
-  switch (f.encoding) {
-    case Encoding::Offset:
-      return unsigned(v + f.offset) & mask;
-    case Encoding::Signed:
-    case Encoding::Horn:
-      return unsigned(v) & mask;
-    default:
-      return unsigned(v) & mask;
-  }
+  // Signed values and the horn keep the low bits of their two's complement.
+  return unsigned(f.encoding == Encoding::Offset ? v + f.offset : v) & mask;
 }
 
 int GetDisplay(const std::uint8_t* block, const Field& f) {
