@@ -1,0 +1,98 @@
+// The serial receive path: bytes written into a pseudo-terminal, read back through
+// the connection as the transfer engine reads replies. Whatever the line delivers,
+// a receive fills at most its buffer with one whole message or fails, and never
+// waits longer than its byte time-out for a silent line.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "Formats.h"
+#include "FuzzSupport.h"
+#include "app/link/Connection.h"
+
+namespace {
+
+constexpr auto kByteTimeout = std::chrono::milliseconds(2);
+
+struct Line {
+  int master = -1;
+  int observer = -1;  // a second descriptor on the terminal, to see its input queue
+  qs::Connection connection;
+
+  Line() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    FUZZ_CHECK(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+    const std::string path = ptsname(master);
+    connection.SetByteTimeout(kByteTimeout);
+    FUZZ_CHECK(connection.ChangeConnectionType(path) == 0);
+    FUZZ_CHECK(connection.GetConnectionType() == qs::Connection::kSerial);
+    observer = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    FUZZ_CHECK(observer >= 0);
+  }
+
+  int Pending() const {
+    int n = 0;
+    FUZZ_CHECK(ioctl(observer, FIONREAD, &n) == 0);
+    return n;
+  }
+
+  // Writes the bytes and waits until the terminal holds them all.
+  void Deliver(const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
+      FUZZ_CHECK(n > 0);
+      done += std::size_t(n);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Pending() < int(bytes.size())) {
+      FUZZ_CHECK(std::chrono::steady_clock::now() < until);
+      std::this_thread::yield();
+    }
+  }
+};
+
+Line& TheLine() {
+  static Line* line = new Line;  // lives for the whole run
+  return *line;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Input in(data, size);
+  const std::size_t capacity = fuzz::Capacity(in.Byte());
+  const std::vector<std::uint8_t> bytes = in.Bytes(fuzz::kSerialMaxLine);
+  Line& line = TheLine();
+  line.connection.DiscardPendingInput();
+  FUZZ_CHECK(line.Pending() == 0);
+  line.Deliver(bytes);
+
+  // Each receive consumes at least one byte or fails; a line with bytes left is read on.
+  int errors = 0;
+  line.connection.SetTransmissionErrorHandler([&errors] { ++errors; });
+  std::size_t receives = 0;
+  while (line.Pending() > 0) {
+    FUZZ_CHECK(++receives <= bytes.size());
+    std::vector<std::uint8_t> buf(capacity, 0xAA);
+    const auto start = std::chrono::steady_clock::now();
+    const int before = errors;
+    const int r = line.connection.GetSysExFromQS(buf.data(), capacity);
+    FUZZ_CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
+    if (r == 0) {
+      std::size_t len = 1;
+      while (len <= capacity && buf[len - 1] != 0xF7) ++len;
+      FUZZ_CHECK(len <= capacity && fuzz::IsWholeMessage(buf.data(), len));
+      FUZZ_CHECK(errors == before);
+    } else {
+      FUZZ_CHECK(r == -1 && errors - before <= 1);
+    }
+  }
+  line.connection.SetTransmissionErrorHandler(nullptr);
+  return 0;
+}

@@ -1,0 +1,97 @@
+// The virtual QS answers whatever the program (or a tool on its port) sends it.
+// Without a fault, every reply is a whole dump of the size its request asks for, and
+// a dump it stored comes back unchanged when that slot is requested.
+#include <memory>
+#include <optional>
+
+#include "Formats.h"
+#include "FuzzSupport.h"
+#include "data/Codec.h"
+#include "data/SysExCatalogue.h"
+#include "synth/VirtualQS.h"
+
+namespace {
+
+bool IsDumpSize(std::size_t n) {
+  return n == qs::kProgramDumpSize || n == qs::kEffectDumpSize || n == qs::kMixDumpSize ||
+         n == qs::kGlobalDumpSize;
+}
+
+// The request that reads back what a user-slot dump stored, if it is one.
+std::optional<qs::SysExMessage> RequestFor(std::uint8_t opcode, std::uint8_t number) {
+  switch (opcode) {
+    case qs::kOpProgramDump:
+      if (number < qs::kUserPrograms) return qs::BuildProgramRequest(number);
+      break;
+    case qs::kOpEffectDump:
+      if (number < qs::kUserEffects) return qs::BuildEffectRequest(number);
+      break;
+    case qs::kOpMixDump:
+      if (number < qs::kUserMixes) return qs::BuildMixRequest(number);
+      break;
+    case qs::kOpGlobalDump:
+      return qs::BuildGlobalRequest();
+  }
+  return std::nullopt;
+}
+
+void CheckStoredComesBack(qs::VirtualQS& synth, const std::vector<std::uint8_t>& dump) {
+  const auto request = RequestFor(dump[qs::kOpcodeIndex], dump[qs::kNumberIndex]);
+  if (!request) return;
+  const auto kind = qs::KindOfDump(dump[qs::kOpcodeIndex]);
+  FUZZ_CHECK(kind.has_value());
+  const std::size_t n = qs::RecordSize(*kind);
+  std::vector<std::uint8_t> sent(n), back(n);
+  qs::SysExToQSData(dump.data() + qs::kPayloadIndex, sent.data(), n);
+  const auto replies = synth.Handle(request->data(), request->size());
+  FUZZ_CHECK(replies.size() == 1 && replies[0].size() == dump.size());
+  qs::SysExToQSData(replies[0].data() + qs::kPayloadIndex, back.data(), n);
+  FUZZ_CHECK(sent == back);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Input in(data, size);
+  auto synth = std::make_unique<qs::VirtualQS>();
+  synth->options.fault = fuzz::kFaults[in.Byte() % fuzz::kFaultCount];
+  synth->options.faultRequest = int(in.Byte()) - 1;
+  const bool faultless = synth->options.fault == qs::Fault::kNone;
+  const std::vector<std::uint8_t> stream = in.Rest();
+
+  // The messages of the stream as a port would cut them: from each F0 to the next F7.
+  std::size_t i = 0;
+  while (i < stream.size()) {
+    if (stream[i] != 0xF0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < stream.size() && stream[end] != 0xF7) ++end;
+    const std::size_t len = end < stream.size() ? end + 1 - i : stream.size() - i;
+    const std::vector<std::uint8_t> msg(stream.begin() + long(i), stream.begin() + long(i + len));
+    i += len;
+
+    const int dumpsBefore = synth->dumpCount;
+    const int requestsBefore = synth->requestCount;
+    const std::vector<qs::VirtualQS::Reply> replies = synth->Respond(msg.data(), msg.size());
+    FUZZ_CHECK(synth->requestCount - requestsBefore <= 1);
+    FUZZ_CHECK(synth->dumpCount - dumpsBefore <= 1);
+    FUZZ_CHECK(replies.empty() || synth->requestCount == requestsBefore + 1);
+    if (faultless) {
+      FUZZ_CHECK(int(replies.size()) == synth->requestCount - requestsBefore);
+      for (const auto& reply : replies) {
+        FUZZ_CHECK(fuzz::IsWholeMessage(reply.bytes.data(), reply.bytes.size()));
+        FUZZ_CHECK(IsDumpSize(reply.bytes.size()));
+        FUZZ_CHECK(reply.delay.count() == 0);
+      }
+      if (synth->dumpCount > dumpsBefore) CheckStoredComesBack(*synth, msg);
+    }
+  }
+
+  // A bank of any bytes loads without harm and leaves the fault setting as it was.
+  const qs::Fault fault = synth->options.fault;
+  synth->LoadBank(stream.data(), stream.size());
+  FUZZ_CHECK(synth->options.fault == fault);
+  return 0;
+}
