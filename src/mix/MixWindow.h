@@ -1,9 +1,22 @@
 #pragma once
 // The mix editor: a legend and sixteen channel rows editing one mix record in place.
+// Edits are written at once; the record reaches the QS mix edit buffer on "Now" or at
+// each tick of the refresh period.
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
+#include "mix/MixMessage.h"
+
+class ExpliMixView;
+class MixView;
 class MyMixItem;
+class QActionGroup;
+class QCloseEvent;
+class QContextMenuEvent;
+class QMenu;
+class QMenuBar;
+class QTimer;
 
 class MixWindow : public QWidget {
   Q_OBJECT
@@ -11,7 +24,45 @@ class MixWindow : public QWidget {
   MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent = nullptr);
   ~MixWindow() override;
 
+  void MessageReceived(const MixMessage& message);
+
+  MixView* Row(int channel) const;  // 1..16
+  ExpliMixView* Legend() const { return legend_; }
+  QMenuBar* MenuBar() const { return menu_bar_; }
+  QMenu* PopUp() const { return popup_.get(); }
+  QTimer* Pulse() const { return pulse_; }
+
+  // Where the program bank list file is read from; empty restores the data folder.
+  static void SetProgramBankPath(const QString& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
  private:
+  std::uint8_t* Block(int channel) const;
+  void BuildMenus();
+
+  void StoreKnob(const MixMessage& m);
+  void StoreMenu(const MixMessage& m);
+  void StoreProg(const MixMessage& m);
+  void StoreSwitch(const MixMessage& m);
+  void StoreEffectChannel(const MixMessage& m);
+  void StoreEffectChange(const MixMessage& m);
+  void SendNow(const MixMessage& m);
+  void SetRefresh(const MixMessage& m);
+  void ShowProgramName(const MixMessage& m);
+  void ChooseProgram(const MixMessage& m);
+  void SetProgram(const MixMessage& m);
+
+  struct Route;
+  static const Route kRoutes[];
+
   MyMixItem* item_;
   std::uint8_t* record_;
+  std::unique_ptr<QMenu> popup_;
+  QMenuBar* menu_bar_ = nullptr;
+  ExpliMixView* legend_ = nullptr;
+  QActionGroup* refresh_group_ = nullptr;
+  QTimer* pulse_ = nullptr;
 };

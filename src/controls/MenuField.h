@@ -1,0 +1,29 @@
+#pragma once
+// A pop-up menu field without a label: a button showing the marked item of its
+// radio-mode menu. Choosing an item marks it and reports its index; marking from
+// code reports nothing.
+#include <QPushButton>
+#include <QStringList>
+
+class QActionGroup;
+class QMenu;
+
+class MenuField : public QPushButton {
+  Q_OBJECT
+ public:
+  // menuName names the pop-up ("Output", "LowNote", ...).
+  MenuField(const QString& menuName, const QStringList& items, QWidget* parent = nullptr);
+  ~MenuField() override;
+
+  QMenu* Menu() const { return menu_; }
+  // Marks the item and shows it; an index outside the items clears the mark.
+  void Mark(int index);
+  int Marked() const;  // -1 when no item is marked
+
+ signals:
+  void Chosen(MenuField* source, int index);
+
+ private:
+  QMenu* menu_;
+  QActionGroup* group_;
+};

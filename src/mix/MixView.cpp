@@ -1,0 +1,177 @@
+#include "mix/MixView.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <map>
+
+#include "controls/Frame.h"
+#include "controls/MenuField.h"
+#include "controls/Pot.h"
+#include "data/NoteLabel.h"
+#include "data/layout/FieldAccess.h"
+#include "data/layout/MixLayout.h"
+
+using qs::operator""_4cc;
+
+namespace {
+
+enum class Kind { Knob, Menu, ProgBox, Switch };
+
+// The row's controls left to right, each bound to the channel field its code edits.
+// A "Prog" box is bound by its code to the same field as the knob it switches off.
+struct Column {
+  Kind kind;
+  Frame frame;  // a knob's origin is the frame's top left
+  qs::FourCC what;
+  const char* menuName = "";
+};
+
+constexpr Column kColumns[] = {
+    {Kind::Knob, {85, 3, 100, 18}, "mivo"_4cc},
+    {Kind::Menu, {107, 1, 155, 21}, "miou"_4cc, "Output"},
+    {Kind::ProgBox, {160, 1, 170, 20}, "mpac"_4cc},
+    {Kind::Knob, {175, 3, 190, 18}, "mipa"_4cc},
+    {Kind::ProgBox, {195, 1, 205, 20}, "melc"_4cc},
+    {Kind::Knob, {210, 3, 225, 18}, "mefl"_4cc},
+    {Kind::Menu, {232, 1, 280, 21}, "mefb"_4cc, "EffectBus"},
+    {Kind::Menu, {287, 1, 320, 21}, "mpio"_4cc, "PitchOctave"},
+    {Kind::Menu, {327, 1, 365, 21}, "mpis"_4cc, "PitchSemitone"},
+    {Kind::Menu, {372, 1, 427, 21}, "mlon"_4cc, "LowNote"},
+    {Kind::Menu, {434, 1, 489, 21}, "mhin"_4cc, "HighNote"},
+    {Kind::Switch, {495, 2, 510, 20}, "mmii"_4cc},
+    {Kind::Switch, {515, 2, 530, 20}, "mmio"_4cc},
+    {Kind::Switch, {535, 2, 550, 20}, "mike"_4cc},
+    {Kind::Switch, {555, 2, 570, 20}, "miwh"_4cc},
+    {Kind::Switch, {575, 2, 590, 20}, "miaf"_4cc},
+    {Kind::Switch, {595, 2, 610, 20}, "misu"_4cc},
+    {Kind::Switch, {615, 2, 630, 20}, "mico"_4cc},
+};
+constexpr Frame kDisplayFrame{20, 3, 81, 17};
+constexpr int kGridLines[] = {18,  83,  103, 158, 193, 228, 283, 323, 368,
+                              430, 492, 512, 532, 552, 572, 592, 612};
+
+const qs::Field& FieldOf(qs::FourCC what) {
+  const qs::Field* f = qs::FindByCode(qs::kMixChannel, what);
+  Q_ASSERT(f);
+  return *f;
+}
+
+// The items of a menu field: a list's labels, an offset range's numbers, note labels.
+QStringList MenuItems(const qs::Field& f) {
+  QStringList items;
+  switch (f.encoding) {
+    case qs::Encoding::List:
+      for (const char* label : f.labels) items << label;
+      break;
+    case qs::Encoding::Note:
+      for (int n = 0; n <= qs::RangeOf(f).max; ++n) items << QString::fromStdString(qs::NoteLabel(n));
+      break;
+    default:
+      for (int v = f.min; v <= f.max; ++v) items << QString::asprintf("%d", v);
+      break;
+  }
+  return items;
+}
+
+}  // namespace
+
+MixView::MixView(const std::uint8_t* block, int channel, QWidget* parent)
+    : QWidget(parent), block_(block), channel_(channel) {
+  setObjectName(QString("MixView%1").arg(channel));
+}
+
+void MixView::AttachedToWindow() {
+  setAutoFillBackground(true);
+  display_ = new QLabel(this);
+  display_->setObjectName("ProgramDisplay");
+  display_->setAlignment(Qt::AlignCenter);
+  display_->setGeometry(kDisplayFrame.Rect());
+
+  std::map<const qs::Field*, BPot*> knobs;
+  std::map<const qs::Field*, QCheckBox*> progBoxes;
+  for (const Column& c : kColumns) {
+    const qs::Field& f = FieldOf(c.what);
+    const unsigned stored = qs::Read(block_, f);
+    const auto post = [this, what = c.what](QObject* source, int index, BPot* pot) {
+      MixMessage m{.what = what, .source = source, .channel = channel_, .index = index, .pot = pot};
+      emit Posted(m);
+    };
+    switch (c.kind) {
+      case Kind::Knob: {
+        const qs::Range r = qs::RangeOf(f);
+        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
+        // A sentinel leaves the knob at the middle of its range; the box disables it.
+        if (!qs::IsSentinel(f, stored)) pot->SetValue(qs::ToDisplay(f, stored));
+        connect(pot, &BPot::Invoked, this, [post](BPot* source) { post(source, -1, nullptr); });
+        knobs[&f] = pot;
+        break;
+      }
+      case Kind::Menu: {
+        auto* menu = new MenuField(c.menuName, MenuItems(f), this);
+        menu->setObjectName(c.menuName);
+        menu->setGeometry(c.frame.Rect());
+        const int shown = qs::ToDisplay(f, stored);
+        menu->Mark(f.encoding == qs::Encoding::Offset ? shown - f.min : shown);
+        connect(menu, &MenuField::Chosen, this,
+                [post](MenuField* source, int index) { post(source, index, nullptr); });
+        break;
+      }
+      case Kind::ProgBox:
+      case Kind::Switch: {
+        auto* box = new QCheckBox(this);
+        box->setGeometry(c.frame.Rect());
+        if (c.kind == Kind::ProgBox) {
+          box->setObjectName(QString("%1Prog").arg(f.name));
+          box->setChecked(qs::IsSentinel(f, stored));
+          progBoxes[&f] = box;
+        } else {
+          box->setObjectName(f.name);
+          box->setChecked(stored != 0);
+        }
+        box->setProperty("code", c.what);
+        break;
+      }
+    }
+  }
+  // The boxes carry their knobs, and a ticked box disables its knob.
+  for (QCheckBox* box : findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+    const qs::FourCC what = box->property("code").toUInt();
+    const qs::Field& f = FieldOf(what);
+    BPot* pot = nullptr;
+    if (auto it = progBoxes.find(&f); it != progBoxes.end() && it->second == box) {
+      pot = knobs.at(&f);
+      pot->setEnabled(!box->isChecked());
+    }
+    connect(box, &QCheckBox::clicked, this, [this, what, box, pot] {
+      emit Posted(MixMessage{.what = what, .source = box, .channel = channel_, .pot = pot});
+    });
+  }
+
+  const qs::Field& enabled = *qs::FindByName(qs::kMixChannel, "Channel", "Program enabled");
+  if (qs::Read(block_, enabled) == 0) {
+    QPalette red = display_->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    display_->setPalette(red);
+    display_->setText("Disable");
+    return;
+  }
+  MixMessage m{.what = "impn"_4cc, .source = this};
+  m.bank = int(qs::Read(block_, *qs::FindByName(qs::kMixChannel, "Channel", "Bank"))) + 1;
+  m.channel = int(qs::Read(block_, *qs::FindByName(qs::kMixChannel, "Channel", "Program number")));
+  m.display = display_;
+  emit Posted(m);
+}
+
+void MixView::AddInfo(MixMessage& message) const {
+  message.channel = channel_;
+  message.display = display_;
+}
+
+void MixView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawText(channel_ > 9 ? 2 : 6, 14, QString::asprintf("%d", channel_));
+  for (int x : kGridLines) p.drawLine(x, 0, x, 21);
+  p.drawLine(0, 0, 631, 0);
+}

@@ -1,0 +1,44 @@
+#include "mix/ProgramPopUp.h"
+
+#include <QFile>
+#include <algorithm>
+
+#include "data/layout/FieldAccess.h"
+#include "data/layout/MixLayout.h"
+
+namespace {
+// How many banks and programs the channel's fields can address.
+std::size_t Addressable(const char* field) {
+  return std::size_t(qs::RangeOf(*qs::FindByName(qs::kMixChannel, "Channel", field)).max) + 1;
+}
+}  // namespace
+
+std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& banks) {
+  auto popup = std::make_unique<QMenu>();
+  popup->setObjectName("ProgramNamePopUp");
+  popup->addAction("Disable")->setData(-1);
+  const std::size_t nbanks = std::min(banks.groups.size(), Addressable("Bank"));
+  for (std::size_t k = 0; k < nbanks; ++k) {
+    const qs::BankGroup& g = banks.groups[k];
+    QMenu* sub = popup->addMenu(QString::fromLatin1(g.name));
+    const std::size_t n = std::min(g.entries.size(), Addressable("Program number"));
+    for (std::size_t i = 0; i < n; ++i) sub->addAction(QString::fromLatin1(g.entries[i]))->setData(int(k));
+  }
+  return popup;
+}
+
+std::unique_ptr<QMenu> CreatePopUp(const QString& path) {
+  if (path.isEmpty()) return nullptr;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  file.close();
+  return CreatePopUp(qs::ReadBankListFile(path.toStdString()));
+}
+
+QString ProgramName(const QMenu& popup, int item, int program) {
+  const QList<QAction*> items = popup.actions();
+  if (item < 0 || item >= items.size() || !items[item]->menu()) return "Not Valid";
+  const QList<QAction*> programs = items[item]->menu()->actions();
+  if (program < 0 || program >= programs.size()) return "Not Valid";
+  return programs[program]->text();
+}
