@@ -32,14 +32,14 @@ void Library::LoadSyx(const std::uint8_t* data, std::size_t size) {
     switch (m.opcode) {
       case qs::kOpProgramDump:
         if (n < loaded.size())
-          loaded[n]->AddProgram(std::move(m.record));
+          loaded[n]->JoinProgram(std::move(m.record));
         else
           loaded.push_back(std::make_unique<MyProgramItem>(std::move(m.record), std::nullopt,
                                                            MyProgramItem::kProgram));
         break;
       case qs::kOpEffectDump:
         if (n < loaded.size())
-          loaded[n]->AddEffect(std::move(m.record));
+          loaded[n]->JoinEffect(std::move(m.record));
         else
           loaded.push_back(std::make_unique<MyProgramItem>(std::nullopt, std::move(m.record),
                                                            MyProgramItem::kEffect));

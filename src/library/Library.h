@@ -33,7 +33,8 @@ class Library : public QObject {
   MyGlobalItem* NewGlobal(std::optional<RecordBytes> global = std::nullopt);
 
   // Appends what a bank file holds. Program and effect dumps are joined by their
-  // number: a position among the program items this load has made so far.
+  // number: a position among the program items this load has made so far. Records
+  // keep their bytes, names included, so what is loaded saves back unchanged.
   void LoadSyx(const std::uint8_t* data, std::size_t size);
   // The standard bank file (128 program items, 100 mixes, one global set) and the
   // same without limits.

@@ -143,6 +143,19 @@ void MyProgramItem::AddEffect(std::optional<RecordBytes> effect) {
   SetText();
 }
 
+void MyProgramItem::RefreshMarks() { SetDisplayedText(Prefix() + Name()); }
+
+void MyProgramItem::JoinProgram(RecordBytes program) {
+  AddProgram(std::move(program));
+  RefreshMarks();
+}
+
+void MyProgramItem::JoinEffect(RecordBytes effect) {
+  DropEffectWindow();
+  effect_ = MakeRecord(std::move(effect), qs::kEffectSize);
+  RefreshMarks();
+}
+
 int MyProgramItem::SendProgramNow() {
   qs::SynthLink* link = ItemLink();
   if (!program_ || !link) return -1;

@@ -50,6 +50,11 @@ class MyProgramItem : public LibraryItem {
   // refreshes the text, which names the effect after the item; AddProgram does not.
   void AddProgram(std::optional<RecordBytes> program = std::nullopt);
   void AddEffect(std::optional<RecordBytes> effect = std::nullopt);
+  // What the bank-file reader does when a dump joins this item: the record keeps its
+  // own name (a file loads and saves back unchanged) and the marks show what the item
+  // now holds.
+  void JoinProgram(RecordBytes program);
+  void JoinEffect(RecordBytes effect);
 
   // Sends the record to the QS edit buffer through ItemLink(). 0 when sent, else -1.
   int SendProgramNow();
@@ -76,6 +81,7 @@ class MyProgramItem : public LibraryItem {
 
  private:
   QString Prefix() const;
+  void RefreshMarks();
   void ApplyName(const QString& name);
   // Closing from here does not run the windows' own close notification.
   void DropProgramWindows();

@@ -259,10 +259,15 @@ TEST_F(ItemsTest, LoadJoinsProgramAndEffectDumpsByPosition) {
                EffectDump(2, eC)}));
   ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"PE A", "PE C", "/E C"}));
   EXPECT_EQ(Bytes_(ProgramItem(0)->GetEffect(), qs::kEffectSize), eA);
-  // C's program with B's effect, which takes C's name.
+  // C's program with B's effect, which keeps its bytes and name.
   EXPECT_EQ(Bytes_(ProgramItem(1)->GetProgram(), qs::kProgramSize), pC);
-  EXPECT_EQ(EffectName(ProgramItem(1)->GetEffect()), "C");
+  EXPECT_EQ(Bytes_(ProgramItem(1)->GetEffect(), qs::kEffectSize), eB);
   EXPECT_EQ(Bytes_(ProgramItem(2)->GetEffect(), qs::kEffectSize), eC);
+  // So the library saves back as the file it was loaded from, and so on.
+  const Bytes saved = lib->SaveSyx();
+  Library again;
+  again.LoadSyx(saved.data(), saved.size());
+  EXPECT_EQ(again.SaveSyx(), saved);
 
   // Loading appends; the numbers count from this load's own items.
   Load(Concat({ProgramDump(0, Program(6, "First")), ProgramDump(0, Program(7, "Second"))}));
@@ -271,10 +276,11 @@ TEST_F(ItemsTest, LoadJoinsProgramAndEffectDumpsByPosition) {
   EXPECT_EQ(ProgramName(ProgramItem(3)->GetProgram()), "Second");
   EXPECT_EQ(Bytes_(ProgramItem(3)->GetProgram(), qs::kProgramSize), Program(7, "Second"));
 
-  // Effect first: the item keeps the effect's mark and name; the program its own name.
+  // Effect first: the item keeps the effect's name and shows both marks; the program
+  // keeps its own name.
   lib->Programs().Clear();
   Load(Concat({EffectDump(0, Effect(8, "Echo")), ProgramDump(0, Program(9, "Bass"))}));
-  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"/E Echo"}));
+  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"PE Echo"}));
   ASSERT_NE(ProgramItem(0)->GetProgram(), nullptr);
   EXPECT_EQ(ProgramName(ProgramItem(0)->GetProgram()), "Bass");
 }

@@ -1,0 +1,12 @@
+#include "cli/CliCommand.h"
+#include "cli/LibraryCommands.h"
+
+const std::vector<CliCommand>& CliCommands() {
+  static const std::vector<CliCommand> commands = {
+      {"list", "FILE", ListCommand},
+      {"resave", "IN OUT", ResaveCommand},
+      {"names", "programs|mixes IN OUT", NamesCommand},
+      {"show", "FILE program|effect|mix|global N", ShowCommand},
+  };
+  return commands;
+}
