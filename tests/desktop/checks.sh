@@ -39,6 +39,13 @@ check_tree() {
   grep -qa 'application/x-sysex' "$mime/magic" || fail "the QS header is not recognised"
   grep -qx 'application/x-sysex application/octet-stream' "$mime/subclasses" || fail "SysEx files are no octet streams"
 
+  # Software centres read the name, organisation and version from the metainfo.
+  local meta=$share/metainfo/tonaric.metainfo.xml
+  xmllint --noout "$meta" || fail "the metainfo is not well-formed"
+  [ "$(xmllint --xpath 'string(/component/releases/release/@version)' "$meta")" = 1.1.1 ] || fail "the metainfo names another version"
+  [ "$(xmllint --xpath 'string(/component/developer_name)' "$meta")" = vemmar ] || fail "the metainfo names another organisation"
+  [ "$(xmllint --xpath 'string(/component/launchable)' "$meta")" = tonaric.desktop ] || fail "the metainfo names another desktop entry"
+
   # The installed program runs from its tree and tells who it is; the command-line
   # tool documents its commands.
   local out
