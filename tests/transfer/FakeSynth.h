@@ -29,6 +29,7 @@ class FakeSynth : public SynthLink {
   std::atomic<int> requests{0};
   std::atomic<int> dumps{0};
   std::atomic<int> alerts{0};
+  int acceptSends = -1;  // messages the port takes before it refuses all (-1: all)
   std::function<void(int)> onRequest;  // called with the request index
 
   FakeSynth() {
@@ -48,6 +49,10 @@ class FakeSynth : public SynthLink {
 
   int SendSysExToQS(const std::uint8_t* msg) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (acceptSends >= 0 && acceptSends-- == 0) {
+      acceptSends = 0;
+      return -1;
+    }
     std::size_t len = MessageLength(msg, kProgramDumpSize);
     std::uint8_t op = msg[kOpcodeIndex];
     if (auto kind = KindOfDump(op); kind && len > kPayloadIndex) {

@@ -128,6 +128,16 @@ TEST(TransferEngine, SendsTheSelectionToConsecutiveSlots) {
   EXPECT_EQ(lib.value, 5);
 }
 
+TEST(TransferEngine, ASendThePortRefusesEndsWithError) {
+  FakeSynth synth;
+  synth.acceptSends = 5;  // programs and effects 0 and 1, program 2
+  MemoryLibrary lib = LibraryOf(10, 2, 1);
+  EXPECT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceAll, synth, lib), qs::kResultError);
+  EXPECT_EQ(lib.result, qs::kResultError);
+  EXPECT_EQ(lib.value, 2);
+  EXPECT_EQ(synth.dumps, 5);
+}
+
 TEST(TransferEngine, FaultEndsWithErrorAndKeepsWhatCameBefore) {
   struct Case {
     FakeSynth::Fault fault;

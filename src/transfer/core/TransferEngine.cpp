@@ -19,8 +19,9 @@ const char* ResultText(int result) {
 }
 
 int TransferEngine::Send(const std::vector<std::uint8_t>& message) {
-  link_.SendSysExToQS(message.data());  // sending never reports an error
-  return 0;
+  // No reply is awaited, but a dump that the port did not take (no connection) must
+  // not end as "Result : OK".
+  return link_.SendSysExToQS(message.data()) == 0 ? 0 : -1;
 }
 
 int TransferEngine::SendProgram(const Record* program, int slot) {
@@ -72,20 +73,21 @@ int TransferEngine::SendItems(const std::vector<int>& programs, const std::vecto
   for (std::size_t k = 0; k < programs.size(); ++k) {
     if (Canceled()) return kResultCanceled;
     ProgramRecords item = library_.ReadProgramItem(programs[k]);
-    SendProgram(item.program ? &*item.program : nullptr, int(k));
-    SendEffect(item.effect ? &*item.effect : nullptr, int(k));
+    if (SendProgram(item.program ? &*item.program : nullptr, int(k)) != 0 ||
+        SendEffect(item.effect ? &*item.effect : nullptr, int(k)) != 0)
+      return kResultError;
     library_.Advance();
   }
   for (std::size_t k = 0; k < mixes.size(); ++k) {
     if (Canceled()) return kResultCanceled;
     std::optional<Record> mix = library_.ReadMix(mixes[k]);
-    SendMix(mix ? &*mix : nullptr, int(k));
+    if (SendMix(mix ? &*mix : nullptr, int(k)) != 0) return kResultError;
     library_.Advance();
   }
   if (global) {
     if (Canceled()) return kResultCanceled;
     std::optional<Record> g = library_.ReadGlobal(*global);
-    SendGlobal(g ? &*g : nullptr);
+    if (SendGlobal(g ? &*g : nullptr) != 0) return kResultError;
     library_.Advance();
   }
   return kResultOK;

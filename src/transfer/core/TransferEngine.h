@@ -38,7 +38,8 @@ class TransferEngine {
   int SendingThread(FourCC choice);
   int GettingThread(FourCC choice);
 
-  // One dump each; nothing is sent for a missing record.
+  // One dump each; nothing is sent for a missing record. -1 when the port did not
+  // take the dump.
   int SendProgram(const Record* program, int slot);
   int SendEffect(const Record* effect, int slot);
   int SendMix(const Record* mix, int slot);
