@@ -4,8 +4,11 @@ set(CPACK_PACKAGE_NAME tonaric)
 set(CPACK_PACKAGE_VENDOR vemmar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor and librarian for the Alesis QS synthesizers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tonaric keeps a library of the programs, effects, mixes and global settings of an Alesis QS6, QS7, QS8 or QSR, loads and saves it as SysEx bank files, gets banks from the synthesizer and sends them back over MIDI or its serial port, and edits every record in graphical editors.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Tonaric keeps a library of the programs, effects, mixes and global settings\n"
+  "of an Alesis QS6, QS7, QS8 or QSR, loads and saves it as SysEx bank files,\n"
+  "gets banks from the synthesizer and sends them back over MIDI or its serial\n"
+  "port, and edits every record in graphical editors.")
 set(CPACK_PACKAGE_CONTACT "Tonaric developers <tonaric@vemmar.invalid>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tonaric)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
