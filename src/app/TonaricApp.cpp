@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Alert.h"
+#include "library/BaseWindow.h"
 
 TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tonaric");
@@ -14,9 +15,13 @@ TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   connection_.SetTransmissionErrorHandler([] { TransmissionError(); });
   ParseArguments(arguments(), &startup_port_, &startup_files_);
 
-  base_window_ = new QMainWindow;
-  base_window_->setWindowTitle("Tonaric");
-  base_window_->setAttribute(Qt::WA_DeleteOnClose, false);
+  BaseWindowOptions options;
+  options.connection = &connection_;
+  options.files = startup_files_;
+  options.port = startup_port_;
+  auto* base = new BaseWindow(options);
+  connect(base, &BaseWindow::aboutRequested, this, &TonaricApp::AboutRequested);
+  base_window_ = base;
   base_window_->show();
 }
 
