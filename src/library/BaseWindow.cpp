@@ -98,11 +98,7 @@ BaseWindow::TransferWindowFactory& Factory() {
 
 QWidget* DefaultTransferWindow(bool sending, BaseWindow* base) {
 #ifdef TONARIC_HAS_TRANSFER_WINDOW
-  auto* w = new TransfertQSWindow(sending, &base->TransferAccess(), base->connection());
-  w->SetClosedHandler([base = QPointer<BaseWindow>(base)](TransfertQSWindow* closed) {
-    if (base) base->TransferWindowClosed(closed);
-  });
-  return w;
+  return new TransfertQSWindow(sending, base);
 #else
   (void)sending;
   (void)base;
