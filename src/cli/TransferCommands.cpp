@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 
@@ -96,7 +97,7 @@ int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (a.error.empty() && !(ValidRange(a.get.programs) && ValidRange(a.get.mixes)))
     a.error = std::string("bad range. ") + kRangeSyntaxText;
   if (!a.error.empty()) {
-    err << "tonaric-cli: " << a.error << "\nusage: tonaric-cli " << kGetUsage << std::endl;
+    err << "tonaric-cli: " << a.error << std::endl;
     return 2;
   }
   Connection link;
@@ -119,7 +120,7 @@ int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Args a = Parse(args, false);
   if (!a.error.empty()) {
-    err << "tonaric-cli: " << a.error << "\nusage: tonaric-cli " << kSendUsage << std::endl;
+    err << "tonaric-cli: " << a.error << std::endl;
     return 2;
   }
   std::ifstream f(a.file, std::ios::binary);
@@ -135,5 +136,8 @@ int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   int result = SendBankToQS(link, lib, out);
   return result == kResultOK ? 0 : 1;
 }
+
+int GetRow(const std::vector<std::string>& args) { return GetCommand(args, std::cout, std::cerr); }
+int SendRow(const std::vector<std::string>& args) { return SendCommand(args, std::cout, std::cerr); }
 
 }  // namespace qs::cli

@@ -1,5 +1,6 @@
 #pragma once
-// The "get" and "send" subcommands of tonaric-cli: bank transfers from a script.
+// The "get" and "send" subcommands of tonaric-cli: bank transfers from a script. The
+// usage texts are the arguments after the command name.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -7,12 +8,16 @@
 namespace qs::cli {
 
 inline constexpr const char* kGetUsage =
-    "get --port NAME [--programs RANGE] [--mixes RANGE] [--global] OUT";
-inline constexpr const char* kSendUsage = "send --port NAME IN";
+    "--port NAME [--programs RANGE] [--mixes RANGE] [--global] OUT";
+inline constexpr const char* kSendUsage = "--port NAME IN";
 
 // args are the words after the subcommand. 0 on "Result : OK"; 1 on "Result : Error"
 // (or when the port or a file cannot be opened); 2 on a usage error.
 int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The same on stdout and stderr: the rows of tonaric-cli's table.
+int GetRow(const std::vector<std::string>& args);
+int SendRow(const std::vector<std::string>& args);
 
 }  // namespace qs::cli
