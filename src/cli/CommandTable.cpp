@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/LibraryCommands.h"
+#include "cli/TransferCommands.h"
 
 const std::vector<CliCommand>& CliCommands() {
   static const std::vector<CliCommand> commands = {
@@ -7,6 +8,8 @@ const std::vector<CliCommand>& CliCommands() {
       {"resave", "IN OUT", ResaveCommand},
       {"names", "programs|mixes IN OUT", NamesCommand},
       {"show", "FILE program|effect|mix|global N", ShowCommand},
+      {"get", qs::cli::kGetUsage, qs::cli::GetRow},
+      {"send", qs::cli::kSendUsage, qs::cli::SendRow},
   };
   return commands;
 }
