@@ -1,0 +1,118 @@
+// Loading and drawing a library of 50 banks (6,400 program items, each with its
+// effect): the bank-file reader alone, the library model, and the main window loading
+// 50 bank files from disk and painting its lists.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "data/Codec.h"
+#include "data/Constante.h"
+#include "data/SysExCatalogue.h"
+#include "library/BaseWindow.h"
+#include "library/Library.h"
+#include "library/core/BankFile.h"
+
+namespace {
+
+constexpr int kBanks = 50;
+
+// One standard bank file: 128 programs with their effects, 100 mixes, a global set.
+std::vector<std::uint8_t> Bank(int bank) {
+  std::vector<std::uint8_t> p(qs::kProgramSize), e(qs::kEffectSize), m(qs::kMixSize),
+      g(qs::kGlobalSize, 0);
+  std::vector<std::uint8_t> out;
+  auto add = [&](const qs::SysExMessage& msg) { out.insert(out.end(), msg.begin(), msg.end()); };
+  for (int i = 0; i < 128; ++i) {
+    for (std::size_t k = 0; k < p.size(); ++k) p[k] = std::uint8_t(bank * 7 + i * 3 + k);
+    const std::string name = "B" + std::to_string(bank) + " P" + std::to_string(i);
+    qs::EcrireNomProgram(p.data(), name.c_str());
+    add(qs::BuildProgramDump(std::uint8_t(i), p.data()));
+  }
+  for (int i = 0; i < 128; ++i) {
+    for (std::size_t k = 0; k < e.size(); ++k) e[k] = std::uint8_t(bank + i + k);
+    const std::string name = "B" + std::to_string(bank) + " P" + std::to_string(i);
+    qs::EcrireNomEffect(e.data(), name.c_str());
+    add(qs::BuildEffectDump(std::uint8_t(i), e.data()));
+  }
+  for (int i = 0; i < 100; ++i) {
+    qs::EcrireNomMix(m.data(), ("Mix " + std::to_string(i)).c_str());
+    add(qs::BuildMixDump(std::uint8_t(i), m.data()));
+  }
+  add(qs::BuildGlobalDump(g.data()));
+  return out;
+}
+
+const std::vector<std::vector<std::uint8_t>>& Banks() {
+  static const auto banks = [] {
+    std::vector<std::vector<std::uint8_t>> b;
+    for (int i = 0; i < kBanks; ++i) b.push_back(Bank(i));
+    return b;
+  }();
+  return banks;
+}
+
+void BM_ReadBankFiles(benchmark::State& state) {
+  for (auto _ : state)
+    for (const auto& b : Banks()) benchmark::DoNotOptimize(qs::ReadBankFile(b.data(), b.size()));
+  state.SetItemsProcessed(state.iterations() * kBanks * 128);
+}
+BENCHMARK(BM_ReadBankFiles)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    Library library;
+    for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
+    benchmark::DoNotOptimize(library.Programs().Count());
+  }
+  state.SetItemsProcessed(state.iterations() * kBanks * 128);
+}
+BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLibrary(benchmark::State& state) {
+  Library library;
+  for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
+  for (auto _ : state) benchmark::DoNotOptimize(library.SaveAll());
+}
+BENCHMARK(BM_SaveLibrary)->Unit(benchmark::kMillisecond);
+
+// The window loads the 50 files from disk and paints itself with its three lists.
+void BM_WindowLoadAndDraw(benchmark::State& state) {
+  QTemporaryDir dir;
+  QStringList paths;
+  for (int i = 0; i < kBanks; ++i) {
+    const QString path = dir.filePath(QString("bank%1.syx").arg(i));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(reinterpret_cast<const char*>(Banks()[std::size_t(i)].data()),
+            qint64(Banks()[std::size_t(i)].size()));
+    paths << path;
+  }
+  BaseWindowOptions options;
+  options.serialPorts = std::vector<std::string>{};
+  options.midiPorts = std::vector<std::string>{};
+  for (auto _ : state) {
+    BaseWindow window(options);
+    window.show();
+    for (const QString& p : paths) window.LoadSyx(p);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window.grab());
+    if (window.library().Programs().Count() != kBanks * 128) state.SkipWithError("not loaded");
+  }
+  state.SetItemsProcessed(state.iterations() * kBanks * 128);
+}
+BENCHMARK(BM_WindowLoadAndDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
