@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -159,6 +160,8 @@ void GlobalView::Build(const std::uint8_t* record) {
     if (*c.name) w->setObjectName(c.name);
     QRect r = c.frame.Rect();
     if (c.kind == Kind::Field) r.setHeight(TextControl::kHeight);
+    // Radios and check boxes may run past their frame to show their whole label.
+    if (c.kind == Kind::Radio || c.kind == Kind::Check) r.setWidth(std::max(r.width(), w->sizeHint().width()));
     w->setGeometry(r);
     if (c.kind == Kind::Box || c.kind == Kind::Plain) parents[c.name] = w;
   }

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <algorithm>
 #include <map>
 
 #include "controls/Frame.h"
@@ -120,7 +122,11 @@ void MixView::AttachedToWindow() {
       case Kind::ProgBox:
       case Kind::Switch: {
         auto* box = new QCheckBox(this);
-        box->setGeometry(c.frame.Rect());
+        // The narrow "Prog" columns are widened to the style's indicator, short of the
+        // knob that follows.
+        QRect r = c.frame.Rect();
+        r.setWidth(std::max(r.width(), style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)));
+        box->setGeometry(r);
         if (c.kind == Kind::ProgBox) {
           box->setObjectName(QString("%1Prog").arg(f.name));
           box->setChecked(qs::IsSentinel(f, stored));

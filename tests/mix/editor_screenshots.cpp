@@ -1,0 +1,101 @@
+// Writes pictures of the mix and global editors, drawn offscreen, into a folder:
+//   editor_screenshots DIR   ->  DIR/mix-window.png, DIR/global-window.png
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "data/Constante.h"
+#include "data/layout/FieldAccess.h"
+#include "data/layout/GlobalLayout.h"
+#include "data/layout/MixLayout.h"
+#include "data/Codec.h"
+#include "global/GlobalWindow.h"
+#include "mix/MixWindow.h"
+
+namespace {
+
+void SetChannel(std::uint8_t* record, int n, const char* field, int value) {
+  qs::SetDisplay(record + qs::MixChannelOffset(n), *qs::FindByName(qs::kMixChannel, "Channel", field), value);
+}
+
+std::vector<std::uint8_t> SampleMix() {
+  std::vector<std::uint8_t> mix(qs::kMixSize, 0);
+  qs::EcrireNomMix(mix.data(), "Stage Mix");
+  struct Part { int bank, program, volume, pan, level, low, high; };
+  const Part parts[] = {{1, 0, 90, 3, 40, 0, 127},  {1, 12, 75, 1, 55, 0, 59},
+                        {2, 33, 80, 5, 30, 60, 127}, {3, 5, 64, 3, 70, 36, 96},
+                        {0, 7, 99, 2, 20, 0, 127},   {4, 0, 85, 3, 50, 0, 127}};
+  for (int n = 1; n <= qs::kMixChannels; ++n) {
+    SetChannel(mix.data(), n, "Pitch octave", 0);
+    SetChannel(mix.data(), n, "Pitch semitone", 0);
+    SetChannel(mix.data(), n, "High note", 127);
+    if (n > 6 && n != 10) continue;
+    const Part& p = parts[n == 10 ? 5 : n - 1];
+    SetChannel(mix.data(), n, "Program enabled", 1);
+    SetChannel(mix.data(), n, "Bank", p.bank);
+    SetChannel(mix.data(), n, "Program number", p.program);
+    SetChannel(mix.data(), n, "Volume", p.volume);
+    SetChannel(mix.data(), n, "Pan", p.pan);
+    SetChannel(mix.data(), n, "Effect level", p.level);
+    std::uint8_t* block = mix.data() + qs::MixChannelOffset(n);
+    if (n == 10) qs::SetSentinel(block, *qs::FindByName(qs::kMixChannel, "Channel", "Pan"));
+    if (n == 4) qs::SetSentinel(block, *qs::FindByName(qs::kMixChannel, "Channel", "Effect level"));
+    SetChannel(mix.data(), n, "Low note", p.low);
+    SetChannel(mix.data(), n, "High note", p.high);
+    for (const char* s : {"Midi In", "Keyboard", "Wheels", "Sustain"}) SetChannel(mix.data(), n, s, 1);
+  }
+  return mix;
+}
+
+std::vector<std::uint8_t> SampleGlobal() {
+  std::vector<std::uint8_t> global(qs::kGlobalSize, 0);
+  auto set = [&](const char* section, const char* name, int v) {
+    qs::SetDisplay(global.data(), *qs::FindByName(qs::kGlobal, section, name), v);
+  };
+  set("Keyboard", "Scaling", 50);
+  set("Pitch", "Fine tuning", -3);
+  set("Keyboard", "Mode", 3);  // OUT : channel 2
+  set("MIDI", "Program select", 1);
+  set("Controller", "A", 1);
+  set("Controller", "B", 7);
+  set("Controller", "C", 10);
+  set("Controller", "D", 11);
+  set("Pedal", "1", 4);
+  set("Pedal", "2", 64);
+  set("Clock", "Rate", 1);
+  set("Clock", "Source", 1);
+  set("Controller", "Routing", 2);
+  return global;
+}
+
+bool Save(QWidget& w, const QString& path) {
+  w.show();
+  QApplication::processEvents();
+  const bool ok = w.grab().save(path, "PNG");
+  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: editor_screenshots DIR\n");
+    return 2;
+  }
+  const QDir dir(QString::fromLocal8Bit(argv[1]));
+  std::vector<std::uint8_t> mix = SampleMix();
+  std::vector<std::uint8_t> global = SampleGlobal();
+  MixWindow mixWindow(nullptr, mix.data());
+  mixWindow.setWindowTitle("Stage Mix");
+  GlobalWindow globalWindow(nullptr, global.data());
+  globalWindow.setWindowTitle("Global 1");
+  const bool ok = Save(mixWindow, dir.filePath("mix-window.png")) &&
+                  Save(globalWindow, dir.filePath("global-window.png"));
+  return ok ? 0 : 1;
+}
