@@ -82,7 +82,13 @@ TEST_F(CliTransfer, SendThenGetGivesTheSameFile) {
   ASSERT_EQ(Run("send", {"--port", Port(), File("in.syx").string()}), 0) << err_.str();
   EXPECT_NE(out_.str().find("Progress 229/229"), std::string::npos);
   EXPECT_NE(out_.str().find("Result : OK"), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the line drains
+  // Dumps are not answered: wait (a while at most) for the last one to be stored.
+  auto stored = [&] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::equal(synth_.global.begin(), synth_.global.end(), lib.globals[0].begin());
+  };
+  for (int i = 0; i < 200 && !stored(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (int s = 0; s < 128; ++s)

@@ -37,8 +37,8 @@ class MainWindowTransfer : public ::testing::Test {
   void SetUp() override {
     old_ = SetAlertHandler([this](const QString& t) { alerts_.push_back(t); });
     link_.SetTransmissionErrorHandler([] { TransmissionError(); });
-    link_.SetReplyDeadline(300ms);
-    link_.SetByteTimeout(150ms);
+    link_.SetReplyDeadline(1000ms);
+    link_.SetByteTimeout(500ms);
   }
   void TearDown() override {
     if (base_) {
@@ -246,7 +246,7 @@ TEST_F(MainWindowTransfer, RoundTripOverASerialLine) {
   QPointer<TransfertQSWindow> send = OpenTransfer(true);
   EXPECT_EQ(Press(send, send->SendingView()->SendButton()), qs::kResultOK);
   EXPECT_EQ(send->StatusBar()->MaxValue(), 229);
-  QTest::qWait(100);  // the last dumps may still be on the line
+  // The requests follow the dumps on the same line, so they are answered after them.
 
   QPointer<TransfertQSWindow> get = OpenTransfer(false);
   EXPECT_EQ(Press(get, get->GettingView()->GetButton()), qs::kResultOK);

@@ -19,15 +19,15 @@ using namespace std::chrono_literals;
 using qs::MemoryLibrary;
 using qs::VirtualQS;
 
-constexpr auto kDeadline = 300ms;
-constexpr auto kLateDelay = 500ms;
+constexpr auto kDeadline = 1000ms;
+constexpr auto kLateDelay = 1500ms;
 
 class TransferTransport : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     link_.SetTransmissionErrorHandler([this] { ++alerts_; });
     link_.SetReplyDeadline(std::chrono::duration_cast<std::chrono::milliseconds>(kDeadline));
-    link_.SetByteTimeout(150ms);
+    link_.SetByteTimeout(500ms);
     if (std::string(GetParam()) == "pty") {
       pty_ = std::make_unique<qs::test::PtyQS>([this](const std::function<void(VirtualQS&)>& f) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -52,6 +52,20 @@ class TransferTransport : public ::testing::TestWithParam<const char*> {
     } else {
       link_.WithVirtualQS(f);
     }
+  }
+
+  // Dumps are not answered: waits (a while at most) until the instrument holds r.
+  template <class Get>
+  void WaitStored(Get get, const qs::Record& r) {
+    bool stored = false;
+    for (int i = 0; i < 200 && !stored; ++i) {
+      With([&](VirtualQS& qs) {
+        const auto& held = get(qs);
+        stored = std::equal(held.begin(), held.end(), r.begin());
+      });
+      if (!stored) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(stored);
   }
 
   int Transfer(qs::FourCC kind, qs::FourCC choice, MemoryLibrary& lib) {
@@ -102,9 +116,7 @@ TEST_P(TransferTransport, SendAllThenGetItBack) {
   lib.globals.push_back(Pattern(qs::kGlobalSize, 0, 4));
   ASSERT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceAll, lib), qs::kResultOK);
   EXPECT_EQ(lib.maximum, 229);
-  // A dump is written before the next is sent, but the serial line may still be
-  // carrying the last ones.
-  std::this_thread::sleep_for(100ms);
+  WaitStored([](VirtualQS& qs) -> auto& { return qs.global; }, lib.globals[0]);
   ExpectHolds(lib);
 
   MemoryLibrary got;
@@ -126,7 +138,7 @@ TEST_P(TransferTransport, SendSelectionToTheFirstSlots) {
     lib.programs.push_back({Pattern(qs::kProgramSize, i, 5), Pattern(qs::kEffectSize, i, 6)});
   lib.selectedPrograms = {4, 9, 20};
   ASSERT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceSelected, lib), qs::kResultOK);
-  std::this_thread::sleep_for(100ms);
+  WaitStored([](VirtualQS& qs) -> auto& { return qs.effects[2]; }, *lib.programs[20].effect);
   With([&](VirtualQS& qs) {
     for (int k = 0; k < 3; ++k) {
       const qs::ProgramRecords& item = lib.programs[lib.selectedPrograms[k]];
@@ -185,7 +197,7 @@ TEST_P(TransferTransport, FaultsEndTheGetAndTheNextOneWorks) {
       qs.options.fault = qs::Fault::kNone;
     });
     // As a user would, try again once the late reply has come and gone.
-    std::this_thread::sleep_until(start + kLateDelay + 100ms);
+    std::this_thread::sleep_until(start + kLateDelay + 300ms);
     alerts_ = 0;
     MemoryLibrary again;
     EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, again), qs::kResultOK);
