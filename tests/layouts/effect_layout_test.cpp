@@ -114,7 +114,10 @@ TEST(EffectLayout, SplitTimesAndTheHornRoundTrip) {
       EXPECT_EQ(Read(e, horn), h.stored);
       EXPECT_EQ(GetDisplay(e, horn), h.shown);
     }
-    EXPECT_EQ(ToDisplay(horn, 121), 121);  // below 122 reads unchanged
+    std::uint8_t e[kEffectSize] = {};
+    Write(e, horn, 121);  // below 122 reads unchanged, and shows at the knob's maximum
+    EXPECT_EQ(GetDisplay(e, horn), 121);
+    EXPECT_EQ(DisplayText(e, horn), "6");
   }
 }
 

@@ -149,8 +149,9 @@ std::string DisplayText(const std::uint8_t* block, const Field& f) {
       return NoteLabel(int(stored));
     case Encoding::Offset:
     case Encoding::Signed:
-    case Encoding::Horn:
       return std::to_string(ToDisplay(f, stored));
+    case Encoding::Horn:  // the knob stops at its ends
+      return std::to_string(Clamp(f, ToDisplay(f, stored)));
     case Encoding::SplitTime:
       return std::to_string(std::min(GetDisplay(block, f), int(f.max)));
     case Encoding::GatedDecay:
