@@ -41,12 +41,6 @@ class MainWindowTransfer : public ::testing::Test {
     link_.SetByteTimeout(500ms);
   }
   void TearDown() override {
-    if (base_) {
-      // Emptied first: the lists' reset reaches the main window's counts while it goes.
-      base_->library().Programs().Clear();
-      base_->library().Mixes().Clear();
-      base_->library().Globals().Clear();
-    }
     base_.reset();
     link_.ChangeConnectionType("");
     pty_.reset();
