@@ -1,6 +1,7 @@
 #include "controls/TextControl.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,10 @@ void TextControl::Commit() {
 }
 
 bool TextControl::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit_ && event->type() == QEvent::FocusOut && edit_->isModified()) Commit();
+  // A pop-up (the field's own context menu) takes the focus only for a moment.
+  if (watched == edit_ && event->type() == QEvent::FocusOut && edit_->isModified() &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    Commit();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/Alert.h"
@@ -270,9 +271,11 @@ void MixWindow::ChooseProgram(const MixMessage& m) {
   }
   auto* row = qobject_cast<MixView*>(w);
   if (!row) return;
-  where = row->mapToGlobal(row->mapFrom(row, where));
-  QAction* chosen = popup_->exec(where);
-  if (!chosen) return;
+  // The pop-up runs its own event loop, in which the item may close this window.
+  QPointer<MixWindow> self(this);
+  QPointer<MixView> target_row(row);
+  QAction* chosen = popup_->exec(row->mapToGlobal(where));
+  if (!self || !target_row || !chosen) return;
   QMenu* holder = nullptr;
   for (QAction* a : popup_->actions())
     if (a->menu() && a->menu()->actions().contains(chosen)) holder = a->menu();
