@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "data/Codec.h"
@@ -81,6 +82,28 @@ TEST(RecordText, MixAndGlobal) {
   EXPECT_TRUE(Has(lines, "Keyboard / Transpose = 255 \"-1\""));
   EXPECT_TRUE(Has(lines, "Keyboard / Mode = 4 \"OUT : 3\""));
   EXPECT_TRUE(Has(lines, "Controller / Routing = 0 \"Local\""));
+}
+
+// Any bytes a file or the instrument may hold read through the tables: every line a
+// field, each sound by its own layout, nothing read outside the record.
+TEST(RecordText, ArbitraryRecordsOfEveryKind) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    for (RecordKind kind : {RecordKind::Program, RecordKind::Effect, RecordKind::Mix,
+                            RecordKind::Global}) {
+      std::vector<std::uint8_t> record(RecordSize(kind));
+      for (auto& b : record) b = std::uint8_t(rng());
+      const auto lines = RecordText(kind, record.data());
+      for (const auto& l : lines) ASSERT_NE(l.find(" = "), std::string::npos) << l;
+      if (kind != RecordKind::Program) continue;
+      std::size_t expected = kProgramHeader.fields.size();
+      for (int n = 0; n < kProgramSounds; ++n)
+        expected += IsDrumSound(record.data() + ProgramSoundOffset(n))
+                        ? kDrumSound.fields.size() + kDrums * kDrum.fields.size()
+                        : kKeyboardSound.fields.size();
+      EXPECT_EQ(lines.size(), expected);
+    }
+  }
 }
 
 }  // namespace
