@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -149,6 +151,7 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   // The items send their edit-buffer dumps through the same connection.
   if (connection_) SetItemLink(connection_);
   setWindowTitle("Tonaric");
+  setAcceptDrops(true);
   move(50, 50);
   BuildMenus();
   BuildConnectMenu(options);
@@ -161,7 +164,10 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   QAction* marked = connect_group_->checkedAction();
   const QString port = marked ? marked->text() : QString();
   QTimer::singleShot(0, this, [this, port, files = options.files] {
-    if (!port.isEmpty()) ChangeConnectionType(port);
+    // The application may have opened that port already.
+    const bool open = connection_ && connection_->GetConnectionType() != qs::Connection::kNone &&
+                      connection_->PortName() == port.toStdString();
+    if (!port.isEmpty() && !open) ChangeConnectionType(port);
     RefsReceived(files);
   });
 }
@@ -442,6 +448,33 @@ void BaseWindow::ChangeConnectionType(const QString& port) {
 void BaseWindow::About() { emit aboutRequested(); }
 
 void BaseWindow::Quit() { close(); }
+
+namespace {
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+}  // namespace
+
+void BaseWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (LocalFiles(event->mimeData()).isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void BaseWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (LocalFiles(event->mimeData()).isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void BaseWindow::dropEvent(QDropEvent* event) {
+  const QStringList files = LocalFiles(event->mimeData());
+  if (files.isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+  RefsReceived(files);
+}
 
 void BaseWindow::closeEvent(QCloseEvent* event) {
   event->accept();
