@@ -1,0 +1,64 @@
+// Opening the mix and global editors (every control built and drawn once), and
+// turning a knob across its whole sweep.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <cstdlib>
+#include <vector>
+
+#include "controls/Pot.h"
+#include "data/Constante.h"
+#include "global/GlobalWindow.h"
+#include "mix/MixWindow.h"
+
+namespace {
+
+void BM_OpenMixWindow(benchmark::State& state) {
+  std::vector<std::uint8_t> mix(qs::kMixSize, 0);
+  for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = std::uint8_t(i * 29);
+  for (auto _ : state) {
+    MixWindow w(nullptr, mix.data());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    benchmark::DoNotOptimize(w.grab());
+  }
+}
+BENCHMARK(BM_OpenMixWindow)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGlobalWindow(benchmark::State& state) {
+  std::vector<std::uint8_t> global(qs::kGlobalSize, 3);
+  for (auto _ : state) {
+    GlobalWindow w(nullptr, global.data());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    benchmark::DoNotOptimize(w.grab());
+  }
+}
+BENCHMARK(BM_OpenGlobalWindow)->Unit(benchmark::kMillisecond);
+
+// A press, 150 one-pixel moves (the whole 300 degrees) and the release.
+void BM_KnobSweep(benchmark::State& state) {
+  BPot pot(QPoint(0, 0), "pot", qs::MakeFourCC("mivo"), 0, 99);
+  for (auto _ : state) {
+    pot.SetValue(0);
+    auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, QPointF(x, 8), QPointF(x, 8), Qt::LeftButton, buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(&pot, &e);
+    };
+    send(QEvent::MouseButtonPress, 8, Qt::LeftButton);
+    for (int x = 9; x <= 158; ++x) send(QEvent::MouseMove, x, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 158, Qt::NoButton);
+    benchmark::DoNotOptimize(pot.Value());
+  }
+}
+BENCHMARK(BM_KnobSweep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
