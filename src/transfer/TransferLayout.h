@@ -2,6 +2,7 @@
 // Texts and frames (left, top, right, bottom in the view) of the transfer windows'
 // controls: one row per control, read by the two views.
 #include <QRect>
+#include <QWidget>
 
 namespace transfer_layout {
 
@@ -37,6 +38,14 @@ inline constexpr Row kGlobal{"Global", 10, 120, 100, 140};
 inline constexpr Row kGettingStatus{kProgress, 10, 150, 190, 200};
 inline constexpr Row kGet{"Get", 130, 0, 190, 30};
 inline constexpr Row kGettingCancel{"Cancel", 130, 30, 190, 60};
+
+// Sets the control's frame, widened to the control's own width when its text needs
+// more than the frame gives (fonts are wider than the ones the frames were drawn for).
+inline void Place(QWidget* w, const Row& row) {
+  QRect r = row.Rect();
+  if (w->sizeHint().width() > r.width()) r.setWidth(w->sizeHint().width());
+  w->setGeometry(r);
+}
 
 inline constexpr const char* kProgramRangeInitial = "0-127";
 inline constexpr const char* kMixRangeInitial = "0-99";

@@ -1,5 +1,7 @@
 #include "transfer/TransfertFromQSView.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +15,13 @@
 namespace L = transfer_layout;
 
 namespace {
-// A label and its text field side by side, split at the divider.
+// A label and its text field side by side, split at the divider (moved right when
+// the label needs more room).
 void PlaceTextControl(const L::Row& row, QLabel* label, QLineEdit* edit) {
   QRect r = row.Rect();
-  label->setGeometry(r.left(), r.top(), L::kTextDivider, r.height());
-  edit->setGeometry(r.left() + L::kTextDivider, r.top(), r.width() - L::kTextDivider, r.height());
+  const int divider = std::max(L::kTextDivider, label->sizeHint().width() + 2);
+  label->setGeometry(r.left(), r.top(), divider, r.height());
+  edit->setGeometry(r.left() + divider, r.top(), r.width() - divider, r.height());
 }
 }  // namespace
 
@@ -36,11 +40,11 @@ TransfertFromQSView::TransfertFromQSView(QWidget* parent)
       cancel_(new QPushButton(L::kGettingCancel.text, this)) {
   setGeometry(0, 0, L::kWidth, L::kGettingHeight);
   setAutoFillBackground(true);
-  all_->setGeometry(L::kAllUserBank.Rect());
-  select_->setGeometry(L::kSelect.Rect());
+  L::Place(all_, L::kAllUserBank);
+  L::Place(select_, L::kSelect);
   PlaceTextControl(L::kProgramRange, programLabel_, programText_);
   PlaceTextControl(L::kMixRange, mixLabel_, mixText_);
-  global_->setGeometry(L::kGlobal.Rect());
+  L::Place(global_, L::kGlobal);
   status_->setGeometry(L::kGettingStatus.Rect());
   get_->setGeometry(L::kGet.Rect());
   cancel_->setGeometry(L::kGettingCancel.Rect());

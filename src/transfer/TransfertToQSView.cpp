@@ -19,8 +19,8 @@ TransfertToQSView::TransfertToQSView(QWidget* parent)
       cancel_(new QPushButton(L::kSendingCancel.text, this)) {
   setGeometry(0, 0, L::kWidth, L::kSendingHeight);
   setAutoFillBackground(true);
-  all_->setGeometry(L::kAllItems.Rect());
-  selected_->setGeometry(L::kSelectedItems.Rect());
+  L::Place(all_, L::kAllItems);
+  L::Place(selected_, L::kSelectedItems);
   status_->setGeometry(L::kSendingStatus.Rect());
   send_->setGeometry(L::kSend.Rect());
   cancel_->setGeometry(L::kSendingCancel.Rect());
