@@ -51,6 +51,15 @@ TEST(CommandLine, TonaricAnswersHelpAndVersionWithoutADisplay) {
   }
 }
 
+// The backups and restores that the README teaches are in the tool's own help.
+TEST(CommandLine, TonaricCliHelpDocumentsTheBackupAndRestoreCommands) {
+  const Answer a = RunProgram("tonaric-cli", {"--help"});
+  EXPECT_EQ(a.exitCode, 0);
+  for (const char* e : {"tonaric-cli get --port NAME", "--programs RANGE", "--mixes RANGE",
+                        "--global", "tonaric-cli send --port NAME"})
+    EXPECT_TRUE(a.out.contains(e)) << "lacks " << e << " in:\n" << a.out.toStdString();
+}
+
 TEST(CommandLine, PortValuesAndFilesAfterDoubleDashAreNotOptions) {
   const std::vector<std::vector<std::string>> starts = {
       {"tonaric"}, {"tonaric", "--port", "--help"}, {"tonaric", "--", "--version"}, {"tonaric", "a.syx"}};
