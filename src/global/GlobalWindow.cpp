@@ -95,7 +95,8 @@ void GlobalWindow::StoreChannel(const GlobalMessage& m) {
 void GlobalWindow::StoreTyped(const GlobalMessage& m) {
   auto* field = qobject_cast<TextControl*>(m.source);
   if (!field) return;
-  const qs::Field& f = Row(m.what, m.what == "gcon"_4cc || m.what == "gped"_4cc ? m.value : -1);
+  // A typed field's value is its instance: the controller or pedal it names.
+  const qs::Field& f = Row(m.what, m.value);
   const long n = qs::CheckData(field->Number(), f.min, f.max);
   field->SetText(QString::number(n));
   qs::SetDisplay(record_, f, int(n));

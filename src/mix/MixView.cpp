@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
@@ -91,21 +92,24 @@ void MixView::AttachedToWindow() {
   display_->setGeometry(kDisplayFrame.Rect());
 
   std::map<const qs::Field*, BPot*> knobs;
-  std::map<const qs::Field*, QCheckBox*> progBoxes;
+  struct Box {
+    QCheckBox* box;
+    qs::FourCC what;
+    const qs::Field* prog;  // the field whose knob the box switches, or nullptr
+  };
+  std::vector<Box> boxes;
   for (const Column& c : kColumns) {
     const qs::Field& f = FieldOf(c.what);
     const unsigned stored = qs::Read(block_, f);
-    const auto post = [this, what = c.what](QObject* source, int index, BPot* pot) {
-      MixMessage m{.what = what, .source = source, .channel = channel_, .index = index, .pot = pot};
-      emit Posted(m);
-    };
     switch (c.kind) {
       case Kind::Knob: {
         const qs::Range r = qs::RangeOf(f);
         auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
         // A sentinel leaves the knob at the middle of its range; the box disables it.
         if (!qs::IsSentinel(f, stored)) pot->SetValue(qs::ToDisplay(f, stored));
-        connect(pot, &BPot::Invoked, this, [post](BPot* source) { post(source, -1, nullptr); });
+        connect(pot, &BPot::Invoked, this, [this, what = c.what](BPot* source) {
+          emit Posted(MixMessage{.what = what, .source = source, .channel = channel_});
+        });
         knobs[&f] = pot;
         break;
       }
@@ -115,8 +119,9 @@ void MixView::AttachedToWindow() {
         menu->setGeometry(c.frame.Rect());
         const int shown = qs::ToDisplay(f, stored);
         menu->Mark(f.encoding == qs::Encoding::Offset ? shown - f.min : shown);
-        connect(menu, &MenuField::Chosen, this,
-                [post](MenuField* source, int index) { post(source, index, nullptr); });
+        connect(menu, &MenuField::Chosen, this, [this, what = c.what](MenuField* source, int index) {
+          emit Posted(MixMessage{.what = what, .source = source, .channel = channel_, .index = index});
+        });
         break;
       }
       case Kind::ProgBox:
@@ -127,30 +132,20 @@ void MixView::AttachedToWindow() {
         QRect r = c.frame.Rect();
         r.setWidth(std::max(r.width(), style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)));
         box->setGeometry(r);
-        if (c.kind == Kind::ProgBox) {
-          box->setObjectName(QString("%1Prog").arg(f.name));
-          box->setChecked(qs::IsSentinel(f, stored));
-          progBoxes[&f] = box;
-        } else {
-          box->setObjectName(f.name);
-          box->setChecked(stored != 0);
-        }
-        box->setProperty("code", c.what);
+        const bool prog = c.kind == Kind::ProgBox;
+        box->setObjectName(prog ? QString("%1Prog").arg(f.name) : QString(f.name));
+        box->setChecked(prog ? qs::IsSentinel(f, stored) : stored != 0);
+        boxes.push_back({box, c.what, prog ? &f : nullptr});
         break;
       }
     }
   }
-  // The boxes carry their knobs, and a ticked box disables its knob.
-  for (QCheckBox* box : findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
-    const qs::FourCC what = box->property("code").toUInt();
-    const qs::Field& f = FieldOf(what);
-    BPot* pot = nullptr;
-    if (auto it = progBoxes.find(&f); it != progBoxes.end() && it->second == box) {
-      pot = knobs.at(&f);
-      pot->setEnabled(!box->isChecked());
-    }
-    connect(box, &QCheckBox::clicked, this, [this, what, box, pot] {
-      emit Posted(MixMessage{.what = what, .source = box, .channel = channel_, .pot = pot});
+  // The knobs exist now: a "Prog" box carries its knob, and a ticked one disables it.
+  for (const Box& b : boxes) {
+    BPot* pot = b.prog ? knobs.at(b.prog) : nullptr;
+    if (pot) pot->setEnabled(!b.box->isChecked());
+    connect(b.box, &QCheckBox::clicked, this, [this, b, pot] {
+      emit Posted(MixMessage{.what = b.what, .source = b.box, .channel = channel_, .pot = pot});
     });
   }
 
