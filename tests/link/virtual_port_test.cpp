@@ -93,6 +93,33 @@ TEST_F(VirtualLink, FaultsFailTheReceiveOrTheReplyCheck) {
   }
 }
 
+TEST_F(VirtualLink, PortChangeDoesNotWaitForAReceive) {
+  // The receive would wait 5 s for a reply; changing the port ends it at once, and the
+  // alert it raises does not hold up the change (it may need the GUI thread).
+  std::atomic<bool> alerted{false};
+  link.SetTransmissionErrorHandler([&] {
+    while (!alerted) std::this_thread::sleep_for(1ms);  // an alert still open
+  });
+  std::atomic<int> result{1};
+  std::thread receiver([&] {
+    std::uint8_t buf[kProgramDumpSize];
+    result = link.GetSysExFromQS(buf, sizeof buf);
+  });
+  std::this_thread::sleep_for(100ms);
+  const auto start = Clock::now();
+  EXPECT_EQ(link.ChangeConnectionType(Connection::kVirtualQSName), 0);
+  EXPECT_EQ(link.SendSysExToQS(BuildProgramRequest(2).data()), 0);
+  EXPECT_LT(Clock::now() - start, 1s);
+  alerted = true;
+  receiver.join();
+  EXPECT_EQ(result, -1);
+  // The new port has the reply to the request sent after the change.
+  link.SetTransmissionErrorHandler(nullptr);
+  std::uint8_t buf[kProgramDumpSize];
+  ASSERT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0);
+  EXPECT_TRUE(IsReplyTo({RecordKind::Program, 2}, buf, sizeof buf));
+}
+
 TEST_F(VirtualLink, PacedReplyIsReadyAfterItsWireTime) {
   link.WithVirtualQS([](VirtualQS& s) { s.options.pace = 1; });  // MIDI rate
   const auto start = Clock::now();

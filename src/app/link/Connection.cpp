@@ -20,15 +20,16 @@ constexpr std::size_t kMaxMessage = 1 << 16;
 struct Connection::Impl {
   // Held for the whole of one message, so that two messages never interleave.
   std::mutex sendMutex;
-  // Held by a receive for its whole wait, and while the port changes.
+  // Keeps receives one at a time. A port change does not wait for a receive: the
+  // receive holds its own references to the port it started on.
   std::mutex receiveMutex;
   // Guards the fields; only ever held briefly.
   mutable std::mutex portMutex;
   Type type = kNone;
   std::string name;
-  std::unique_ptr<SerialPort> serial;
+  std::shared_ptr<SerialPort> serial;
   std::unique_ptr<MidiPort> midi;
-  std::unique_ptr<MidiReceiver> receiver;
+  std::shared_ptr<MidiReceiver> receiver;
   std::unique_ptr<VirtualPort> virtualPort;
   std::unique_ptr<VirtualQS> synth;
   std::function<void()> onError;
@@ -37,11 +38,12 @@ struct Connection::Impl {
   std::atomic<long long> byteTimeoutMs{kByteTimeout.count()};
 
   void Close() {
-    if (midi) midi->Close();
+    if (midi) midi->Close();  // no more deliveries into the receiver
     midi.reset();
-    serial.reset();
     virtualPort.reset();
+    if (receiver) receiver->Close();  // a receive waiting on it gives up at once
     receiver.reset();
+    serial.reset();
     type = kNone;
     name.clear();
   }
@@ -54,10 +56,32 @@ struct Connection::Impl {
     }
     if (handler) handler();
   }
-
-  int ReceiveSerial(std::uint8_t* buf, std::size_t capacity);
-  int ReceiveQueue(std::uint8_t* buf, std::size_t capacity);
 };
+
+namespace {
+
+enum class Received { kOk, kFailed, kFailedSilently };
+
+Received ReceiveSerial(SerialPort& serial, std::uint8_t* buf, std::size_t capacity) {
+  if (!serial.WaitForInput()) return Received::kFailed;
+  // Bytes before the F0 are skipped one at a time; a silent line here fails quietly.
+  std::uint8_t b = 0;
+  do {
+    if (serial.ReadByte(&b) != 1) return Received::kFailedSilently;
+  } while (b != kSysExStart);
+  buf[0] = b;
+  std::size_t i = 1;
+  for (;;) {
+    if (serial.ReadByte(&b) != 1) return Received::kFailed;
+    if (b >= 0xF8) continue;  // real-time bytes may come between any two bytes
+    if ((b & 0x80) && b != kSysExEnd) return Received::kFailed;  // a status byte breaks it off
+    if (i >= capacity) return Received::kFailed;
+    buf[i++] = b;
+    if (b == kSysExEnd) return Received::kOk;
+  }
+}
+
+}  // namespace
 
 Connection::Connection() : impl_(std::make_unique<Impl>()) {}
 Connection::~Connection() {
@@ -76,10 +100,10 @@ std::vector<std::string> Connection::PortNames() {
 }
 
 int Connection::ChangeConnectionType(const std::string& name) {
-  std::scoped_lock lock(impl_->sendMutex, impl_->receiveMutex, impl_->portMutex);
+  std::scoped_lock lock(impl_->sendMutex, impl_->portMutex);
   Impl& d = *impl_;
   d.Close();
-  auto receiver = std::make_unique<MidiReceiver>();
+  auto receiver = std::make_shared<MidiReceiver>();
   auto midi = std::make_unique<MidiPort>();
   if (name == kVirtualQSName) {
     if (!d.synth) {
@@ -93,7 +117,7 @@ int Connection::ChangeConnectionType(const std::string& name) {
     d.receiver = std::move(receiver);
     d.midi = std::move(midi);
     d.type = kMidi;
-  } else if (auto serial = std::make_unique<SerialPort>(); serial->Open(name)) {
+  } else if (auto serial = std::make_shared<SerialPort>(); serial->Open(name)) {
     serial->SetTimeout(std::chrono::milliseconds(d.byteTimeoutMs.load()));
     d.serial = std::move(serial);
     d.type = kSerial;
@@ -136,53 +160,31 @@ int Connection::SendSysExToQS(const std::uint8_t* msg) {
   return sent ? 0 : -1;
 }
 
-int Connection::Impl::ReceiveSerial(std::uint8_t* buf, std::size_t capacity) {
-  if (!serial->WaitForInput()) {
-    Error();
-    return -1;
-  }
-  // Bytes before the F0 are skipped one at a time; a silent line here fails quietly.
-  std::uint8_t b = 0;
-  do {
-    if (serial->ReadByte(&b) != 1) return -1;
-  } while (b != kSysExStart);
-  buf[0] = b;
-  std::size_t i = 1;
-  for (;;) {
-    if (serial->ReadByte(&b) != 1) {
-      Error();
-      return -1;
-    }
-    if (b >= 0xF8) continue;  // real-time bytes may come between any two bytes
-    if ((b & 0x80) && b != kSysExEnd) {
-      Error();  // a status byte breaks the message off
-      return -1;
-    }
-    if (i >= capacity) {
-      Error();
-      return -1;
-    }
-    buf[i++] = b;
-    if (b == kSysExEnd) return 0;
-  }
-}
-
-int Connection::Impl::ReceiveQueue(std::uint8_t* buf, std::size_t capacity) {
-  const auto deadline =
-      MidiReceiver::Clock::now() + std::chrono::milliseconds(replyDeadlineMs.load());
-  if (receiver->WaitFirstItem(buf, capacity, deadline) == MidiReceiver::kOk) return 0;
-  Error();
-  return -1;
-}
-
 int Connection::GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) {
   if (buf == nullptr || capacity == 0) return -1;
-  // The port cannot change under a receive: ChangeConnectionType waits for it.
-  std::lock_guard<std::mutex> lock(impl_->receiveMutex);
-  Impl& d = *impl_;
-  if (d.serial) return d.ReceiveSerial(buf, capacity);
-  if (d.receiver) return d.ReceiveQueue(buf, capacity);
-  return -1;
+  Received result = Received::kFailedSilently;
+  {
+    std::lock_guard<std::mutex> receiving(impl_->receiveMutex);
+    std::shared_ptr<SerialPort> serial;
+    std::shared_ptr<MidiReceiver> receiver;
+    {
+      std::lock_guard<std::mutex> lock(impl_->portMutex);
+      serial = impl_->serial;
+      receiver = impl_->receiver;
+    }
+    if (serial) {
+      result = ReceiveSerial(*serial, buf, capacity);
+    } else if (receiver) {
+      const auto deadline = MidiReceiver::Clock::now() +
+                            std::chrono::milliseconds(impl_->replyDeadlineMs.load());
+      result = receiver->WaitFirstItem(buf, capacity, deadline) == MidiReceiver::kOk
+                   ? Received::kOk
+                   : Received::kFailed;
+    }
+  }
+  // The alert may need the GUI thread: nothing of the link is held while it shows.
+  if (result == Received::kFailed) impl_->Error();
+  return result == Received::kOk ? 0 : -1;
 }
 
 void Connection::DiscardPendingInput() {

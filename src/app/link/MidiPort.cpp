@@ -88,17 +88,24 @@ std::vector<std::string> Names(T* port) {
   return names;
 }
 
+// RtMidi opens a port by its index in a list that other programs change at any time:
+// the index is taken again right after opening, and a port that turns out to be
+// another one is closed and looked up afresh.
 template <class T>
 bool OpenByName(T* port, const std::string& name) {
-  try {
-    const unsigned n = port->getPortCount();
-    for (unsigned i = 0; i < n; ++i) {
-      if (port->getPortName(i) == name) {
-        port->openPort(i, "QS");
-        return port->isPortOpen();
-      }
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    try {
+      const unsigned n = port->getPortCount();
+      unsigned at = n;
+      for (unsigned i = 0; i < n && at == n; ++i)
+        if (port->getPortName(i) == name) at = i;
+      if (at == n) return false;
+      port->openPort(at, "QS");
+      if (port->isPortOpen() && port->getPortName(at) == name) return true;
+      port->closePort();
+    } catch (const RtMidiError&) {
+      return false;
     }
-  } catch (const RtMidiError&) {
   }
   return false;
 }

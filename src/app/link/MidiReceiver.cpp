@@ -17,6 +17,7 @@ void MidiReceiver::SystemExclusive(const std::uint8_t* data, std::size_t len) {
 void MidiReceiver::Push(std::vector<std::uint8_t> bytes, Clock::time_point readyAt) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
     auto at = std::upper_bound(queue_.begin(), queue_.end(), readyAt,
                                [](Clock::time_point t, const Entry& e) { return t < e.readyAt; });
     queue_.insert(at, Entry{std::move(bytes), readyAt});
@@ -54,12 +55,21 @@ MidiReceiver::Result MidiReceiver::WaitFirstItem(std::uint8_t* dst, std::size_t 
     const Result r = TakeLocked(dst, capacity);
     if (r != kEmpty) return r;
     const auto now = Clock::now();
-    if (now >= deadline) return kEmpty;
+    if (now >= deadline || closed_) return kEmpty;
     // Wake for a new arrival, for the next entry that becomes ready, or at the deadline.
     auto until = deadline;
     if (!queue_.empty()) until = std::min(until, queue_.front().readyAt);
     arrived_.wait_until(lock, until);
   }
+}
+
+void MidiReceiver::Close() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    queue_.clear();
+  }
+  arrived_.notify_all();
 }
 
 void MidiReceiver::DiscardReady() {

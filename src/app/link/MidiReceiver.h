@@ -31,6 +31,9 @@ class MidiReceiver {
   // The same, waiting until an entry is ready or the deadline passes.
   Result WaitFirstItem(std::uint8_t* dst, std::size_t capacity, Clock::time_point deadline);
 
+  // The port is gone: the queue takes nothing more, and waits end at once.
+  void Close();
+
   // Drops the entries that are ready now.
   void DiscardReady();
   std::size_t Size() const;
@@ -45,6 +48,7 @@ class MidiReceiver {
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Entry> queue_;
+  bool closed_ = false;
 };
 
 }  // namespace qs

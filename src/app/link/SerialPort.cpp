@@ -59,8 +59,9 @@ bool SerialPort::Open(const std::string& path) {
     ::close(fd);
     return false;
   }
-  // Reads wait through poll(), so the descriptor itself may block on writes.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Stays non-blocking: reads wait through poll(), and a write waits for room at most
+  // the time-out at a time, so a line that takes nothing cannot hold the send lock
+  // for ever.
   tcflush(fd, TCIOFLUSH);  // nothing left over from whoever had the line before
   fd_ = fd;
   path_ = path;
