@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "library/RenameWindow.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
+#include "transfer/core/TransferLibrary.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -408,4 +410,48 @@ TEST_F(WindowTest, RenameDialogsSaveIntoTheirOwnItems) {
   QTest::mouseClick(d->View()->SaveButton(), Qt::LeftButton);
   EXPECT_EQ(Texts(BaseWindow::kPrograms)[0], "P/ ");
   EXPECT_EQ(ProgramName(lib().Programs().at(0)->GetProgram()), "");
+}
+
+TEST_F(WindowTest, AboutGoesToTheApplicationAndQuitClosesTheWindow) {
+  BaseWindow& w = Open();
+  QSignalSpy about(&w, &BaseWindow::aboutRequested);
+  w.Action("baab"_4cc)->trigger();
+  EXPECT_EQ(about.count(), 1);
+  w.Action("quit"_4cc)->trigger();
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(WindowTest, TransfersSeeTheListsTheirSelectionsAndAppendItems) {
+  BaseWindow& w = Open();
+  qs::TransferLibrary& access = w.TransferAccess();
+  w.library().Programs().Append(std::make_unique<MyProgramItem>(
+      Program(1, "Piano"), std::nullopt, MyProgramItem::kProgram));
+  w.Command("bnef"_4cc);
+  w.Command("bnmi"_4cc);
+  Click(BaseWindow::kPrograms, 1);
+  EXPECT_EQ(access.ProgramCount(), 2);
+  EXPECT_EQ(access.MixCount(), 1);
+  EXPECT_EQ(access.SelectedPrograms(), std::vector<int>{1});
+  EXPECT_TRUE(access.SelectedMixes().empty());
+  const qs::ProgramRecords piano = access.ReadProgramItem(0);
+  ASSERT_TRUE(piano.program.has_value());
+  EXPECT_EQ(*piano.program, Program(1, "Piano"));
+  EXPECT_FALSE(piano.effect.has_value());
+  EXPECT_FALSE(access.ReadProgramItem(5).program.has_value());
+  EXPECT_FALSE(access.ReadGlobal(0).has_value());
+
+  // Received records become items at the end; the effect joins its program's item.
+  const auto token = access.AppendProgram(Program(2, "Organ"));
+  access.AppendMix(Mix(3, "Split"));
+  access.AppendGlobal(Global(4));
+  access.AddEffect(token, Effect(5, "Other"));
+  EXPECT_EQ(Texts(BaseWindow::kPrograms)[2], "PE Organ");
+  EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 3");
+  EXPECT_EQ(Texts(BaseWindow::kMixes)[1], "Split");
+  EXPECT_EQ(Texts(BaseWindow::kGlobals), std::vector<QString>{"Global 1"});
+  // An effect for an item that was removed meanwhile is dropped.
+  const auto gone = access.AppendProgram(Program(6, "Gone"));
+  w.library().Programs().Remove(3);
+  access.AddEffect(gone, Effect(7, "Late"));
+  EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 3");
 }
