@@ -35,7 +35,7 @@ void BPot::GetValueRange(int* minimum, int* maximum) const {
 
 void BPot::SetValueRange(int minimum, int maximum) {
   minimum_ = minimum;
-  maximum_ = maximum;
+  maximum_ = maximum < minimum ? minimum : maximum;
 }
 
 float BPot::Angle() const { return AngleForValue(value_); }
@@ -52,6 +52,8 @@ int BPot::ValueForAngle(float angle) const {
 }
 
 float BPot::AngleForValue(int value) const {
+  // A one-value range has no sweep; its pointer rests at the start.
+  if (maximum_ <= minimum_) return min_angle_;
   return min_angle_ + (max_angle_ - min_angle_) * float(value - minimum_) /
                           float(maximum_ - minimum_);
 }

@@ -74,6 +74,11 @@ TEST(PotTest, SetValueClampsAndRangeChangeKeepsTheValue) {
   EXPECT_EQ(hi, 10);
   pot.SetValue(pot.Value());
   EXPECT_EQ(pot.Value(), 10);
+  // A degenerate range keeps the knob drawable.
+  pot.SetValueRange(5, 5);
+  pot.SetValue(9);
+  EXPECT_EQ(pot.Value(), 5);
+  EXPECT_FLOAT_EQ(pot.Angle(), -150.0f);
 }
 
 TEST(PotTest, DragStopsAtTheEndAndSendsOnceAtRelease) {
