@@ -64,3 +64,16 @@ QString TonaricApp::AboutText() {
 }
 
 void TonaricApp::AboutRequested() { ShowAlert(AboutText()); }
+
+void TonaricApp::RefsReceived(const QStringList& files) {
+  auto* base = qobject_cast<BaseWindow*>(base_window_);
+  if (!base || files.isEmpty()) return;
+  QMetaObject::invokeMethod(
+      base,
+      [base, files] {
+        base->RefsReceived(files);
+        base->raise();
+        base->activateWindow();
+      },
+      Qt::QueuedConnection);
+}

@@ -44,6 +44,9 @@ class TonaricApp : public QApplication {
 
  public slots:
   void AboutRequested();
+  // Files opened with the program from the desktop: posted to the main window, which
+  // loads them as bank files and comes to the front.
+  void RefsReceived(const QStringList& files);
 
  private:
   qs::Connection connection_;
