@@ -20,6 +20,9 @@ namespace {
 using desktop_test::XDisplay;
 
 XDisplay* display = nullptr;
+// Shared by every start, as one user's session is: the running program's channel for
+// files opened later lives there.
+QTemporaryDir* runtimeDir = nullptr;
 
 struct WindowInfo {
   QString id;
@@ -50,20 +53,28 @@ std::optional<WindowInfo> FindMainWindow() {
   return std::nullopt;
 }
 
+// How the desktop starts a program on our display.
+void StartOnDisplay(QProcess& process, const QStringList& args) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display->name());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("XDG_RUNTIME_DIR", runtimeDir->path());
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(QCoreApplication::applicationDirPath() + "/tonaric", args);
+  process.waitForStarted(10000);
+}
+
+int MainWindowCount() {
+  const QString tree = RunTool("xwininfo", {"-display", display->name(), "-root", "-tree"});
+  return int(tree.count(QRegularExpression(R"("Tonaric": \("[^"]*" "[^"]*"\))")));
+}
+
 // A running `tonaric`, killed when the test ends.
 class Tonaric {
  public:
-  explicit Tonaric(const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display->name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("WAYLAND_DISPLAY");
-    env.insert("XDG_RUNTIME_DIR", runtime_.path());
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QCoreApplication::applicationDirPath() + "/tonaric", args);
-    process_.waitForStarted(10000);
-  }
+  explicit Tonaric(const QStringList& args) { StartOnDisplay(process_, args); }
   ~Tonaric() {
     process_.terminate();
     if (!process_.waitForFinished(3000)) {
@@ -93,7 +104,6 @@ class Tonaric {
   }
 
  private:
-  QTemporaryDir runtime_;
   QProcess process_;
 };
 
@@ -158,6 +168,38 @@ TEST(XvfbSmoke, TonaricStartsWithABankFileAndShowsItsItems) {
   EXPECT_TRUE(props.contains("32 x 32")) << "no large icon";
 }
 
+// The desktop's "open with" starts `tonaric FILE` again while Tonaric runs: the file
+// goes to the running program, and no second one opens the synth's port.
+TEST(XvfbSmoke, AFileOpenedWhileTonaricRunsGoesToTheRunningProgram) {
+  ASSERT_TRUE(display && display->ok()) << "Xvfb did not start";
+  QTemporaryDir dir;
+  const QString bank = dir.filePath("opened later.syx");
+  ASSERT_TRUE(desktop_test::WriteBank(bank.toStdString()));
+
+  Tonaric running({});
+  auto shown = running.WaitForSettledWindow();
+  ASSERT_TRUE(shown) << "tonaric showed no main window";
+  const QRect frame = shown->first.frame;
+  const QImage empty = shown->second.copy(frame);
+
+  QProcess second;
+  StartOnDisplay(second, {bank});
+  ASSERT_TRUE(second.waitForFinished(10000)) << "the second start did not hand over and quit";
+  EXPECT_EQ(second.exitCode(), 0);
+
+  // The running program loads the file: its window changes and stays the only one.
+  QElapsedTimer clock;
+  clock.start();
+  int changed = 0;
+  while (clock.elapsed() < 10000 && changed <= 100) {
+    changed = DifferingPixels(display->Screenshot().copy(frame), empty);
+    if (changed <= 100) QThread::msleep(100);
+  }
+  EXPECT_GT(changed, 100) << "the running program's window did not change";
+  EXPECT_EQ(MainWindowCount(), 1);
+  EXPECT_TRUE(running.running());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +207,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // gtest_discover_tests lists the tests without running them: no server needed then.
   std::unique_ptr<XDisplay> x;
+  QTemporaryDir runtime;
+  runtimeDir = &runtime;
   if (!::testing::GTEST_FLAG(list_tests)) {
     x = std::make_unique<XDisplay>();
     display = x.get();
