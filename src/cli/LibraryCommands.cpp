@@ -89,6 +89,7 @@ int ShowCommand(const std::vector<std::string>& args) {
                  kind.c_str());
     return 1;
   }
-  for (const std::string& line : qs::RecordText(recordKind, record)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : qs::RecordText(recordKind, record))
+    std::printf("%s\n", line.c_str());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -8,7 +8,8 @@
 namespace {
 void Usage(std::FILE* out) {
   std::fprintf(out, "usage:\n");
-  for (const CliCommand& c : CliCommands()) std::fprintf(out, "  tonaric-cli %s %s\n", c.name, c.usage);
+  for (const CliCommand& c : CliCommands())
+    std::fprintf(out, "  tonaric-cli %s %s\n", c.name, c.usage);
 }
 }  // namespace
 

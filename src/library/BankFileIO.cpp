@@ -35,8 +35,10 @@ int Write(const QString& path, const char* data, qint64 size) {
   QSaveFile file(path);
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok) ok = file.write(data, size) == size;
-  if (ok) ok = file.commit();
-  else file.cancelWriting();
+  if (ok)
+    ok = file.commit();
+  else
+    file.cancelWriting();
   if (!ok) {
     ShowAlert(CannotWriteText(path));
     return -1;

@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMimeData>
-#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/link/Connection.h"
 #include "library/BankFileIO.h"
@@ -144,9 +144,7 @@ BaseWindow::TransferWindowFactory BaseWindow::SetTransferWindowFactory(
 }
 
 BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
-    : QMainWindow(parent),
-      library_(std::make_unique<Library>()),
-      connection_(options.connection) {
+    : QMainWindow(parent), library_(std::make_unique<Library>()), connection_(options.connection) {
   access_ = std::make_unique<LibraryAccess>(*this);
   // The items send their edit-buffer dumps through the same connection.
   if (connection_) SetItemLink(connection_);
@@ -177,9 +175,9 @@ BaseWindow::~BaseWindow() {
   if (connection_ && ItemLink() == connection_) SetItemLink(nullptr);
   // Editors and dialogs point into the items: the items go first, without the
   // counts being told.
-  for (QObject* m : {static_cast<QObject*>(&library_->Programs()),
-                     static_cast<QObject*>(&library_->Mixes()),
-                     static_cast<QObject*>(&library_->Globals())})
+  for (QObject* m :
+       {static_cast<QObject*>(&library_->Programs()), static_cast<QObject*>(&library_->Mixes()),
+        static_cast<QObject*>(&library_->Globals())})
     disconnect(m, nullptr, this, nullptr);
   library_.reset();
 }
@@ -190,9 +188,12 @@ QFileDialog* BaseWindow::FilePanel() const { return panel_.data(); }
 
 LibraryListView* BaseWindow::List(ListKind kind) const {
   switch (kind) {
-    case kPrograms: return program_list_;
-    case kMixes: return mix_list_;
-    case kGlobals: return global_list_;
+    case kPrograms:
+      return program_list_;
+    case kMixes:
+      return mix_list_;
+    case kGlobals:
+      return global_list_;
   }
   return nullptr;
 }
@@ -254,9 +255,9 @@ void BaseWindow::BuildConnectMenu(const BaseWindowOptions& options) {
   std::vector<std::string> names = serial;
   names.insert(names.end(), midi.begin(), midi.end());
   names.push_back(qs::Connection::kVirtualQSName);
-  const QString start =
-      !options.port.isEmpty() ? options.port
-                              : (serial.empty() ? QString() : QString::fromStdString(serial[0]));
+  const QString start = !options.port.isEmpty()
+                            ? options.port
+                            : (serial.empty() ? QString() : QString::fromStdString(serial[0]));
   // A port named at start that the machine does not list (a pseudo-terminal) gets an
   // entry of its own, after the serial devices.
   if (!start.isEmpty() && std::find(names.begin(), names.end(), start.toStdString()) == names.end())
@@ -280,7 +281,8 @@ void BaseWindow::BuildContent() {
   for (int k = 0; k < 3; ++k) {
     counts_[k] = new QLabel(view);
     counts_[k]->setAlignment(Qt::AlignCenter);
-    counts_[k]->setGeometry(kCountFrames[k].x, kCountFrames[k].y, kCountFrames[k].w, kCountFrames[k].h);
+    counts_[k]->setGeometry(kCountFrames[k].x, kCountFrames[k].y, kCountFrames[k].w,
+                            kCountFrames[k].h);
     selected_[k] = new QLabel(view);
     selected_[k]->setAlignment(Qt::AlignCenter);
     selected_[k]->setGeometry(kSelectedFrames[k].x, kSelectedFrames[k].y, kSelectedFrames[k].w,
@@ -407,11 +409,16 @@ int BaseWindow::LoadSyx(const QString& path) { return LoadSyxFile(*library_, pat
 
 int BaseWindow::Save(FourCC type, const QString& path) {
   switch (type) {
-    case "bass"_4cc: return WriteWholeFile(path, library_->SaveSyx());
-    case "basa"_4cc: return WriteWholeFile(path, library_->SaveAll());
-    case "bspn"_4cc: return WriteWholeFile(path, library_->SaveProgName());
-    case "bsmn"_4cc: return WriteWholeFile(path, library_->SaveMixName());
-    default: return -1;
+    case "bass"_4cc:
+      return WriteWholeFile(path, library_->SaveSyx());
+    case "basa"_4cc:
+      return WriteWholeFile(path, library_->SaveAll());
+    case "bspn"_4cc:
+      return WriteWholeFile(path, library_->SaveProgName());
+    case "bsmn"_4cc:
+      return WriteWholeFile(path, library_->SaveMixName());
+    default:
+      return -1;
   }
 }
 

@@ -15,7 +15,9 @@ std::optional<qs::Record> Copy(const T* data, std::size_t size) {
 int LibraryAccess::ProgramCount() { return window_.library().Programs().Count(); }
 int LibraryAccess::MixCount() { return window_.library().Mixes().Count(); }
 int LibraryAccess::GlobalCount() { return window_.library().Globals().Count(); }
-std::vector<int> LibraryAccess::SelectedPrograms() { return window_.Selected(BaseWindow::kPrograms); }
+std::vector<int> LibraryAccess::SelectedPrograms() {
+  return window_.Selected(BaseWindow::kPrograms);
+}
 std::vector<int> LibraryAccess::SelectedMixes() { return window_.Selected(BaseWindow::kMixes); }
 std::vector<int> LibraryAccess::SelectedGlobals() { return window_.Selected(BaseWindow::kGlobals); }
 

@@ -7,8 +7,7 @@
 #include "library/ItemLink.h"
 #include "mix/MixWindow.h"
 
-MyMixItem::MyMixItem(std::optional<RecordBytes> mix)
-    : mix_(MakeRecord(mix, qs::kMixSize)) {
+MyMixItem::MyMixItem(std::optional<RecordBytes> mix) : mix_(MakeRecord(mix, qs::kMixSize)) {
   if (mix) {
     char name[qs::kNameLength + 1] = {};
     qs::LireNomMix(mix_.data(), name);

@@ -21,8 +21,8 @@ void Activate(QWidget* w) {
 }
 }  // namespace
 
-MyProgramItem::MyProgramItem(std::optional<RecordBytes> program,
-                             std::optional<RecordBytes> effect, int what_type)
+MyProgramItem::MyProgramItem(std::optional<RecordBytes> program, std::optional<RecordBytes> effect,
+                             int what_type)
     : what_type_(what_type) {
   const bool hadProgram = program.has_value();
   const bool hadEffect = effect.has_value();
@@ -96,7 +96,8 @@ void MyProgramItem::EditEffect() {
   if (CurrentEditEffect.load() >= kMaxEditEffect) return;
   char name[qs::kNameLength + 1] = {};
   qs::LireNomEffect(effect_->data(), name);
-  effect_window_ = new EffectWindow(this, effect_->data(), QPoint(100, 100), QString::fromLatin1(name));
+  effect_window_ =
+      new EffectWindow(this, effect_->data(), QPoint(100, 100), QString::fromLatin1(name));
   effect_window_->show();
   ++CurrentEditEffect;
 }

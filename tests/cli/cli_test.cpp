@@ -1,12 +1,12 @@
 // tonaric-cli run as a program: list, resave, names and show, and its errors.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "library/LibraryFixture.h"
 
@@ -30,7 +30,8 @@ class CliTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return dir + "/" + name; }
   void Write(const std::string& name, const Bytes& b) const {
-    std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
   }
   std::string Read(const std::string& name) const {
     std::ifstream f(Path(name), std::ios::binary);
@@ -58,10 +59,14 @@ class CliTest : public ::testing::Test {
 // Two program items (one with an effect, one effect-only after a stray byte), two
 // mixes, a global set, and an unknown message.
 Bytes Library1() {
-  return Concat({ProgramDump(0, Program(1, "Piano")), {0x42}, EffectDump(0, Effect(2, "x")),
+  return Concat({ProgramDump(0, Program(1, "Piano")),
+                 {0x42},
+                 EffectDump(0, Effect(2, "x")),
                  EffectDump(1, Effect(3, "Echo")),
                  {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x05, 0x01, 0xF7},
-                 MixDump(0, Mix(4, "Split")), MixDump(1, Mix(5, "Layer")), GlobalDump(Global(6))});
+                 MixDump(0, Mix(4, "Split")),
+                 MixDump(1, Mix(5, "Layer")),
+                 GlobalDump(Global(6))});
 }
 
 }  // namespace
@@ -71,8 +76,7 @@ TEST_F(CliTest, ListPrintsTheWindowsTextsAndCounts) {
   const CliRun r = Cli("list '" + Path("lib.syx") + "'");
   EXPECT_EQ(r.status, 0) << r.err;
   // The stray byte before the first effect dump does not cost that dump.
-  EXPECT_EQ(r.out,
-            "PE Piano\n/E Echo\nSplit\nLayer\nGlobal 1\nProgram : 2\nMix : 2\nGlobal : 1\n");
+  EXPECT_EQ(r.out, "PE Piano\n/E Echo\nSplit\nLayer\nGlobal 1\nProgram : 2\nMix : 2\nGlobal : 1\n");
   Write("empty.syx", {});
   EXPECT_EQ(Cli("list '" + Path("empty.syx") + "'").out, "Program : 0\nMix : 0\nGlobal : 0\n");
 }
@@ -118,7 +122,8 @@ TEST_F(CliTest, ErrorsAreClearAndNonZero) {
   } cases[] = {
       {"list '" + Path("missing.syx") + "'", 1, Path("missing.syx")},
       {"resave '" + Path("missing.syx") + "' '" + Path("out.syx") + "'", 1, Path("missing.syx")},
-      {"resave '" + Path("lib.syx") + "' '" + Path("no/dir/out.syx") + "'", 1, Path("no/dir/out.syx")},
+      {"resave '" + Path("lib.syx") + "' '" + Path("no/dir/out.syx") + "'", 1,
+       Path("no/dir/out.syx")},
       {"names programs '" + Path("lib.syx") + "' '" + dir + "'", 1, dir},
       {"names voices '" + Path("lib.syx") + "' '" + Path("x.txt") + "'", 2, "usage"},
       {"list", 2, "usage"},

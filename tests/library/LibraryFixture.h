@@ -55,7 +55,9 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
-inline Bytes ProgramDump(std::uint8_t n, const Bytes& p) { return qs::BuildProgramDump(n, p.data()); }
+inline Bytes ProgramDump(std::uint8_t n, const Bytes& p) {
+  return qs::BuildProgramDump(n, p.data());
+}
 inline Bytes EffectDump(std::uint8_t n, const Bytes& e) { return qs::BuildEffectDump(n, e.data()); }
 inline Bytes MixDump(std::uint8_t n, const Bytes& m) { return qs::BuildMixDump(n, m.data()); }
 inline Bytes GlobalDump(const Bytes& g) { return qs::BuildGlobalDump(g.data()); }

@@ -101,7 +101,8 @@ TEST(BankFileWrite, StandardLayoutOrderNumbersAndLimits) {
   for (int i = 0; i < 3; ++i) globals.push_back(Global(std::uint8_t(i)));
   qs::BankContents c;
   for (int i = 0; i < 130; ++i)
-    c.programs.push_back({i == 1 ? nullptr : programs[i].data(), i == 2 ? nullptr : effects[i].data()});
+    c.programs.push_back(
+        {i == 1 ? nullptr : programs[i].data(), i == 2 ? nullptr : effects[i].data()});
   for (auto& m : mixes) c.mixes.push_back(m.data());
   for (auto& g : globals) c.globals.push_back(g.data());
 

@@ -301,9 +301,9 @@ TEST_F(ItemsTest, LoadAppendsMixesAndNumbersGlobals) {
 TEST_F(ItemsTest, SaveWritesTheStandardLayoutAndRoundTrips) {
   for (int i = 0; i < 130; ++i) {
     const std::string name = "Prog " + std::to_string(i);
-    lib->Programs().Append(std::make_unique<MyProgramItem>(
-        Program(std::uint8_t(i), name.c_str()), Effect(std::uint8_t(i), name.c_str()),
-        MyProgramItem::kProgramAndEffect));
+    lib->Programs().Append(std::make_unique<MyProgramItem>(Program(std::uint8_t(i), name.c_str()),
+                                                           Effect(std::uint8_t(i), name.c_str()),
+                                                           MyProgramItem::kProgramAndEffect));
   }
   for (int i = 0; i < 3; ++i) lib->NewGlobal(Global(std::uint8_t(i)));
   lib->Mixes().Append(std::make_unique<MyMixItem>(Mix(1, "Split")));

@@ -47,7 +47,8 @@ class WindowTest : public ::testing::Test {
     EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
   }
   BaseWindow& Open(BaseWindowOptions o = {}) {
-    if (!o.serialPorts) o.serialPorts = std::vector<std::string>{"/nonexistent/ttyA", "/nonexistent/ttyB"};
+    if (!o.serialPorts)
+      o.serialPorts = std::vector<std::string>{"/nonexistent/ttyA", "/nonexistent/ttyB"};
     if (!o.midiPorts) o.midiPorts = std::vector<std::string>{};
     window = std::make_unique<BaseWindow>(o);
     window->show();
@@ -81,7 +82,7 @@ class WindowTest : public ::testing::Test {
       chosen->trigger();
     });
     const QRect r = row < list->model()->rowCount() ? list->visualRect(list->model()->index(row, 0))
-                                                     : QRect(10, 150, 1, 1);
+                                                    : QRect(10, 150, 1, 1);
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
     menu_seen = shown;
   }
@@ -142,15 +143,17 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
     EXPECT_EQ(SelectedCount(k), "Selected : 0");
 
   QMenu* file = w.menuBar()->actions()[0]->menu();
-  EXPECT_EQ(MenuTexts(file), (std::vector<QString>{"Load", "-", "Save", "-", "About", "-", "Quit"}));
+  EXPECT_EQ(MenuTexts(file),
+            (std::vector<QString>{"Load", "-", "Save", "-", "About", "-", "Quit"}));
   EXPECT_EQ(MenuTexts(file->actions()[0]->menu()), (std::vector<QString>{"File", "from Synth"}));
   EXPECT_EQ(MenuTexts(file->actions()[2]->menu()),
             (std::vector<QString>{"Standart Format", "to Synth", "Program Name", "Mix Name"}));
-  EXPECT_EQ(MenuTexts(w.ConnectMenu()), (std::vector<QString>{"/nonexistent/ttyA", "/nonexistent/ttyB",
-                                                                "MIDI out", "Virtual QS"}));
+  EXPECT_EQ(
+      MenuTexts(w.ConnectMenu()),
+      (std::vector<QString>{"/nonexistent/ttyA", "/nonexistent/ttyB", "MIDI out", "Virtual QS"}));
   EXPECT_EQ(MenuTexts(w.List(BaseWindow::kPrograms)->ContextMenu()),
-            (std::vector<QString>{"New Program", "Add Effect", "New Effect", "-", "Rename Program", "-",
-                                  "Edit Program", "Edit Effect", "-", "Remove Program",
+            (std::vector<QString>{"New Program", "Add Effect", "New Effect", "-", "Rename Program",
+                                  "-", "Edit Program", "Edit Effect", "-", "Remove Program",
                                   "Remove Effect"}));
   EXPECT_EQ(MenuTexts(w.List(BaseWindow::kMixes)->ContextMenu()),
             (std::vector<QString>{"New", "Edit", "Rename", "Remove"}));
@@ -193,7 +196,8 @@ TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
   ContextCommand(BaseWindow::kPrograms, 0, "New Program");
   ContextCommand(BaseWindow::kPrograms, 0, "New Program");
   ASSERT_EQ(Count(BaseWindow::kPrograms), "Program : 3");
-  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"P/ New Prog", "P/ New Prog", "P/ New Prog"}));
+  EXPECT_EQ(Texts(BaseWindow::kPrograms),
+            (std::vector<QString>{"P/ New Prog", "P/ New Prog", "P/ New Prog"}));
 
   // Select 0 and 2; "Add Effect" acts on the first selected only.
   Click(BaseWindow::kPrograms, 0);
@@ -201,7 +205,8 @@ TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
   EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 2");
   ContextCommand(BaseWindow::kPrograms, 1, "Add Effect");
   EXPECT_EQ(w.Selected(BaseWindow::kPrograms), (std::vector<int>{0, 2}));
-  EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
+  EXPECT_EQ(Texts(BaseWindow::kPrograms),
+            (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
 
   // "Remove Program" on all three: the two program-only items go, the third keeps its effect.
   Click(BaseWindow::kPrograms, 1, Qt::ControlModifier);
@@ -279,7 +284,8 @@ TEST_F(WindowTest, FilePanelsLoadSaveAndRoundTrip) {
     const std::string name = "Sound " + std::to_string(i);
     file = Concat({file, EffectDump(std::uint8_t(i), Effect(std::uint8_t(i + 9), name.c_str()))});
   }
-  file = Concat({file, MixDump(0, Mix(1, "Split")), MixDump(1, Mix(2, "Layer")), GlobalDump(Global(3))});
+  file = Concat(
+      {file, MixDump(0, Mix(1, "Split")), MixDump(1, Mix(2, "Layer")), GlobalDump(Global(3))});
   WriteFile(in, file);
 
   BaseWindow& w = Open();
@@ -300,7 +306,8 @@ TEST_F(WindowTest, FilePanelsLoadSaveAndRoundTrip) {
   w.Action("bsmn"_4cc)->trigger();
   EXPECT_TRUE(first.isNull());
   ChooseFile(w, dir.filePath("mixes.txt"));
-  EXPECT_EQ(ReadFile(dir.filePath("mixes.txt")), Bytes({'S', 'p', 'l', 'i', 't', '\n', 'L', 'a', 'y', 'e', 'r', '\n'}));
+  EXPECT_EQ(ReadFile(dir.filePath("mixes.txt")),
+            Bytes({'S', 'p', 'l', 'i', 't', '\n', 'L', 'a', 'y', 'e', 'r', '\n'}));
   w.Action("bspn"_4cc)->trigger();
   ChooseFile(w, dir.filePath("programs.txt"));
   EXPECT_EQ(ReadFile(dir.filePath("programs.txt")).size(), 4 * 8u);
@@ -424,8 +431,8 @@ TEST_F(WindowTest, AboutGoesToTheApplicationAndQuitClosesTheWindow) {
 TEST_F(WindowTest, TransfersSeeTheListsTheirSelectionsAndAppendItems) {
   BaseWindow& w = Open();
   qs::TransferLibrary& access = w.TransferAccess();
-  w.library().Programs().Append(std::make_unique<MyProgramItem>(
-      Program(1, "Piano"), std::nullopt, MyProgramItem::kProgram));
+  w.library().Programs().Append(
+      std::make_unique<MyProgramItem>(Program(1, "Piano"), std::nullopt, MyProgramItem::kProgram));
   w.Command("bnef"_4cc);
   w.Command("bnmi"_4cc);
   Click(BaseWindow::kPrograms, 1);

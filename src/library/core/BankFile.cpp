@@ -15,11 +15,16 @@ namespace {
 // (0x04, whose 141 payload bytes hold nothing the library keeps) or not known.
 std::size_t RecordSizeOf(std::uint8_t opcode) {
   switch (opcode) {
-    case kOpProgramDump: return kProgramSize;
-    case kOpEffectDump: return kEffectSize;
-    case kOpGlobalDump: return kGlobalSize;
-    case kOpMixDump: return kMixSize;
-    default: return 0;
+    case kOpProgramDump:
+      return kProgramSize;
+    case kOpEffectDump:
+      return kEffectSize;
+    case kOpGlobalDump:
+      return kGlobalSize;
+    case kOpMixDump:
+      return kMixSize;
+    default:
+      return 0;
   }
 }
 
@@ -73,13 +78,12 @@ std::vector<BankMessage> ReadBankFile(const std::uint8_t* data, std::size_t size
 
 std::vector<std::uint8_t> WriteBankFile(const BankContents& contents, BankLayout layout) {
   const bool all = layout == BankLayout::All;
-  const std::size_t programs =
-      all ? contents.programs.size()
-          : std::min<std::size_t>(contents.programs.size(), kUserPrograms);
+  const std::size_t programs = all ? contents.programs.size()
+                                   : std::min<std::size_t>(contents.programs.size(), kUserPrograms);
   const std::size_t mixes =
       all ? contents.mixes.size() : std::min<std::size_t>(contents.mixes.size(), kUserMixes);
-  const std::size_t globals = all ? contents.globals.size() : std::min<std::size_t>(
-                                                                  contents.globals.size(), 1);
+  const std::size_t globals =
+      all ? contents.globals.size() : std::min<std::size_t>(contents.globals.size(), 1);
 
   std::vector<std::uint8_t> out;
   out.reserve(programs * (kProgramDumpSize + kEffectDumpSize) + mixes * kMixDumpSize +
