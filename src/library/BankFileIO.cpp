@@ -14,10 +14,18 @@ QString CannotWriteText(const QString& path) {
   return QString("Cannot write the file\n%1").arg(path);
 }
 
+QString TooLargeText(const QString& path) {
+  return QString("The file is too large to be a bank file\n%1").arg(path);
+}
+
 int LoadSyxFile(Library& library, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     ShowAlert(CannotReadText(path));
+    return -1;
+  }
+  if (file.size() > kMaxBankFileSize) {
+    ShowAlert(TooLargeText(path));
     return -1;
   }
   const QByteArray bytes = file.readAll();

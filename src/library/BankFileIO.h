@@ -10,8 +10,12 @@
 class Library;
 
 // Appends the bank file's records to the library. 0 on success, -1 (with an alert)
-// when the file cannot be read.
+// when the file cannot be read or is too large to be a bank file.
 int LoadSyxFile(Library& library, const QString& path);
+
+// Far more than any library (a standard bank file is under 70 KB); what is larger is
+// not read into memory.
+inline constexpr qint64 kMaxBankFileSize = qint64(64) << 20;
 
 // Writes bytes to path. 0 on success, -1 (with an alert) on failure.
 int WriteWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes);
@@ -20,3 +24,4 @@ int WriteWholeFile(const QString& path, const std::string& text);
 // Alert texts.
 QString CannotReadText(const QString& path);
 QString CannotWriteText(const QString& path);
+QString TooLargeText(const QString& path);

@@ -326,6 +326,20 @@ TEST_F(WindowTest, FilesThatCannotBeReadOrWrittenRaiseAnAlert) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], CannotReadText(dir.filePath("missing.syx")));
 
+  // A file far larger than any library is not read.
+  const QString huge = dir.filePath("huge.syx");
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(ProgramDump(0, Program(2, "Huge")).data()), 408);
+    ASSERT_TRUE(f.resize(kMaxBankFileSize + 1));
+  }
+  EXPECT_EQ(w.LoadSyx(huge), -1);
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[1], TooLargeText(huge));
+  EXPECT_EQ(Texts(BaseWindow::kPrograms).size(), 1u);
+  alerts.erase(alerts.begin() + 1);
+
   // A save into a folder that does not exist, or onto a folder, fails with an alert.
   EXPECT_EQ(w.Save("bass"_4cc, dir.filePath("no/such/dir/x.syx")), -1);
   EXPECT_EQ(w.Save("bspn"_4cc, dir.path()), -1);
