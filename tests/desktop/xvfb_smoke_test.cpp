@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <csignal>
+#include <sys/prctl.h>
 
 #include "desktop/bank_fixture.h"
 #include "desktop/x_display.h"
@@ -62,6 +64,8 @@ void StartOnDisplay(QProcess& process, const QStringList& args) {
   env.insert("XDG_RUNTIME_DIR", runtimeDir->path());
   process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // Nothing outlives a test that is killed.
+  process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process.start(QCoreApplication::applicationDirPath() + "/tonaric", args);
   process.waitForStarted(10000);
 }
