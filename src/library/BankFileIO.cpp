@@ -43,6 +43,9 @@ int Write(const QString& path, const char* data, qint64 size) {
   QSaveFile file(path);
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok) ok = file.write(data, size) == size;
+  // QSaveFile::commit() does not look at errors of its final flush: a short file
+  // still in the write buffer would replace the old one, empty, on a full disk.
+  if (ok) ok = file.flush();
   if (ok)
     ok = file.commit();
   else
