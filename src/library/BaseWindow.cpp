@@ -20,10 +20,7 @@
 #include "library/LibraryListView.h"
 #include "library/RenameWindow.h"
 
-#if __has_include("transfer/TransfertQSWindow.h")
 #include "transfer/TransfertQSWindow.h"
-#define TONARIC_HAS_TRANSFER_WINDOW 1
-#endif
 
 using qs::FourCC;
 using qs::operator""_4cc;
@@ -93,21 +90,6 @@ constexpr const char* kListNames[3] = {"ListViewProgram", "ListViewMix", "ListVi
 constexpr int kContentWidth = 330;
 constexpr int kContentHeight = 260;
 
-BaseWindow::TransferWindowFactory& Factory() {
-  static BaseWindow::TransferWindowFactory factory;
-  return factory;
-}
-
-QWidget* DefaultTransferWindow(bool sending, BaseWindow* base) {
-#ifdef TONARIC_HAS_TRANSFER_WINDOW
-  return new TransfertQSWindow(sending, base);
-#else
-  (void)sending;
-  (void)base;
-  return nullptr;
-#endif
-}
-
 }  // namespace
 
 const BaseWindow::CommandRow BaseWindow::kCommands[] = {
@@ -136,12 +118,6 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"baab"_4cc, &BaseWindow::About},
     {"quit"_4cc, &BaseWindow::Quit},
 };
-
-BaseWindow::TransferWindowFactory BaseWindow::SetTransferWindowFactory(
-    TransferWindowFactory factory) {
-  std::swap(Factory(), factory);
-  return factory;
-}
 
 BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
     : QMainWindow(parent), library_(std::make_unique<Library>()), connection_(options.connection) {
@@ -435,10 +411,9 @@ void BaseWindow::OpenTransfer(bool sending) {
     slot->activateWindow();
     return;
   }
-  const TransferWindowFactory& factory = Factory();
-  QWidget* w = factory ? factory(sending, this) : DefaultTransferWindow(sending, this);
+  auto* w = new TransfertQSWindow(sending, this);
   slot = w;
-  if (w) w->show();
+  w->show();
 }
 
 void BaseWindow::TransferWindowClosed(QWidget* window) {

@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,11 +82,6 @@ class BaseWindow : public QMainWindow {
   void ChangeConnectionType(const QString& port);
   // 'iamc': a transfer window closed.
   void TransferWindowClosed(QWidget* window);
-
-  // How "from Synth" and "to Synth" make their window; tests replace it. The default
-  // makes a TransfertQSWindow.
-  using TransferWindowFactory = std::function<QWidget*(bool sending, BaseWindow* base)>;
-  static TransferWindowFactory SetTransferWindowFactory(TransferWindowFactory factory);
 
  signals:
   // "About": the application shows its About box.
