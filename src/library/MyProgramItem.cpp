@@ -175,8 +175,13 @@ void MyProgramItem::CloseEditProgram(ProgramWindow* window) {
   if (!ours) return;
   auto windows = program_windows_;
   for (auto& w : program_windows_) w.clear();
+  // The closing window may be inside a handler of a sibling: the siblings go once the
+  // event loop is back, without their own close notification.
   for (auto& w : windows)
-    if (w && w != window) delete w.data();
+    if (w && w != window) {
+      w->hide();
+      w->deleteLater();
+    }
   --CurrentEditProgram;
 }
 

@@ -153,9 +153,9 @@ TEST_F(ItemsTest, ProgramEditorSetsAreLimitedAndCloseTogether) {
   EXPECT_EQ(MyProgramItem::CurrentEditProgram, 3);
 
   // Closing any one window closes the other three, once.
-  QPointer<ProgramWindow> others[3] = {before[0], before[2], before[3]};
+  QPointer<ProgramWindow> others[4] = {before[0], before[1], before[2], before[3]};
   w2->close();
-  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
   EXPECT_FALSE(items[0]->HasProgramWindows());
   for (auto& o : others) EXPECT_TRUE(o.isNull());
