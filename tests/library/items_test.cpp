@@ -209,15 +209,14 @@ TEST_F(ItemsTest, EffectMixAndGlobalEditorsAreLimitedToSix) {
   EXPECT_TRUE(ew.isNull());
   EXPECT_EQ(MyProgramItem::CurrentEditEffect, 4);
 
-  // The close protocol of the mix and global items counts each editor once.
-  std::unique_ptr<MixWindow> mw(lib->Mixes().at(1)->GetWindow());
-  std::unique_ptr<GlobalWindow> gw(lib->Globals().at(1)->GetWindow());
+  // Mix and global editors closing tell their items, which count each editor once.
+  lib->Mixes().at(1)->GetWindow()->close();
+  lib->Globals().at(1)->GetWindow()->close();
   lib->Mixes().at(1)->CloseEdit();
-  lib->Mixes().at(1)->CloseEdit();
-  lib->Globals().at(1)->CloseEdit();
   EXPECT_EQ(MyMixItem::CurrentEditMix, 5);
   EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 5);
   EXPECT_EQ(lib->Mixes().at(1)->GetWindow(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ItemsTest, SendNowBuildsTheEditBufferDumps) {
