@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -33,7 +34,10 @@ class MidiServerFixture : public ::testing::Test {
   }
 
   std::string name;
-  ServedSynth synth;
+  // TONARIC_VQS_LOG=1 shows what the instrument receives and answers.
+  ServedSynth synth{std::getenv("TONARIC_VQS_LOG")
+                        ? ServedSynth::Log([](const std::string& l) { std::fprintf(stderr, "vqs: %s\n", l.c_str()); })
+                        : ServedSynth::Log()};
   MidiServer server{synth};
   std::atomic<bool> stop{false};
   std::thread thread;

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app/link/Connection.h"
+#include "app/link/MidiPort.h"
 #include "data/SysExCatalogue.h"
 #include "link/MidiServerFixture.h"
 
@@ -12,6 +13,19 @@ namespace qs {
 namespace {
 
 using namespace std::chrono_literals;
+
+TEST(MidiPortNames, InputAndOutputOfOneDeviceShareAKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"virtual-qs-out:QS Model", "QS Model"},
+      {"virtual-qs-in-01:QS Model", "QS Model"},
+      {"QS6:QS6 MIDI 1 20:0", "QS6 MIDI 1"},
+      {"Midi Through:Midi Through Port-0 14:0", "Midi Through Port-0"},
+      {"a2j:QS6 [20] (capture): QS6 MIDI 1", "QS6 [20]: QS6 MIDI 1"},
+      {"a2j:QS6 [20] (playback): QS6 MIDI 1", "QS6 [20]: QS6 MIDI 1"},
+      {"plain", "plain"},
+  };
+  for (const auto& [name, key] : cases) EXPECT_EQ(MidiPort::PairingKey(name), key) << name;
+}
 
 struct MidiLink : MidiServerFixture {
   void SetUp() override {
@@ -92,7 +106,7 @@ TEST_F(MidiLink, ReplyLongerThanTheBufferFailsWithoutOverrun) {
 
 TEST_F(MidiLink, TwoSendingThreadsDeliverEveryMessageWhole) {
   // Every message of either thread reaches the instrument whole: it stores them all.
-  constexpr int kEach = 30;
+  constexpr int kEach = 64;  // a whole bank: more than the output buffer of JACK holds
   auto sender = [&](std::uint8_t first, std::uint8_t fill) {
     std::vector<std::uint8_t> p(kProgramSize, fill);
     for (int i = 0; i < kEach; ++i)

@@ -3,9 +3,11 @@
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <map>
-#include <regex>
 
+#include "app/link/JackMidiOut.h"
 #include "app/link/MidiReceiver.h"
 #include "app/link/MutedCerr.h"
 
@@ -24,6 +26,10 @@ constexpr const char* kInClient = "Tonaric in";
 constexpr const char* kOutClient = "Tonaric out";
 
 void Quiet(RtMidiError::Type, const std::string&, void*) {}
+
+void Refused(RtMidiError::Type, const std::string&, void* flag) {
+  static_cast<std::atomic<bool>*>(flag)->store(true);
+}
 
 #ifdef TONARIC_HAVE_ALSA
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -118,12 +124,25 @@ void OnMessage(double, std::vector<unsigned char>* message, void* user) {
 }  // namespace
 
 std::string MidiPort::PairingKey(const std::string& rtmidiName) {
-  static const std::regex alsaNumbers(R"( \d+:\d+$)");
-  static const std::regex direction(R"( ?\((capture|playback)\))");
-  std::string key = std::regex_replace(rtmidiName, alsaNumbers, "");
-  key = std::regex_replace(key, direction, "");
+  std::string key = rtmidiName;
+  // ALSA: "client:port 20:0"; the numbers go.
+  const auto space = key.find_last_of(' ');
+  if (space != std::string::npos) {
+    const std::string tail = key.substr(space + 1);
+    const auto colon = tail.find(':');
+    auto digits = [](const std::string& t) {
+      return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (colon != std::string::npos && digits(tail.substr(0, colon)) && digits(tail.substr(colon + 1)))
+      key.erase(space);
+  }
+  // JACK's ALSA bridge: "a2j:QS [20] (capture): QS MIDI 1"; the direction goes.
+  for (const char* word : {" (capture)", " (playback)"}) {
+    const auto at = key.find(word);
+    if (at != std::string::npos) key.erase(at, std::char_traits<char>::length(word));
+  }
   const auto colon = key.find(':');
-  if (colon != std::string::npos) key = key.substr(colon + 1);
+  if (colon != std::string::npos) key.erase(0, colon + 1);
   while (!key.empty() && key.front() == ' ') key.erase(key.begin());
   return key;
 }
@@ -174,8 +193,19 @@ bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
   for (const Endpoint& e : Endpoints()) {
     if (e.label != name && e.output != name) continue;
     const auto api = RtMidi::Api(e.api);
-    auto out = Make<RtMidiOut>(api, kOutClient);
-    if (!out || !OpenByName(out.get(), e.output)) continue;
+    std::unique_ptr<RtMidiOut> out;
+    std::unique_ptr<JackMidiOut> jackOut;
+#ifdef TONARIC_HAVE_JACK
+    if (api == RtMidi::UNIX_JACK) {
+      jackOut = std::make_unique<JackMidiOut>();
+      if (!jackOut->Open(kOutClient, e.output)) continue;
+    }
+#endif
+    if (!jackOut) {
+      out = Make<RtMidiOut>(api, kOutClient);
+      if (!out || !OpenByName(out.get(), e.output)) continue;
+      out->setErrorCallback(&Refused, &refused_);
+    }
     std::unique_ptr<RtMidiIn> in;
     if (!e.input.empty()) {
       in = Make<RtMidiIn>(api, kInClient);
@@ -187,6 +217,7 @@ bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
     }
     in_ = std::move(in);
     out_ = std::move(out);
+    jackOut_ = std::move(jackOut);
     return true;
   }
   return false;
@@ -202,15 +233,25 @@ void MidiPort::Close() {
   }
   in_.reset();
   out_.reset();
+  jackOut_.reset();
 }
 
 bool MidiPort::Send(const std::uint8_t* msg, std::size_t len) {
+  if (jackOut_) return jackOut_->Send(msg, len);
   if (!out_) return false;
-  try {
-    out_->sendMessage(msg, len);
-    return true;
-  } catch (const RtMidiError&) {
-    return false;
+  // When its buffer is full RtMidi only warns and drops the message: the warning is
+  // caught here and the message tried again while the buffer drains.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    refused_ = false;
+    try {
+      out_->sendMessage(msg, len);
+    } catch (const RtMidiError&) {
+      return false;
+    }
+    if (!refused_) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

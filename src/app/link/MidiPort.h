@@ -1,6 +1,7 @@
 #pragma once
 // A MIDI connection through RtMidi: an input and an output opened on the port of one
 // name. The input hands every complete SysEx message to a MidiReceiver.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@ class RtMidiOut;
 
 namespace qs {
 
+class JackMidiOut;
 class MidiReceiver;
 
 class MidiPort {
@@ -38,7 +40,7 @@ class MidiPort {
   // SysEx messages to receiver. False when there is no such port.
   bool Open(const std::string& name, MidiReceiver* receiver);
   void Close();
-  bool IsOpen() const { return out_ != nullptr; }
+  bool IsOpen() const { return out_ != nullptr || jackOut_ != nullptr; }
 
   // Sends one whole message, F0 through F7.
   bool Send(const std::uint8_t* msg, std::size_t len);
@@ -54,6 +56,8 @@ class MidiPort {
  private:
   std::unique_ptr<RtMidiIn> in_;
   std::unique_ptr<RtMidiOut> out_;
+  std::unique_ptr<JackMidiOut> jackOut_;  // instead of out_ on JACK
+  std::atomic<bool> refused_{false};  // the output warned: the message was not taken
 };
 
 }  // namespace qs

@@ -14,6 +14,10 @@ namespace qs {
 namespace {
 void Quiet(RtMidiError::Type, const std::string&, void*) {}
 
+void Refused(RtMidiError::Type, const std::string&, void* flag) {
+  static_cast<std::atomic<bool>*>(flag)->store(true);
+}
+
 void OnMessage(double, std::vector<unsigned char>* message, void* user) {
   if (message == nullptr || message->empty()) return;
   static_cast<MidiServer*>(user)->Bytes(*message);
@@ -24,12 +28,9 @@ MidiServer::MidiServer(ServedSynth& synth)
     : synth_(synth), assembler_(std::make_unique<MessageAssembler>()) {}
 
 MidiServer::~MidiServer() {
-  if (in_) {
-    try {
-      in_->cancelCallback();
-    } catch (const RtMidiError&) {
-    }
-  }
+  // The input's thread must be gone before what its callback touches.
+  in_.reset();
+  out_.reset();
 }
 
 namespace {
@@ -82,6 +83,7 @@ bool MidiServer::Open(const std::string& name, std::string* error) {
         reasons += apiName + ": the ports did not appear; ";
         continue;
       }
+      out->setErrorCallback(&Refused, &refused_);
       in_ = std::move(in);
       out_ = std::move(out);
       api_ = apiName;
@@ -110,6 +112,23 @@ void MidiServer::Arrived(std::vector<std::uint8_t> msg) {
   arrived_.notify_one();
 }
 
+bool MidiServer::Send(const std::vector<std::uint8_t>& bytes, const std::atomic<bool>& stop) {
+  // A full output buffer only warns: wait for JACK to drain it and try again.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!stop) {
+    refused_ = false;
+    try {
+      out_->sendMessage(bytes.data(), bytes.size());
+    } catch (const RtMidiError&) {
+      return false;
+    }
+    if (!refused_) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    SleepUnlessStopped(std::chrono::milliseconds(2), stop);
+  }
+  return false;
+}
+
 void MidiServer::Run(const std::atomic<bool>& stop) {
   while (!stop) {
     std::vector<std::uint8_t> msg;
@@ -124,10 +143,8 @@ void MidiServer::Run(const std::atomic<bool>& stop) {
     SleepUnlessStopped(synth_.WireTime(msg.size()), stop);
     for (const VirtualQS::Reply& r : synth_.Receive(msg)) {
       if (!SleepUnlessStopped(r.delay, stop)) return;
-      try {
-        out_->sendMessage(r.bytes.data(), r.bytes.size());
-      } catch (const RtMidiError& e) {
-        synth_.LogLine(std::string("cannot send: ") + e.getMessage());
+      if (!Send(r.bytes, stop)) {
+        synth_.LogLine("cannot send: the MIDI output takes nothing");
         continue;
       }
       synth_.LogSent(r.bytes);

@@ -38,14 +38,18 @@ class MidiServer {
  private:
   void Arrived(std::vector<std::uint8_t> msg);
 
+  bool Send(const std::vector<std::uint8_t>& bytes, const std::atomic<bool>& stop);
+
   ServedSynth& synth_;
-  std::unique_ptr<MessageAssembler> assembler_;
-  std::unique_ptr<RtMidiIn> in_;
-  std::unique_ptr<RtMidiOut> out_;
   std::string api_;
+  // Declared before the ports: the input's callback uses them until the ports go.
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<std::vector<std::uint8_t>> queue_;
+  std::unique_ptr<MessageAssembler> assembler_;
+  std::atomic<bool> refused_{false};
+  std::unique_ptr<RtMidiIn> in_;
+  std::unique_ptr<RtMidiOut> out_;
 };
 
 }  // namespace qs

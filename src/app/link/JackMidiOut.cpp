@@ -1,0 +1,95 @@
+#include "app/link/JackMidiOut.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace qs {
+
+namespace {
+constexpr std::size_t kQueueBytes = 1 << 17;  // a whole bank and more
+using Length = std::uint32_t;
+jack_ringbuffer_t* Ring(void* q) { return static_cast<jack_ringbuffer_t*>(q); }
+}  // namespace
+
+JackMidiOut::~JackMidiOut() { Close(); }
+
+bool JackMidiOut::Open(const std::string& clientName, const std::string& destination) {
+  Close();
+  jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
+  if (client == nullptr) return false;
+  port_ = jack_port_register(client, "QS", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  queue_ = jack_ringbuffer_create(kQueueBytes);
+  if (port_ == nullptr || queue_ == nullptr || jack_set_process_callback(client, &Process, this) ||
+      jack_activate(client) ||
+      jack_connect(client, jack_port_name(port_), destination.c_str()) != 0) {
+    jack_client_close(client);
+    if (queue_) jack_ringbuffer_free(Ring(queue_));
+    queue_ = nullptr;
+    port_ = nullptr;
+    return false;
+  }
+  client_ = client;
+  return true;
+}
+
+void JackMidiOut::Close() {
+  if (client_ == nullptr) return;
+  // What is still queued gets a few cycles to leave.
+  for (int i = 0; i < 100 && jack_ringbuffer_read_space(Ring(queue_)) > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  jack_deactivate(client_);
+  jack_client_close(client_);
+  jack_ringbuffer_free(Ring(queue_));
+  client_ = nullptr;
+  port_ = nullptr;
+  queue_ = nullptr;
+}
+
+bool JackMidiOut::Send(const std::uint8_t* msg, std::size_t len, std::chrono::milliseconds timeout) {
+  if (client_ == nullptr || len == 0 || len + sizeof(Length) > kQueueBytes) return false;
+  std::vector<char> entry(sizeof(Length) + len);
+  const Length n = Length(len);
+  std::memcpy(entry.data(), &n, sizeof n);
+  std::memcpy(entry.data() + sizeof n, msg, len);
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (jack_ringbuffer_write_space(Ring(queue_)) < entry.size()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // The cycle reads an entry only once it is there whole.
+  jack_ringbuffer_write(Ring(queue_), entry.data(), entry.size());
+  return true;
+}
+
+int JackMidiOut::Process(std::uint32_t frames, void* arg) {
+  auto* self = static_cast<JackMidiOut*>(arg);
+  void* buffer = jack_port_get_buffer(self->port_, frames);
+  jack_midi_clear_buffer(buffer);
+  bool wrote = false;
+  for (;;) {
+    Length n = 0;
+    if (jack_ringbuffer_peek(Ring(self->queue_), reinterpret_cast<char*>(&n), sizeof n) != sizeof n) break;
+    if (jack_ringbuffer_read_space(Ring(self->queue_)) < sizeof n + n) break;
+    jack_midi_data_t* data =
+        jack_midi_max_event_size(buffer) >= n ? jack_midi_event_reserve(buffer, 0, n) : nullptr;
+    if (data == nullptr) {
+      // Too big for even an empty buffer: it can never go, and would hold up the rest.
+      if (!wrote) {
+        jack_ringbuffer_read_advance(Ring(self->queue_), sizeof n + n);
+        continue;
+      }
+      break;  // the rest waits for the next cycle
+    }
+    jack_ringbuffer_read_advance(Ring(self->queue_), sizeof n);
+    jack_ringbuffer_read(Ring(self->queue_), reinterpret_cast<char*>(data), n);
+    wrote = true;
+  }
+  return 0;
+}
+
+}  // namespace qs
