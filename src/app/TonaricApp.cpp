@@ -43,7 +43,7 @@ bool TonaricApp::ParseArguments(const QStringList& args, QString* port, QStringL
       }
     } else if (a.startsWith("--port=")) {
       *port = a.mid(7);
-    } else if (!a.startsWith("--")) {
+    } else if (!a.startsWith('-')) {
       files->append(a);
     }
   }

@@ -44,6 +44,7 @@ TEST(TonaricAppArguments, PortAndFiles) {
       {{"tonaric", "--port", "Virtual QS"}, true, "Virtual QS", {}},
       {{"tonaric", "a.syx", "--port=/dev/pts/7", "b.syx"}, true, "/dev/pts/7", {"a.syx", "b.syx"}},
       {{"tonaric", "--port", "x", "--port", "y"}, true, "y", {}},  // the later one wins
+      {{"tonaric", "-style", "--verbose", "c.syx"}, true, "", {"c.syx"}},
       {{"tonaric", "--port"}, false, "", {}},
   };
   for (const Case& c : cases) {
