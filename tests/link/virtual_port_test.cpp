@@ -2,7 +2,13 @@
 // rules as a MIDI port, and pacing and faults can be set from a test.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include "app/link/Connection.h"
@@ -23,6 +29,30 @@ struct VirtualLink : ::testing::Test {
   Connection link;
   std::atomic<int> alerts{0};
 };
+
+TEST(PortList, NoJackServerMeansNoJackPortsQuietly) {
+  setenv("JACK_DEFAULT_SERVER", ("tonaric-none-" + std::to_string(getpid())).c_str(), 1);
+  fflush(stderr);
+  const int saved = dup(2);
+  char path[] = "/tmp/tonaric-stderr-XXXXXX";
+  const int capture = mkstemp(path);
+  ASSERT_GE(capture, 0);
+  dup2(capture, 2);
+  const auto names = Connection::PortNames();
+  Connection link;
+  const int opened = link.ChangeConnectionType("system:playback_1");
+  fflush(stderr);
+  std::cerr.flush();
+  dup2(saved, 2);
+  close(saved);
+  const off_t written = lseek(capture, 0, SEEK_END);
+  close(capture);
+  unlink(path);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), Connection::kVirtualQSName);
+  EXPECT_EQ(opened, -1);
+  EXPECT_EQ(written, 0) << "the MIDI libraries complained on stderr";
+}
 
 TEST_F(VirtualLink, ProgramRequestGetsItsDump) {
   EXPECT_EQ(link.GetConnectionType(), Connection::kVirtual);

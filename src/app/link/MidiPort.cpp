@@ -2,6 +2,8 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -42,6 +44,8 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void MidiPort::SilenceMidiSystems() {
   static std::atomic<bool> done{false};
   if (done.exchange(true)) return;
+  // Looking for ports must never start a JACK server as a side effect.
+  setenv("JACK_NO_START_SERVER", "1", 0);
 #ifdef TONARIC_HAVE_JACK
   jack_set_error_function([](const char*) {});
   jack_set_info_function([](const char*) {});
