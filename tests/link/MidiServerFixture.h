@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "link/ThreadSanitizer.h"
 #include "synth/tool/MidiServer.h"
 #include "synth/tool/ServedSynth.h"
 
@@ -19,6 +20,9 @@ namespace qs {
 class MidiServerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Slowed down that much, the JACK clients miss their cycles and JACK drops the
+    // events of a missed cycle: what is tested here is then JACK's load, not the link.
+    if (kUnderThreadSanitizer) GTEST_SKIP() << "JACK cannot keep its cycles under ThreadSanitizer";
     static int serial = 0;
     name = "QS test " + std::to_string(getpid()) + "-" + std::to_string(++serial);
     std::string error;

@@ -10,6 +10,7 @@
 #include "app/link/Connection.h"
 #include "data/Codec.h"
 #include "data/SysExCatalogue.h"
+#include "link/ThreadSanitizer.h"
 #include "synth/ToolProcess.h"
 
 namespace qs {
@@ -53,6 +54,7 @@ TEST(VirtualQSTool, ServesABankFileOnAPseudoTerminal) {
 }
 
 TEST(VirtualQSTool, ServesJackMidiPortsOfTheGivenName) {
+  if (kUnderThreadSanitizer) GTEST_SKIP() << "JACK cannot keep its cycles under ThreadSanitizer";
   const std::string name = "QS tool " + std::to_string(getpid());
   ToolProcess tool({"--midi", name});
   const std::string first = tool.ReadLine();
