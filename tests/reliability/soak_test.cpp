@@ -145,6 +145,9 @@ class Soak : public ::testing::TestWithParam<const char*> {
     const char* env = std::getenv("TONARIC_SOAK_SEED");
     seed_ = env ? std::uint32_t(std::strtoul(env, nullptr, 10)) : 20261222u;
     rng_.seed(seed_);
+    // The thread sanitizer's runtime starts a thread of its own with the first thread
+    // a program makes: count after one has come and gone.
+    std::thread([] {}).join();
     threadsBefore_ = ThreadCount();
     if (std::string(GetParam()) == "pty")
       rig_ = std::make_unique<PtyRig>();
