@@ -1,4 +1,5 @@
-// The virtual QS answers whatever the program (or a tool on its port) sends it.
+// The virtual QS answers whatever the program (or a tool on its port) sends it, and
+// gathers its messages out of the bytes of its line.
 // Without a fault, every reply is a whole dump of the size its request asks for, and
 // a dump it stored comes back unchanged when that slot is requested.
 #include <memory>
@@ -8,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "data/Codec.h"
 #include "data/SysExCatalogue.h"
+#include "synth/MessageAssembler.h"
 #include "synth/VirtualQS.h"
 
 namespace {
@@ -59,18 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool faultless = synth->options.fault == qs::Fault::kNone;
   const std::vector<std::uint8_t> stream = in.Rest();
 
-  // The messages of the stream as a port would cut them: from each F0 to the next F7.
-  std::size_t i = 0;
-  while (i < stream.size()) {
-    if (stream[i] != 0xF0) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < stream.size() && stream[end] != 0xF7) ++end;
-    const std::size_t len = end < stream.size() ? end + 1 - i : stream.size() - i;
-    const std::vector<std::uint8_t> msg(stream.begin() + long(i), stream.begin() + long(i + len));
-    i += len;
+  // Unframed, as the in-process port hands it over: whatever lies up to the first F7.
+  synth->Respond(stream.data(), stream.size());
+
+  // The messages of the stream as the served instrument gathers them off its line.
+  qs::MessageAssembler assembler(qs::kProgramDumpSize * 2);
+  std::vector<std::uint8_t> msg;
+  for (std::uint8_t byte : stream) {
+    if (!assembler.Feed(byte, &msg)) continue;
+    FUZZ_CHECK(fuzz::IsWholeMessage(msg.data(), msg.size()));
+    FUZZ_CHECK(msg.size() <= qs::kProgramDumpSize * 2);
 
     const int dumpsBefore = synth->dumpCount;
     const int requestsBefore = synth->requestCount;
