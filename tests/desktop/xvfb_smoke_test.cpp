@@ -70,6 +70,15 @@ void StartOnDisplay(QProcess& process, const QStringList& args) {
   process.waitForStarted(10000);
 }
 
+// More than one colour in the window's area: something has been drawn there.
+bool Painted(const QImage& area) {
+  const QRgb first = area.isNull() ? 0 : area.pixel(0, 0);
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x)
+      if (area.pixel(x, y) != first) return true;
+  return false;
+}
+
 int MainWindowCount() {
   const QString tree = RunTool("xwininfo", {"-display", display->name(), "-root", "-tree"});
   return int(tree.count(QRegularExpression(R"("Tonaric": \("[^"]*" "[^"]*"\))")));
@@ -91,7 +100,8 @@ class Tonaric {
   bool running() const { return process_.state() == QProcess::Running; }
 
   // Waits for the main window, then for the screen to settle: two equal screenshots
-  // in a row once the window is there.
+  // in a row once the window is there and painted (a window just mapped on a loaded
+  // machine is still one flat colour).
   std::optional<std::pair<WindowInfo, QImage>> WaitForSettledWindow() {
     QElapsedTimer clock;
     clock.start();
@@ -99,7 +109,8 @@ class Tonaric {
     while (clock.elapsed() < 20000 && running()) {
       if (auto w = FindMainWindow()) {
         QImage shot = display->Screenshot();
-        if (!shot.isNull() && shot == last) return std::make_pair(*w, shot);
+        if (!shot.isNull() && shot == last && Painted(shot.copy(w->frame)))
+          return std::make_pair(*w, shot);
         last = shot;
       }
       QThread::msleep(250);
