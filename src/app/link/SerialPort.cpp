@@ -69,13 +69,23 @@ bool SerialPort::Open(const std::string& path) {
 }
 
 void SerialPort::Close() {
+  {
+    std::lock_guard<std::mutex> lock(bufferMutex_);
+    bufferPos_ = bufferLen_ = 0;
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   path_.clear();
 }
 
+bool SerialPort::Buffered() {
+  std::lock_guard<std::mutex> lock(bufferMutex_);
+  return bufferPos_ < bufferLen_;
+}
+
 bool SerialPort::WaitForInput() {
   if (fd_ < 0) return false;
+  if (Buffered()) return true;
   pollfd p{fd_, POLLIN, 0};
   const auto deadline = std::chrono::steady_clock::now() + Timeout();
   for (;;) {
@@ -89,10 +99,27 @@ bool SerialPort::WaitForInput() {
 }
 
 int SerialPort::ReadByte(std::uint8_t* out) {
+  {
+    std::lock_guard<std::mutex> lock(bufferMutex_);
+    if (bufferPos_ < bufferLen_) {
+      *out = buffer_[bufferPos_++];
+      return 1;
+    }
+  }
   if (!WaitForInput()) return fd_ < 0 ? -1 : 0;
+  // What has arrived is read at once; the bytes after this one are handed out from
+  // the buffer, each still "within the time-out".
+  std::uint8_t chunk[sizeof buffer_];
   for (;;) {
-    const ssize_t n = ::read(fd_, out, 1);
-    if (n == 1) return 1;
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n > 0) {
+      std::lock_guard<std::mutex> lock(bufferMutex_);
+      std::copy(chunk + 1, chunk + n, buffer_);
+      bufferPos_ = 0;
+      bufferLen_ = std::size_t(n - 1);
+      *out = chunk[0];
+      return 1;
+    }
     if (n == 0) return 0;
     if (errno == EINTR) continue;
     return errno == EAGAIN ? 0 : -1;
@@ -119,6 +146,8 @@ bool SerialPort::Write(const std::uint8_t* data, std::size_t len) {
 }
 
 void SerialPort::DiscardInput() {
+  std::lock_guard<std::mutex> lock(bufferMutex_);
+  bufferPos_ = bufferLen_ = 0;
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,14 @@ class SerialPort {
   void DiscardInput();
 
  private:
+  bool Buffered();
+
   int fd_ = -1;
+  // Bytes read from the line but not yet handed out.
+  std::mutex bufferMutex_;
+  std::uint8_t buffer_[256];
+  std::size_t bufferPos_ = 0;
+  std::size_t bufferLen_ = 0;
   std::string path_;
   std::atomic<long long> timeoutMs_{500};
 };
