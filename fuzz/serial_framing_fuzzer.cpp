@@ -73,17 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(line.Pending() == 0);
   line.Deliver(bytes);
 
-  // Each receive consumes at least one byte or fails; a line with bytes left is read on.
+  // Each receive consumes at least one byte or fails. The port may hold bytes it has
+  // read off the terminal, so the line is drained once a receive has waited out its
+  // time-out.
   int errors = 0;
   line.connection.SetTransmissionErrorHandler([&errors] { ++errors; });
-  std::size_t receives = 0;
-  while (line.Pending() > 0) {
-    FUZZ_CHECK(++receives <= bytes.size());
+  for (std::size_t receives = 0;; ++receives) {
+    FUZZ_CHECK(receives <= bytes.size());
     std::vector<std::uint8_t> buf(capacity, 0xAA);
     const auto start = std::chrono::steady_clock::now();
     const int before = errors;
     const int r = line.connection.GetSysExFromQS(buf.data(), capacity);
-    FUZZ_CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
+    const auto took = std::chrono::steady_clock::now() - start;
+    FUZZ_CHECK(took < std::chrono::seconds(2));
     if (r == 0) {
       std::size_t len = 1;
       while (len <= capacity && buf[len - 1] != 0xF7) ++len;
@@ -91,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(errors == before);
     } else {
       FUZZ_CHECK(r == -1 && errors - before <= 1);
+      if (took >= kByteTimeout && line.Pending() == 0) break;
     }
   }
   line.connection.SetTransmissionErrorHandler(nullptr);
