@@ -81,7 +81,11 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (!f) return false;
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!f.flush()) return false;
+    f.close();
+    if (!f) {
+      std::remove(tmp.c_str());  // a full disk leaves no half-written file behind
+      return false;
+    }
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
