@@ -4,8 +4,6 @@
 // old file exactly as it was and leaves no stray file behind; once the disk has room
 // again the same save works.
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,40 +25,13 @@
 #include "library/BankFileIO.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
+#include "reliability/Tmpfs.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Mounts go into a mount namespace of this process alone, made before any thread
-// starts, so that they vanish with the process however it ends.
-const bool kPrivateMounts = [] {
-  if (unshare(CLONE_NEWNS) != 0) return false;
-  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}();
-
-class Tmpfs {
- public:
-  Tmpfs(const QString& dir, const char* size) : dir_(QFile::encodeName(dir).toStdString()) {
-    const std::string options = std::string("mode=0755,size=") + size;
-    ok_ = mount("tonaric-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    if (!ok_) error_ = std::strerror(errno);
-    options_ = options;
-  }
-  ~Tmpfs() {
-    if (ok_) umount2(dir_.c_str(), MNT_DETACH);
-  }
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
-  bool MakeReadOnly() {
-    return mount("tonaric-test", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
-                 options_.c_str()) == 0;
-  }
-
- private:
-  std::string dir_, options_, error_;
-  bool ok_ = false;
-};
+using reliability::Tmpfs;
 
 Bytes ReadFile(const QString& path) {
   QFile f(path);
@@ -191,11 +162,10 @@ class SaveFailure : public ::testing::Test {
 };
 
 TEST_F(SaveFailure, FullDiskKeepsTheOldFileAndSavesOnceThereIsRoom) {
-  Tmpfs disk(folder_, "64k");
+  Tmpfs disk(QFile::encodeName(folder_).toStdString(), "64k");
   if (!disk.ok())
     GTEST_SKIP() << "mounting a tmpfs was refused (" << disk.error()
-                 << "): the full-disk save was not tried; it needs root"
-                 << (kPrivateMounts ? "" : " and a mount namespace of its own");
+                 << "): the full-disk save was not tried; it needs root";
   const QString old = folder_ + "/old.syx";
   ASSERT_TRUE(WriteFile(old, Bank(7)));
   FillUp(folder_ + "/filler");
@@ -215,7 +185,7 @@ TEST_F(SaveFailure, FolderThatTurnsReadOnlyWhileThePanelIsOpen) {
   const QString old = folder_ + "/old.syx";
   if (geteuid() == 0) {
     // Permission bits do not hold root back; a read-only file system does.
-    Tmpfs disk(folder_, "1m");
+    Tmpfs disk(QFile::encodeName(folder_).toStdString(), "1m");
     if (!disk.ok())
       GTEST_SKIP() << "mounting a tmpfs was refused (" << disk.error()
                    << "): as root, a read-only folder needs a read-only mount";
