@@ -1,10 +1,22 @@
 #pragma once
-// Helpers shared by the layout tests: which bits of a block an edit changed.
+// Helpers shared by the layout tests: rows by name, which bits of a block an edit
+// changed.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <set>
 #include <vector>
 
+#include "data/layout/FieldAccess.h"
+
 namespace layout_test {
+
+// The row of that section and name; a missing row fails the test.
+inline const qs::Field& Row(const qs::Layout& l, const char* section, const char* name) {
+  const qs::Field* f = qs::FindByName(l, section, name);
+  EXPECT_NE(f, nullptr) << section << " " << name;
+  return *f;
+}
 
 // Absolute bit numbers (8 * byte + bit) that differ between two blocks.
 inline std::set<unsigned> ChangedBits(const std::vector<std::uint8_t>& a,

@@ -14,14 +14,9 @@
 using namespace qs;
 using layout_test::BitRange;
 using layout_test::ChangedBits;
+using layout_test::Row;
 
 namespace {
-
-const Field& Row(const Layout& l, const char* section, const char* name) {
-  const Field* f = FindByName(l, section, name);
-  EXPECT_NE(f, nullptr) << section << " " << name;
-  return *f;
-}
 
 TEST(MixLayout, HeaderAndChannelBlocksTileTheRecord) {
   EXPECT_EQ(CheckNoGaps(kMixHeader, 0, 80), std::vector<std::string>{});

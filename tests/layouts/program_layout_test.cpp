@@ -14,14 +14,9 @@
 using namespace qs;
 using layout_test::BitRange;
 using layout_test::ChangedBits;
+using layout_test::Row;
 
 namespace {
-
-const Field& Row(const Layout& l, const char* section, const char* name) {
-  const Field* f = FindByName(l, section, name);
-  EXPECT_NE(f, nullptr) << section << " " << name;
-  return *f;
-}
 
 std::vector<std::uint8_t> RandomBlock(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
