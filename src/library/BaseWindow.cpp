@@ -314,7 +314,11 @@ void BaseWindow::NewGlobal() { library_->NewGlobal(); }
 
 void BaseWindow::AddEffect() {
   const std::vector<int> rows = Selected(kPrograms);
-  if (!rows.empty()) library_->Programs().at(rows.front())->AddEffect();
+  if (rows.empty()) return;
+  // An item that has an effect keeps it: a blank one in its place would lose the
+  // user's effect (and close its editor) without a word.
+  MyProgramItem* item = library_->Programs().at(rows.front());
+  if (!item->GetEffect()) item->AddEffect();
 }
 
 void BaseWindow::RenamePrograms() {

@@ -207,6 +207,17 @@ TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
   EXPECT_EQ(w.Selected(BaseWindow::kPrograms), (std::vector<int>{0, 2}));
   EXPECT_EQ(Texts(BaseWindow::kPrograms),
             (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
+  // Again on the same selection: the first item keeps the effect it has (and its
+  // open editor), and the other selected item gets none.
+  MyProgramItem* first = lib().Programs().at(0);
+  first->GetEffect()[20] = 0x5A;
+  first->EditEffect();
+  ContextCommand(BaseWindow::kPrograms, 1, "Add Effect");
+  EXPECT_EQ(first->GetEffect()[20], 0x5A);
+  EXPECT_NE(first->GetEffectWindow(), nullptr);
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 1);
+  EXPECT_EQ(Texts(BaseWindow::kPrograms),
+            (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
 
   // "Remove Program" on all three: the two program-only items go, the third keeps its effect.
   Click(BaseWindow::kPrograms, 1, Qt::ControlModifier);
