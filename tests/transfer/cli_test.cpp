@@ -151,7 +151,15 @@ TEST_F(CliTransfer, AFailedGetKeepsAnOlderBackupAndSavesWhatCame) {
     synth_.options.fault = qs::Fault::kNoReply;
     synth_.options.faultRequest = 6;  // program 3
   }
+  // A file of the user's that happens to bear a temporary-looking name is left alone.
+  const std::vector<std::uint8_t> mine = {'m', 'i', 'n', 'e'};
+  for (const char* name : {"b.syx.tmp", "b.syx.partial.tmp"}) {
+    std::ofstream f(File(name), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(mine.data()), 4);
+  }
   EXPECT_EQ(Run("get", {"--port", Port(), File("b.syx").string()}), 1);
+  EXPECT_EQ(ReadAll(File("b.syx.tmp")), mine);
+  EXPECT_EQ(ReadAll(File("b.syx.partial.tmp")), mine);
   EXPECT_NE(out_.str().find("Result : Error"), std::string::npos);
   EXPECT_NE(err_.str().find("OUPS!!! Transmission error."), std::string::npos);
   EXPECT_EQ(ReadAll(File("b.syx")), older);
