@@ -126,6 +126,25 @@ TEST(TransferEngine, SendsTheSelectionToConsecutiveSlots) {
   EXPECT_EQ(synth.global, lib.globals[2]);
   EXPECT_EQ(lib.maximum, 5);
   EXPECT_EQ(lib.value, 5);
+
+  // Items removed from the lists while the dumps go out shift no other item into
+  // a slot: what is sent is the selection as it was when Send was pressed.
+  FakeSynth later;
+  MemoryLibrary shrinking = LibraryOf(6, 4, 0);
+  const MemoryLibrary before = shrinking;
+  shrinking.selectedPrograms = {1, 3};
+  shrinking.selectedMixes = {1, 2};
+  shrinking.onProgress = [&](int value, int) {
+    if (value != 1) return;
+    shrinking.programs.erase(shrinking.programs.begin());
+    shrinking.mixes.erase(shrinking.mixes.begin());
+  };
+  EXPECT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceSelected, later, shrinking), qs::kResultOK);
+  EXPECT_EQ(later.programs[0], *before.programs[1].program);
+  EXPECT_EQ(later.programs[1], *before.programs[3].program);
+  EXPECT_EQ(later.effects[1], *before.programs[3].effect);
+  EXPECT_EQ(later.mixes[0], before.mixes[1]);
+  EXPECT_EQ(later.mixes[1], before.mixes[2]);
 }
 
 TEST(TransferEngine, ASendThePortRefusesEndsWithError) {

@@ -69,25 +69,35 @@ int TransferEngine::SendingThread(FourCC choice) {
 int TransferEngine::SendItems(const std::vector<int>& programs, const std::vector<int>& mixes,
                               std::optional<int> global) {
   library_.StartProgress(int(programs.size() + mixes.size()) + (global ? 1 : 0));
+  // The records are copied before the first dump goes out: a whole bank takes some
+  // 20 s at the MIDI rate, and an item removed from the lists meanwhile would shift
+  // the positions taken here onto other items.
+  std::vector<ProgramRecords> programRecords;
+  programRecords.reserve(programs.size());
+  for (int index : programs) programRecords.push_back(library_.ReadProgramItem(index));
+  std::vector<std::optional<Record>> mixRecords;
+  mixRecords.reserve(mixes.size());
+  for (int index : mixes) mixRecords.push_back(library_.ReadMix(index));
+  const std::optional<Record> globalRecord =
+      global ? library_.ReadGlobal(*global) : std::nullopt;
   // Items go to consecutive slots from 0, whatever their positions in the lists.
-  for (std::size_t k = 0; k < programs.size(); ++k) {
+  for (std::size_t k = 0; k < programRecords.size(); ++k) {
     if (Canceled()) return kResultCanceled;
-    ProgramRecords item = library_.ReadProgramItem(programs[k]);
+    const ProgramRecords& item = programRecords[k];
     if (SendProgram(item.program ? &*item.program : nullptr, int(k)) != 0 ||
         SendEffect(item.effect ? &*item.effect : nullptr, int(k)) != 0)
       return kResultError;
     library_.Advance();
   }
-  for (std::size_t k = 0; k < mixes.size(); ++k) {
+  for (std::size_t k = 0; k < mixRecords.size(); ++k) {
     if (Canceled()) return kResultCanceled;
-    std::optional<Record> mix = library_.ReadMix(mixes[k]);
+    const std::optional<Record>& mix = mixRecords[k];
     if (SendMix(mix ? &*mix : nullptr, int(k)) != 0) return kResultError;
     library_.Advance();
   }
   if (global) {
     if (Canceled()) return kResultCanceled;
-    std::optional<Record> g = library_.ReadGlobal(*global);
-    if (SendGlobal(g ? &*g : nullptr) != 0) return kResultError;
+    if (SendGlobal(globalRecord ? &*globalRecord : nullptr) != 0) return kResultError;
     library_.Advance();
   }
   return kResultOK;
