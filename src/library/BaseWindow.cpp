@@ -411,8 +411,7 @@ void BaseWindow::RefsReceived(const QStringList& files) {
 void BaseWindow::OpenTransfer(bool sending) {
   QPointer<QWidget>& slot = sending ? sending_ : getting_;
   if (slot && slot->isVisible()) {
-    slot->raise();
-    slot->activateWindow();
+    BringForward(slot);
     return;
   }
   auto* w = new TransfertQSWindow(sending, this);

@@ -1,5 +1,7 @@
 #include "library/LibraryItem.h"
 
+#include <QWidget>
+
 #include "library/ItemList.h"
 
 void LibraryItem::SetDisplayedText(const QString& text) {
@@ -11,6 +13,14 @@ RecordBytes MakeRecord(std::optional<RecordBytes> given, std::size_t size) {
   RecordBytes r = given ? std::move(*given) : RecordBytes();
   r.resize(size, 0);
   return r;
+}
+
+void BringForward(QWidget* window) {
+  if (!window) return;
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 QByteArray RecordName(const QString& name) {

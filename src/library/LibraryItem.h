@@ -7,6 +7,7 @@
 #include <vector>
 
 class ItemList;
+class QWidget;
 
 using RecordBytes = std::vector<std::uint8_t>;
 
@@ -33,5 +34,8 @@ class LibraryItem {
 // A record of exactly size bytes: the given one (cut or zero-padded to size), or
 // size zero bytes.
 RecordBytes MakeRecord(std::optional<RecordBytes> given, std::size_t size);
+// Shows an open editor or dialog in front of the others, restored when it was
+// minimized (raising alone leaves a minimized window where it is).
+void BringForward(QWidget* window);
 // The name as the records store it: Latin-1, at most ten characters, others as '?'.
 QByteArray RecordName(const QString& name);

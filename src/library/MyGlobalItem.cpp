@@ -18,9 +18,7 @@ MyGlobalItem::~MyGlobalItem() {
 
 void MyGlobalItem::Edit() {
   if (window_) {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    BringForward(window_);
     return;
   }
   if (CurrentEditGlobal.load() >= kMaxEditGlobal) return;

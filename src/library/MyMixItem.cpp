@@ -33,9 +33,7 @@ void MyMixItem::SetText(const QString& name) {
 
 void MyMixItem::Edit() {
   if (window_) {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    BringForward(window_);
     return;
   }
   if (CurrentEditMix.load() >= kMaxEditMix) return;

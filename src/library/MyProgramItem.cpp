@@ -13,12 +13,6 @@ constexpr std::size_t kSoundOffset = 10;
 constexpr std::size_t kSoundSize = 85;
 
 QString ProgramTitle(const QString& name, int n) { return name + QString(" [%1]").arg(n); }
-
-void Activate(QWidget* w) {
-  w->show();
-  w->raise();
-  w->activateWindow();
-}
 }  // namespace
 
 MyProgramItem::MyProgramItem(std::optional<RecordBytes> program, std::optional<RecordBytes> effect,
@@ -73,7 +67,7 @@ void MyProgramItem::EditProgram() {
   if (!program_) return;
   if (HasProgramWindows()) {
     for (int n = 3; n >= 0; --n)
-      if (program_windows_[std::size_t(n)]) Activate(program_windows_[std::size_t(n)]);
+      if (program_windows_[std::size_t(n)]) BringForward(program_windows_[std::size_t(n)]);
     return;
   }
   if (CurrentEditProgram.load() >= kMaxEditProgram) return;
@@ -90,7 +84,7 @@ void MyProgramItem::EditProgram() {
 void MyProgramItem::EditEffect() {
   if (!effect_) return;
   if (effect_window_) {
-    Activate(effect_window_);
+    BringForward(effect_window_);
     return;
   }
   if (CurrentEditEffect.load() >= kMaxEditEffect) return;

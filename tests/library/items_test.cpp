@@ -146,10 +146,12 @@ TEST_F(ItemsTest, ProgramEditorSetsAreLimitedAndCloseTogether) {
   EXPECT_EQ(w2->Index(), 1);
   EXPECT_EQ(w2->windowTitle(), "New Prog [2]");
 
-  // Opening again brings the same windows forward.
+  // Opening again brings the same windows forward, minimized ones restored.
   const auto before = items[0]->ProgramWindows();
+  before[2]->setWindowState(Qt::WindowMinimized);
   items[0]->EditProgram();
   EXPECT_EQ(items[0]->ProgramWindows(), before);
+  EXPECT_FALSE(before[2]->isMinimized());
   EXPECT_EQ(MyProgramItem::CurrentEditProgram, 3);
 
   // Closing any one window closes the other three, once.

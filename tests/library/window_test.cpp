@@ -365,8 +365,11 @@ TEST_F(WindowTest, ToSynthTwiceOpensOneWindow) {
   QPointer<QWidget> sending = w.SendingWindow();
   ASSERT_FALSE(sending.isNull());
   EXPECT_TRUE(sending->isVisible());
+  // Even a minimized one comes back to the front.
+  sending->setWindowState(Qt::WindowMinimized);
   w.Action("bsqs"_4cc)->trigger();
   EXPECT_EQ(w.SendingWindow(), sending.data());
+  EXPECT_FALSE(sending->isMinimized());
   // The getting window is a window of its own.
   w.Action("blqs"_4cc)->trigger();
   ASSERT_NE(w.GettingWindow(), nullptr);
