@@ -18,15 +18,16 @@ jack_ringbuffer_t* Ring(void* q) { return static_cast<jack_ringbuffer_t*>(q); }
 
 JackMidiOut::~JackMidiOut() { Close(); }
 
-bool JackMidiOut::Open(const std::string& clientName, const std::string& destination) {
+bool JackMidiOut::Open(const std::string& clientName, const std::string& destination,
+                       const std::string& portName) {
   Close();
   jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
   if (client == nullptr) return false;
-  port_ = jack_port_register(client, "QS", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  port_ = jack_port_register(client, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   queue_ = jack_ringbuffer_create(kQueueBytes);
   if (port_ == nullptr || queue_ == nullptr || jack_set_process_callback(client, &Process, this) ||
       jack_activate(client) ||
-      jack_connect(client, jack_port_name(port_), destination.c_str()) != 0) {
+      (!destination.empty() && jack_connect(client, jack_port_name(port_), destination.c_str()) != 0)) {
     jack_client_close(client);
     if (queue_) jack_ringbuffer_free(Ring(queue_));
     queue_ = nullptr;

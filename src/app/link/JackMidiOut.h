@@ -20,9 +20,11 @@ class JackMidiOut {
   JackMidiOut(const JackMidiOut&) = delete;
   JackMidiOut& operator=(const JackMidiOut&) = delete;
 
-  // Opens a client with one output port and connects it to the JACK port of that
-  // full name. False when there is no server or no such port.
-  bool Open(const std::string& clientName, const std::string& destination);
+  // Opens a client with one output port called portName and connects it to the JACK
+  // port of full name destination (none when it is empty). False when there is no
+  // server or no such port.
+  bool Open(const std::string& clientName, const std::string& destination,
+            const std::string& portName = "QS");
   void Close();
   bool IsOpen() const { return client_ != nullptr; }
 

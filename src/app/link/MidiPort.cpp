@@ -9,6 +9,7 @@
 #include <thread>
 #include <map>
 
+#include "app/link/JackMidiIn.h"
 #include "app/link/JackMidiOut.h"
 #include "app/link/MidiReceiver.h"
 #include "app/link/MutedCerr.h"
@@ -211,7 +212,21 @@ bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
       out->setErrorCallback(&Refused, &refused_);
     }
     std::unique_ptr<RtMidiIn> in;
-    if (!e.input.empty()) {
+    std::unique_ptr<JackMidiIn> jackIn;
+#ifdef TONARIC_HAVE_JACK
+    // Our own JACK input: RtMidi's unregisters its port on a live client.
+    const bool ownJackIn = api == RtMidi::UNIX_JACK;
+    if (ownJackIn && !e.input.empty()) {
+      jackIn = std::make_unique<JackMidiIn>();
+      auto deliver = [receiver](const std::vector<std::uint8_t>& m) {
+        if (!m.empty() && m.front() == 0xF0) receiver->Push(m);
+      };
+      if (!jackIn->Open(kInClient, "QS", e.input, deliver)) jackIn.reset();
+    }
+#else
+    const bool ownJackIn = false;
+#endif
+    if (!ownJackIn && !e.input.empty()) {
       in = Make<RtMidiIn>(api, kInClient);
       if (in) {
         in->ignoreTypes(false, true, true);
@@ -220,6 +235,7 @@ bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
       }
     }
     in_ = std::move(in);
+    jackIn_ = std::move(jackIn);
     out_ = std::move(out);
     jackOut_ = std::move(jackOut);
     return true;
@@ -236,6 +252,7 @@ void MidiPort::Close() {
     }
   }
   in_.reset();
+  jackIn_.reset();
   out_.reset();
   jackOut_.reset();
 }

@@ -13,6 +13,7 @@ class RtMidiOut;
 
 namespace qs {
 
+class JackMidiIn;
 class JackMidiOut;
 class MidiReceiver;
 
@@ -55,6 +56,7 @@ class MidiPort {
 
  private:
   std::unique_ptr<RtMidiIn> in_;
+  std::unique_ptr<JackMidiIn> jackIn_;  // instead of in_ on JACK
   std::unique_ptr<RtMidiOut> out_;
   std::unique_ptr<JackMidiOut> jackOut_;  // instead of out_ on JACK
   std::atomic<bool> refused_{false};  // the output warned: the message was not taken

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "app/link/JackMidiIn.h"
+#ifdef TONARIC_HAVE_JACK
+#include "app/link/JackMidiOut.h"
+#endif
 #include "app/link/MidiPort.h"
 #include "app/link/MutedCerr.h"
 #include "synth/MessageAssembler.h"
@@ -30,7 +34,9 @@ MidiServer::MidiServer(ServedSynth& synth)
 MidiServer::~MidiServer() {
   // The input's thread must be gone before what its callback touches.
   in_.reset();
+  jackIn_.reset();
   out_.reset();
+  jackOut_.reset();
 }
 
 namespace {
@@ -63,6 +69,22 @@ bool MidiServer::Open(const std::string& name, std::string* error) {
   for (RtMidi::Api api : apis) {
     if (api == RtMidi::RTMIDI_DUMMY || api == RtMidi::UNSPECIFIED) continue;
     const std::string apiName = RtMidi::getApiDisplayName(api);
+#ifdef TONARIC_HAVE_JACK
+    if (api == RtMidi::UNIX_JACK) {
+      auto in = std::make_unique<JackMidiIn>();
+      auto out = std::make_unique<JackMidiOut>();
+      MutedCerr muted;
+      if (!in->Open("virtual-qs-in", name, "", [this](const std::vector<std::uint8_t>& m) { Bytes(m); }) ||
+          !out->Open("virtual-qs-out", "", name)) {
+        reasons += apiName + ": the ports could not be made; ";
+        continue;
+      }
+      jackIn_ = std::move(in);
+      jackOut_ = std::move(out);
+      api_ = apiName;
+      return true;
+    }
+#endif
     try {
       std::unique_ptr<RtMidiIn> in;
       std::unique_ptr<RtMidiOut> out;
@@ -115,6 +137,9 @@ void MidiServer::Arrived(std::vector<std::uint8_t> msg) {
 bool MidiServer::Send(const std::vector<std::uint8_t>& bytes, const std::atomic<bool>& stop) {
   // A full output buffer only warns: wait for JACK to drain it and try again.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+#ifdef TONARIC_HAVE_JACK
+  if (jackOut_) return !stop && jackOut_->Send(bytes.data(), bytes.size());
+#endif
   while (!stop) {
     refused_ = false;
     try {

@@ -15,6 +15,8 @@ class RtMidiOut;
 
 namespace qs {
 
+class JackMidiIn;
+class JackMidiOut;
 class MessageAssembler;
 class ServedSynth;
 
@@ -50,6 +52,9 @@ class MidiServer {
   std::atomic<bool> refused_{false};
   std::unique_ptr<RtMidiIn> in_;
   std::unique_ptr<RtMidiOut> out_;
+  // Instead of in_ and out_ on JACK, whose RtMidi ports may crash as they close.
+  std::unique_ptr<JackMidiIn> jackIn_;
+  std::unique_ptr<JackMidiOut> jackOut_;
 };
 
 }  // namespace qs
