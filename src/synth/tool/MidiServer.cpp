@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "app/link/JackMidiIn.h"
-#ifdef TONARIC_HAVE_JACK
 #include "app/link/JackMidiOut.h"
-#endif
 #include "app/link/MidiPort.h"
 #include "app/link/MutedCerr.h"
 #include "synth/MessageAssembler.h"
@@ -135,11 +133,12 @@ void MidiServer::Arrived(std::vector<std::uint8_t> msg) {
 }
 
 bool MidiServer::Send(const std::vector<std::uint8_t>& bytes, const std::atomic<bool>& stop) {
-  // A full output buffer only warns: wait for JACK to drain it and try again.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 #ifdef TONARIC_HAVE_JACK
+  // Our JACK output waits by itself while its queue is full.
   if (jackOut_) return !stop && jackOut_->Send(bytes.data(), bytes.size());
 #endif
+  // A full RtMidi output buffer only warns: wait for it to drain and try again.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (!stop) {
     refused_ = false;
     try {
