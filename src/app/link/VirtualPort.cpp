@@ -15,19 +15,27 @@ std::mutex& VirtualPort::SynthMutex() {
 bool VirtualPort::Send(const std::uint8_t* msg, std::size_t len) {
   std::vector<VirtualQS::Reply> replies;
   std::chrono::microseconds inbound{0};
+  std::vector<std::chrono::microseconds> wire;
   {
     std::lock_guard<std::mutex> lock(SynthMutex());
     inbound = synth_->WireTime(len);
   }
-  if (inbound.count() > 0) std::this_thread::sleep_for(inbound);
+  // Against the wire's own clock, so that the sleeps' overshoots do not add up.
+  if (inbound.count() > 0) std::this_thread::sleep_until(inWire_.Take(inbound));
   {
     std::lock_guard<std::mutex> lock(SynthMutex());
     replies = synth_->Respond(msg, len);
+    for (const VirtualQS::Reply& r : replies) wire.push_back(synth_->WireTime(r.bytes.size()));
   }
-  const auto now = MidiReceiver::Clock::now();
-  // Like a MIDI input, the queue takes only what begins as a SysEx message.
-  for (VirtualQS::Reply& r : replies)
-    if (!r.bytes.empty() && r.bytes[0] == 0xF0) receiver_->Push(std::move(r.bytes), now + r.delay);
+  // Like a MIDI input, the queue takes only what begins as a SysEx message; each reply
+  // is ready once the wire back would have carried it after the ones before.
+  // A fault's extra delay (a late reply) holds back that reply only.
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    VirtualQS::Reply& r = replies[i];
+    const auto onWire = std::min(r.delay, wire[i]);
+    const auto ready = outWire_.Take(onWire) + (r.delay - onWire);
+    if (!r.bytes.empty() && r.bytes[0] == 0xF0) receiver_->Push(std::move(r.bytes), ready);
+  }
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "synth/WireClock.h"
+
 namespace qs {
 
 class MidiReceiver;
@@ -25,6 +27,8 @@ class VirtualPort {
  private:
   VirtualQS* synth_;
   MidiReceiver* receiver_;
+  WireClock inWire_;   // the wire to the instrument
+  WireClock outWire_;  // the wire back
 };
 
 }  // namespace qs

@@ -154,6 +154,7 @@ bool MidiServer::Send(const std::vector<std::uint8_t>& bytes, const std::atomic<
 }
 
 void MidiServer::Run(const std::atomic<bool>& stop) {
+  WakeOnTime();
   while (!stop) {
     std::vector<std::uint8_t> msg;
     {
@@ -163,10 +164,14 @@ void MidiServer::Run(const std::atomic<bool>& stop) {
       msg = std::move(queue_.front());
       queue_.pop_front();
     }
-    // Paced, a message is taken once the wire has carried it.
-    SleepUnlessStopped(synth_.WireTime(msg.size()), stop);
+    // Paced, a message is taken once the wire has carried it, and a reply leaves once
+    // the wire would have carried it, both against the wire's own clock so that the
+    // sleeps' small overshoots do not add up over a long exchange.
+    if (!SleepUntilUnlessStopped(inWire_.Take(synth_.WireTime(msg.size())), stop)) return;
     for (const VirtualQS::Reply& r : synth_.Receive(msg)) {
-      if (!SleepUnlessStopped(r.delay, stop)) return;
+      // A fault's extra delay (a late reply) holds back that reply only.
+      const auto onWire = std::min(r.delay, synth_.WireTime(r.bytes.size()));
+      if (!SleepUntilUnlessStopped(outWire_.Take(onWire) + (r.delay - onWire), stop)) return;
       if (!Send(r.bytes, stop)) {
         synth_.LogLine("cannot send: the MIDI output takes nothing");
         continue;

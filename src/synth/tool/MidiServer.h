@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "synth/WireClock.h"
+
 class RtMidiIn;
 class RtMidiOut;
 
@@ -49,6 +51,8 @@ class MidiServer {
   std::condition_variable arrived_;
   std::deque<std::vector<std::uint8_t>> queue_;
   std::unique_ptr<MessageAssembler> assembler_;
+  WireClock inWire_;   // the wire from the other side
+  WireClock outWire_;  // the wire to it
   std::atomic<bool> refused_{false};
   std::unique_ptr<RtMidiIn> in_;
   std::unique_ptr<RtMidiOut> out_;

@@ -42,24 +42,36 @@ bool SerialServer::WritePaced(const std::uint8_t* data, std::size_t len,
                               const std::atomic<bool>& stop) {
   const bool paced = synth_.WireTime(1).count() > 0;
   const std::size_t chunk = paced ? 16 : len;
+  bool first = true;
   while (len > 0 && !stop) {
     const std::size_t n = std::min(chunk, len);
-    const ssize_t w = write(master_, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN) return false;
-      pollfd p{master_, POLLOUT, 0};
-      poll(&p, 1, 50);
-      continue;
+    // Paced, a chunk is handed over once the wire would have carried it, against the
+    // line's own clock so that the sleeps' small overshoots do not add up.
+    if (paced) {
+      const auto t = synth_.WireTime(n);
+      if (!SleepUntilUnlessStopped(first ? out_.Take(t) : out_.Continue(t), stop)) break;
     }
-    data += w;
-    len -= std::size_t(w);
-    if (paced) SleepUnlessStopped(synth_.WireTime(std::size_t(w)), stop);
+    first = false;
+    std::size_t done = 0;
+    while (done < n && !stop) {
+      const ssize_t w = write(master_, data + done, n - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return false;
+        pollfd p{master_, POLLOUT, 0};
+        poll(&p, 1, 50);
+        continue;
+      }
+      done += std::size_t(w);
+    }
+    data += done;
+    len -= done;
   }
   return len == 0;
 }
 
 void SerialServer::Run(const std::atomic<bool>& stop) {
+  WakeOnTime();
   MessageAssembler assembler;
   std::vector<std::uint8_t> msg;
   std::uint8_t buf[4096];
@@ -75,7 +87,8 @@ void SerialServer::Run(const std::atomic<bool>& stop) {
       SleepUnlessStopped(std::chrono::milliseconds(50), stop);  // no one on the line
       continue;
     }
-    if (paced) SleepUnlessStopped(synth_.WireTime(std::size_t(n)), stop);
+    if (paced && !SleepUntilUnlessStopped(in_.Take(synth_.WireTime(std::size_t(n))), stop))
+      return;
     for (ssize_t i = 0; i < n; ++i) {
       if (!assembler.Feed(buf[i], &msg)) continue;
       for (const VirtualQS::Reply& r : synth_.Receive(msg)) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 
+#include "synth/WireClock.h"
+
 namespace qs {
 
 class ServedSynth;
@@ -30,6 +32,8 @@ class SerialServer {
   int master_ = -1;
   int slave_ = -1;  // kept open so that the line stays up between the other side's opens
   std::string path_;
+  WireClock in_;   // the line from the other side
+  WireClock out_;  // the line to it
 };
 
 }  // namespace qs

@@ -1,5 +1,9 @@
 #include "synth/tool/ServedSynth.h"
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include <atomic>
 #include <thread>
 
@@ -33,8 +37,18 @@ void ServedSynth::LogSent(const std::vector<std::uint8_t>& bytes) {
     LogLine("sent " + std::to_string(bytes.size()) + " stray bytes");
 }
 
+void WakeOnTime() {
+#ifdef __linux__
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
+
 bool SleepUnlessStopped(std::chrono::microseconds d, const std::atomic<bool>& stop) {
-  const auto until = std::chrono::steady_clock::now() + d;
+  return SleepUntilUnlessStopped(std::chrono::steady_clock::now() + d, stop);
+}
+
+bool SleepUntilUnlessStopped(std::chrono::steady_clock::time_point until,
+                             const std::atomic<bool>& stop) {
   while (!stop) {
     const auto left = until - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return true;

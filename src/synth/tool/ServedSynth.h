@@ -39,5 +39,11 @@ class ServedSynth {
 
 // Sleeps for d, in short steps, unless stop becomes true. False when stopped.
 bool SleepUnlessStopped(std::chrono::microseconds d, const std::atomic<bool>& stop);
+// Asks the kernel to wake the calling thread on time rather than up to 50 us late,
+// which paced replies would otherwise add to every exchange.
+void WakeOnTime();
+// Sleeps until t, in short steps, unless stop becomes true. False when stopped.
+bool SleepUntilUnlessStopped(std::chrono::steady_clock::time_point t,
+                             const std::atomic<bool>& stop);
 
 }  // namespace qs
