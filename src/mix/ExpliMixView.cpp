@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-using qs::operator""_4cc;
-
 namespace {
 
 struct Title {
@@ -31,8 +29,6 @@ ExpliMixView::ExpliMixView(QWidget* parent) : QWidget(parent) {
   setObjectName("ExpliMixView");
   setAutoFillBackground(true);
 }
-
-void ExpliMixView::Pulse() { emit Posted(MixMessage{.what = "mnow"_4cc, .source = this}); }
 
 void ExpliMixView::paintEvent(QPaintEvent*) {
   QPainter p(this);

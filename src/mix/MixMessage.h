@@ -17,7 +17,6 @@ struct MixMessage {
   int bank = -1;             // 'impn': bank field + 1; 'mipr': the bank, -1 for "Disable"
   QLabel* display = nullptr; // a row's program display
   BPot* pot = nullptr;       // the knob of a "Prog" box
-  int refresh = 0;           // 'msnt': microseconds, 0 for never
   QWidget* target = nullptr; // 'msdo': the widget clicked
   QPoint where{};            // 'msdo': the click in the target's coordinates
 };

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/Alert.h"
 #include "app/DataFiles.h"
+#include "controls/DirectEdit.h"
 #include "controls/Frame.h"
 #include "controls/Pot.h"
 #include "data/layout/FieldAccess.h"
@@ -26,6 +26,7 @@ using qs::operator""_4cc;
 struct MixWindow::Route {
   qs::FourCC what;
   void (MixWindow::*handle)(const MixMessage&);
+  bool stores = true;  // writes into the record
 };
 
 const MixWindow::Route MixWindow::kRoutes[] = {
@@ -39,8 +40,8 @@ const MixWindow::Route MixWindow::kRoutes[] = {
     {"miwh"_4cc, &MixWindow::StoreSwitch},        {"miaf"_4cc, &MixWindow::StoreSwitch},
     {"misu"_4cc, &MixWindow::StoreSwitch},        {"mico"_4cc, &MixWindow::StoreSwitch},
     {"mefc"_4cc, &MixWindow::StoreEffectChannel}, {"memp"_4cc, &MixWindow::StoreEffectChange},
-    {"mnow"_4cc, &MixWindow::SendNow},            {"msnt"_4cc, &MixWindow::SetRefresh},
-    {"impn"_4cc, &MixWindow::ShowProgramName},    {"msdo"_4cc, &MixWindow::ChooseProgram},
+    {"impn"_4cc, &MixWindow::ShowProgramName, false},
+    {"msdo"_4cc, &MixWindow::ChooseProgram, false},
     {"mipr"_4cc, &MixWindow::SetProgram},
 };
 
@@ -69,13 +70,6 @@ const qs::Field& HeaderField(qs::FourCC what) {
   return *f;
 }
 
-struct Refresh {
-  const char* label;
-  int micros;
-};
-constexpr Refresh kRefreshPeriods[] = {
-    {"Never", 0}, {"Every 1 second", 1000000}, {"Every 5 second", 5000000}, {"Every 10 second", 10000000}};
-
 void SetTextColour(QLabel* label, QColor colour) {
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, colour);
@@ -99,13 +93,10 @@ MixWindow::MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent)
   const QString& path = ProgramBankPathOverride();
   popup_ = CreatePopUp(path.isEmpty() ? DataFilePath(kProgramBankFile) : path);
 
-  pulse_ = new QTimer(this);
   BuildMenus();
 
   legend_ = new ExpliMixView(this);
   legend_->setGeometry(Frame{0, 20, 631, 91}.Rect());
-  connect(legend_, &ExpliMixView::Posted, this, &MixWindow::MessageReceived);
-  connect(pulse_, &QTimer::timeout, legend_, &ExpliMixView::Pulse);
 
   for (int n = 1; n <= qs::kMixChannels; ++n) {
     auto* row = new MixView(Block(n), n, this);
@@ -142,21 +133,9 @@ void MixWindow::BuildMenus() {
   connect(change, &QAction::triggered, this,
           [this, change] { MessageReceived(MixMessage{.what = "memp"_4cc, .source = change}); });
 
-  QMenu* direct = menu_bar_->addMenu("Direct Edit");
-  QAction* now = direct->addAction("Now");
-  connect(now, &QAction::triggered, this,
-          [this, now] { MessageReceived(MixMessage{.what = "mnow"_4cc, .source = now}); });
-  QMenu* refresh = direct->addMenu("Set Refresh Time");
-  refresh_group_ = new QActionGroup(refresh);
-  for (const Refresh& r : kRefreshPeriods) {
-    QAction* a = refresh->addAction(r.label);
-    a->setCheckable(true);
-    a->setChecked(r.micros == 0);
-    refresh_group_->addAction(a);
-    connect(a, &QAction::triggered, this, [this, a, micros = r.micros] {
-      MessageReceived(MixMessage{.what = "msnt"_4cc, .source = a, .refresh = micros});
-    });
-  }
+  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendMixNow() : -1; },
+                           DirectEdit::Wording::Second);
+  direct_->SetRecord({record_, qs::kMixSize, nullptr});
 }
 
 std::uint8_t* MixWindow::Block(int channel) const {
@@ -169,11 +148,17 @@ MixView* MixWindow::Row(int channel) const {
 
 void MixWindow::MessageReceived(const MixMessage& message) {
   for (const Route& r : kRoutes)
-    if (r.what == message.what) return (this->*r.handle)(message);
+    if (r.what == message.what) {
+      (this->*r.handle)(message);
+      if (r.stores) direct_->RecordChanged();
+      return;
+    }
 }
 
+QTimer* MixWindow::Pulse() const { return direct_->Pulse(); }
+
 void MixWindow::closeEvent(QCloseEvent* event) {
-  pulse_->stop();
+  direct_->Pulse()->stop();
   if (item_) item_->CloseEdit();
   event->accept();
 }
@@ -231,25 +216,6 @@ void MixWindow::StoreEffectChange(const MixMessage& m) {
   auto* action = qobject_cast<QAction*>(m.source);
   if (!action) return;
   qs::Write(record_, HeaderField("memp"_4cc), action->isChecked() ? 1u : 0u);
-}
-
-// A failed send is told once; a refresh that fails stops, so that a lost connection
-// does not raise an alert at every tick.
-void MixWindow::SendNow(const MixMessage& m) {
-  if (!item_ || item_->SendMixNow() == 0) return;
-  if (m.source == legend_ && pulse_->isActive()) {
-    pulse_->stop();
-    refresh_group_->actions().first()->setChecked(true);
-  }
-  TransmissionError();
-}
-
-void MixWindow::SetRefresh(const MixMessage& m) {
-  if (m.refresh <= 0) {
-    pulse_->stop();
-    return;
-  }
-  pulse_->start(m.refresh / 1000);
 }
 
 void MixWindow::ShowProgramName(const MixMessage& m) {

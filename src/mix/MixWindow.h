@@ -8,10 +8,10 @@
 
 #include "mix/MixMessage.h"
 
+class DirectEdit;
 class ExpliMixView;
 class MixView;
 class MyMixItem;
-class QActionGroup;
 class QCloseEvent;
 class QContextMenuEvent;
 class QMenu;
@@ -30,7 +30,8 @@ class MixWindow : public QWidget {
   ExpliMixView* Legend() const { return legend_; }
   QMenuBar* MenuBar() const { return menu_bar_; }
   QMenu* PopUp() const { return popup_.get(); }
-  QTimer* Pulse() const { return pulse_; }
+  QTimer* Pulse() const;
+  DirectEdit* Direct() const { return direct_; }
 
   // Where the program bank list file is read from; empty restores the data folder.
   static void SetProgramBankPath(const QString& path);
@@ -49,8 +50,6 @@ class MixWindow : public QWidget {
   void StoreSwitch(const MixMessage& m);
   void StoreEffectChannel(const MixMessage& m);
   void StoreEffectChange(const MixMessage& m);
-  void SendNow(const MixMessage& m);
-  void SetRefresh(const MixMessage& m);
   void ShowProgramName(const MixMessage& m);
   void ChooseProgram(const MixMessage& m);
   void SetProgram(const MixMessage& m);
@@ -63,6 +62,5 @@ class MixWindow : public QWidget {
   std::unique_ptr<QMenu> popup_;
   QMenuBar* menu_bar_ = nullptr;
   ExpliMixView* legend_ = nullptr;
-  QActionGroup* refresh_group_ = nullptr;
-  QTimer* pulse_ = nullptr;
+  DirectEdit* direct_ = nullptr;
 };

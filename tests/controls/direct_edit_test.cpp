@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/Alert.h"
+#include "controls/DirectEdit.h"
+
+namespace {
+
+// Three windows sharing one refresh setting the way a program's sound windows do: the
+// first pulses, all are marked.
+struct SharedSet {
+  SharedSet() {
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      windows[i] = std::make_unique<QWidget>();
+      auto* bar = new QMenuBar(windows[i].get());
+      edits[i] = new DirectEdit(windows[i].get(), bar, [this] { return ++sends, result; },
+                                DirectEdit::Wording::Seconds);
+      edits[i]->SetRefreshChooser([this](long micros, int index) {
+        edits[0]->SetPulsePeriod(micros);
+        for (DirectEdit* e : edits) e->MarkRefresh(index);
+      });
+    }
+  }
+  std::array<std::unique_ptr<QWidget>, 3> windows;
+  std::array<DirectEdit*, 3> edits{};
+  int sends = 0;
+  int result = 0;
+};
+
+TEST(DirectEdit, ASharedRefreshPulsesOneWindowAndAFailedTickStopsItEverywhere) {
+  std::vector<QString> alerts;
+  AlertHandler old = SetAlertHandler([&](const QString& text) { alerts.push_back(text); });
+  SharedSet set;
+  for (DirectEdit* e : set.edits) EXPECT_EQ(e->MarkedRefresh(), 0);
+  ASSERT_EQ(set.edits[2]->RefreshItem(2)->text(), "Every 5 seconds");
+
+  set.edits[2]->RefreshItem(1)->trigger();
+  EXPECT_TRUE(set.edits[0]->Pulse()->isActive());
+  EXPECT_EQ(set.edits[0]->Pulse()->interval(), 1000);
+  EXPECT_FALSE(set.edits[1]->Pulse()->isActive());
+  EXPECT_FALSE(set.edits[2]->Pulse()->isActive());
+  for (DirectEdit* e : set.edits) EXPECT_EQ(e->MarkedRefresh(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return set.sends >= 1; }, 3000));
+  EXPECT_TRUE(alerts.empty());
+
+  // The line goes away: one alert, then no pulse and "Never" in every window.
+  set.result = -1;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 3000));
+  const int sends = set.sends;
+  EXPECT_FALSE(set.edits[0]->Pulse()->isActive());
+  for (DirectEdit* e : set.edits) EXPECT_EQ(e->MarkedRefresh(), 0);
+  QTest::qWait(1200);
+  EXPECT_EQ(set.sends, sends);
+  EXPECT_EQ(alerts.size(), 1u);
+
+  // "Now" keeps telling each failure; it never starts a refresh.
+  set.edits[1]->NowItem()->trigger();
+  EXPECT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[1], kTransmissionErrorText);
+  EXPECT_FALSE(set.edits[0]->Pulse()->isActive());
+  SetAlertHandler(old);
+}
+
+}  // namespace
