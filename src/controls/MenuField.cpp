@@ -4,40 +4,49 @@
 #include <QMenu>
 
 MenuField::MenuField(const QString& menuName, const QStringList& items, QWidget* parent)
-    : QPushButton(parent), menu_(new QMenu(this)), group_(new QActionGroup(this)) {
-  menu_->setObjectName(menuName);
-  group_->setExclusive(true);
-  for (int i = 0; i < items.size(); ++i) {
-    QAction* a = menu_->addAction(items[i]);
-    a->setCheckable(true);
-    group_->addAction(a);
-    connect(a, &QAction::triggered, this, [this, i] {
-      Mark(i);
-      emit Chosen(this, i);
-    });
-  }
+    : QPushButton(parent), menuName_(menuName), items_(items) {
   setFocusPolicy(Qt::NoFocus);
   connect(this, &QPushButton::clicked, this, [this] {
-    const QList<QAction*> actions = menu_->actions();
-    const int marked = Marked();
-    menu_->popup(mapToGlobal(QPoint(0, 0)), marked >= 0 ? actions[marked] : nullptr);
+    QMenu* menu = Menu();
+    const QList<QAction*> actions = menu->actions();
+    menu->popup(mapToGlobal(QPoint(0, 0)), marked_ >= 0 ? actions[marked_] : nullptr);
   });
 }
 
 MenuField::~MenuField() = default;
 
+QMenu* MenuField::Menu() const {
+  if (!menu_) BuildMenu();
+  return menu_;
+}
+
+void MenuField::BuildMenu() const {
+  auto* self = const_cast<MenuField*>(this);
+  menu_ = new QMenu(self);
+  menu_->setObjectName(menuName_);
+  group_ = new QActionGroup(self);
+  group_->setExclusive(true);
+  for (int i = 0; i < items_.size(); ++i) {
+    QAction* a = menu_->addAction(items_[i]);
+    a->setCheckable(true);
+    a->setChecked(i == marked_);
+    group_->addAction(a);
+    connect(a, &QAction::triggered, self, [self, i] {
+      self->Mark(i);
+      emit self->Chosen(self, i);
+    });
+  }
+}
+
 void MenuField::Mark(int index) {
-  const QList<QAction*> actions = menu_->actions();
-  if (index < 0 || index >= actions.size()) {
-    if (QAction* a = group_->checkedAction()) a->setChecked(false);
+  if (index < 0 || index >= items_.size()) {
+    marked_ = -1;
+    if (group_)
+      if (QAction* a = group_->checkedAction()) a->setChecked(false);
     setText(QString());
     return;
   }
-  actions[index]->setChecked(true);
-  setText(actions[index]->text());
-}
-
-int MenuField::Marked() const {
-  QAction* a = group_->checkedAction();
-  return a ? int(menu_->actions().indexOf(a)) : -1;
+  marked_ = index;
+  if (menu_) menu_->actions()[index]->setChecked(true);
+  setText(items_[index]);
 }
