@@ -5,10 +5,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,7 +24,9 @@
 #include "library/Library.h"
 #include "library/LibraryAccess.h"
 #include "library/LibraryListView.h"
+#include "library/RecentFiles.h"
 #include "library/RenameWindow.h"
+#include "library/WindowCascade.h"
 
 #include "transfer/TransfertQSWindow.h"
 
@@ -27,25 +35,67 @@ using qs::operator""_4cc;
 
 namespace {
 
-// The File menu: submenu (or none), label (none: a separator), command.
+// The File menu: submenu (or none), label (none: a separator), command, shortcut.
 struct MenuRow {
   const char* submenu;
   const char* label;
   FourCC code;
+  QKeyCombination key{};  // Key_unknown: none
 };
 constexpr MenuRow kFileMenu[] = {
-    {"Load", "File", "balf"_4cc},
+    {"Load", "File", "balf"_4cc, Qt::CTRL | Qt::Key_O},
     {"Load", "from Synth", "blqs"_4cc},
     {nullptr, nullptr, 0},
-    {"Save", "Standart Format", "bass"_4cc},
+    {"Save", "Standard Format", "bass"_4cc, Qt::CTRL | Qt::Key_S},
     {"Save", "to Synth", "bsqs"_4cc},
     {"Save", "Program Name", "bspn"_4cc},
     {"Save", "Mix Name", "bsmn"_4cc},
     {nullptr, nullptr, 0},
     {nullptr, "About", "baab"_4cc},
     {nullptr, nullptr, 0},
-    {nullptr, "Quit", "quit"_4cc},
+    {nullptr, "Quit", "quit"_4cc, Qt::CTRL | Qt::Key_Q},
 };
+
+// The keys of the list commands, shown in the context menus and the Edit menu.
+struct KeyRow {
+  FourCC code;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = {};
+};
+constexpr KeyRow kListKeys[] = {
+    {"bepn"_4cc, Qt::Key_F2},     {"bemn"_4cc, Qt::Key_F2},
+    {"bepr"_4cc, Qt::Key_Return}, {"bemi"_4cc, Qt::Key_Return},
+    {"begl"_4cc, Qt::Key_Return}, {"bdpr"_4cc, Qt::Key_Delete},
+    {"bdmi"_4cc, Qt::Key_Delete}, {"bdgl"_4cc, Qt::Key_Delete},
+    {"bdef"_4cc, Qt::Key_Delete, Qt::ShiftModifier},
+};
+
+QKeySequence ListKey(FourCC code) {
+  for (const KeyRow& k : kListKeys)
+    if (k.code == code) return QKeySequence(k.modifiers | k.key);
+  return {};
+}
+
+// The Edit menu: label, shortcut and the command it runs in the program, mix and
+// global list (0: none there).
+struct EditRow {
+  const char* label;
+  QKeyCombination key;
+  FourCC codes[3];
+};
+constexpr EditRow kEditMenu[] = {
+    {"New", Qt::CTRL | Qt::Key_N, {"bnpr"_4cc, "bnmi"_4cc, "bngl"_4cc}},
+    {"Rename…", QKeyCombination(Qt::Key_F2), {"bepn"_4cc, "bemn"_4cc, 0}},
+    {"Remove", QKeyCombination(Qt::Key_Delete), {"bdpr"_4cc, "bdmi"_4cc, "bdgl"_4cc}},
+    {"Remove Effect", Qt::SHIFT | Qt::Key_Delete, {"bdef"_4cc, 0, 0}},
+};
+
+// The file dialogs' filters, the bank files first.
+constexpr const char* kBankFilters = "SysEx bank files (*.syx);;All files (*)";
+constexpr const char* kNameListFilters = "Text files (*.txt);;All files (*)";
+constexpr const char* kGeometryKey = "MainWindow/geometry";
+constexpr const char* kFolderKey = "Files/lastFolder";
+constexpr int kStatusTimeout = 6000;
 
 // The context menus: list, label (none: a separator), command.
 struct ContextRow {
@@ -78,17 +128,12 @@ constexpr ContextRow kContextMenus[] = {
 constexpr const char* kCountFormats[3] = {"Program : %1", "Mix : %1", "Global : %1"};
 constexpr const char* kSelectedFormat = "Selected : %1";
 
-// Frames inside the content view (x, y, width, height).
-struct Frame {
-  int x, y, w, h;
-};
-constexpr Frame kCountFrames[3] = {{0, 0, 100, 20}, {110, 0, 100, 20}, {220, 0, 100, 20}};
-constexpr Frame kSelectedFrames[3] = {{0, 220, 100, 20}, {110, 220, 100, 20}, {220, 220, 100, 20}};
-// The list with its vertical scroll bar.
-constexpr Frame kListFrames[3] = {{5, 25, 100, 182}, {115, 25, 100, 182}, {225, 25, 100, 182}};
 constexpr const char* kListNames[3] = {"ListViewProgram", "ListViewMix", "ListViewGlobal"};
-constexpr int kContentWidth = 330;
-constexpr int kContentHeight = 260;
+// Slots of the QS user bank for program and mix rows; global sets have none.
+constexpr int kSlots[3] = {qs::kUserPrograms, qs::kUserMixes, 0};
+// The size the window opens at the first time.
+constexpr int kStartWidth = 520;
+constexpr int kStartHeight = 420;
 
 }  // namespace
 
@@ -126,11 +171,17 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   if (connection_) SetItemLink(connection_);
   setWindowTitle("Tonaric");
   setAcceptDrops(true);
-  move(50, 50);
   BuildMenus();
   BuildConnectMenu(options);
   BuildContent();
-  setFixedSize(kContentWidth, menuBar()->sizeHint().height() + kContentHeight);
+  BuildEditMenu();
+  statusBar()->setSizeGripEnabled(true);
+  // Where the window was when it last closed; the first time, at (50, 50).
+  if (!restoreGeometry(QSettings().value(kGeometryKey).toByteArray())) {
+    move(50, 50);
+    resize(QSize(kStartWidth, kStartHeight).expandedTo(minimumSizeHint()));
+  }
+  SetCascadeAnchor(this);
   UpdateCounts();
   UpdateSelected();
 
@@ -147,6 +198,8 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
 }
 
 BaseWindow::~BaseWindow() {
+  QSettings().setValue(kGeometryKey, saveGeometry());
+  if (CascadeAnchor() == this) SetCascadeAnchor(nullptr);
   delete panel_.data();
   if (connection_ && ItemLink() == connection_) SetItemLink(nullptr);
   // Editors and dialogs point into the items: the items go first, without the
@@ -213,9 +266,19 @@ void BaseWindow::BuildMenus() {
       into = sub;
     }
     QAction* a = into->addAction(row.label);
+    if (row.key.key() != Qt::Key_unknown) a->setShortcut(QKeySequence(row.key));
     const FourCC code = row.code;
     connect(a, &QAction::triggered, this, [this, code] { Command(code); });
     actions_.emplace_back(code, a);
+    // File › Open Recent, right after the Load submenu.
+    if (code == "blqs"_4cc) {
+      QMenu* recent = file->addMenu("Open Recent");
+      recent->setObjectName("OpenRecent");
+      recent_ = new RecentFiles(recent, this);
+      connect(recent_, &RecentFiles::chosen, this, [this](const QString& path) {
+        if (LoadSyx(path) != 0) recent_->Remove(path);
+      });
+    }
   }
   QMenu* settings = bar->addMenu("Settings");
   connect_menu_ = settings->addMenu("Connect at");
@@ -250,19 +313,24 @@ void BaseWindow::BuildConnectMenu(const BaseWindowOptions& options) {
 void BaseWindow::BuildContent() {
   auto* view = new QWidget(this);
   view->setObjectName("Tonaric");
-  view->setFixedSize(kContentWidth, kContentHeight);
   view->setAutoFillBackground(true);
   setCentralWidget(view);
+  // Three columns: the count, the list (taking the height the window gives) and the
+  // selected count; the columns share the width.
+  auto* grid = new QGridLayout(view);
+  grid->setContentsMargins(5, 2, 5, 2);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(3);
+  grid->setRowStretch(1, 1);
 
   for (int k = 0; k < 3; ++k) {
     counts_[k] = new QLabel(view);
     counts_[k]->setAlignment(Qt::AlignCenter);
-    counts_[k]->setGeometry(kCountFrames[k].x, kCountFrames[k].y, kCountFrames[k].w,
-                            kCountFrames[k].h);
     selected_[k] = new QLabel(view);
     selected_[k]->setAlignment(Qt::AlignCenter);
-    selected_[k]->setGeometry(kSelectedFrames[k].x, kSelectedFrames[k].y, kSelectedFrames[k].w,
-                              kSelectedFrames[k].h);
+    grid->addWidget(counts_[k], 0, k);
+    grid->addWidget(selected_[k], 2, k);
+    grid->setColumnStretch(k, 1);
   }
   program_list_ = new MyListProgram(view);
   mix_list_ = new MyListMix(view);
@@ -271,8 +339,18 @@ void BaseWindow::BuildContent() {
   for (int k = 0; k < 3; ++k) {
     LibraryListView* list = List(ListKind(k));
     list->setObjectName(kListNames[k]);
-    list->setGeometry(kListFrames[k].x, kListFrames[k].y, kListFrames[k].w, kListFrames[k].h);
     list->setModel(models[k]);
+    list->SetSlotCount(kSlots[k]);
+    // Wide enough for a slot, the marks and a ten-character name in the list's font.
+    const QFontMetrics fm(list->font());
+    list->setMinimumWidth(fm.horizontalAdvance("127  PE ") +
+                          fm.averageCharWidth() * 12 + list->verticalScrollBar()->sizeHint().width() +
+                          2 * list->frameWidth() + 8);
+    list->setMinimumHeight(fm.lineSpacing() * 6);
+    grid->addWidget(list, 1, k);
+    list->installEventFilter(this);
+    connect(list, &LibraryListView::openRequested, this,
+            [this, k](int row) { OpenEditor(ListKind(k), row); });
     connect(models[k], &QAbstractItemModel::rowsInserted, this, &BaseWindow::UpdateCounts);
     connect(models[k], &QAbstractItemModel::rowsRemoved, this, &BaseWindow::UpdateCounts);
     connect(models[k], &QAbstractItemModel::modelReset, this, &BaseWindow::UpdateCounts);
@@ -286,9 +364,63 @@ void BaseWindow::BuildContent() {
       continue;
     }
     QAction* a = menu->addAction(row.label);
+    // Shown only: the Edit menu's commands take the keys.
+    if (const QKeySequence key = ListKey(row.code); !key.isEmpty()) {
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WidgetShortcut);
+      a->setShortcutVisibleInContextMenu(true);
+    }
     const FourCC code = row.code;
     connect(a, &QAction::triggered, this, [this, code] { Command(code); });
   }
+}
+
+void BaseWindow::BuildEditMenu() {
+  // Between File and Settings.
+  edit_menu_ = new QMenu("Edit", this);
+  menuBar()->insertMenu(menuBar()->actions().value(1), edit_menu_);
+  QAction* open = edit_menu_->addAction("Open Editor");
+  open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  connect(open, &QAction::triggered, this, &BaseWindow::OpenSelected);
+  for (const EditRow& row : kEditMenu) {
+    QAction* a = edit_menu_->addAction(row.label);
+    a->setShortcut(QKeySequence(row.key));
+    connect(a, &QAction::triggered, this, [this, &row] { EditCommand(row.codes); });
+  }
+  edit_menu_->addSeparator();
+  QAction* all = edit_menu_->addAction("Select All");
+  all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  connect(all, &QAction::triggered, this, &BaseWindow::SelectAll);
+  // What does not apply to the current list is greyed when the menu opens.
+  connect(edit_menu_, &QMenu::aboutToShow, this, [this] {
+    const QList<QAction*> actions = edit_menu_->actions();
+    for (std::size_t i = 0; i < std::size(kEditMenu); ++i)
+      actions[qsizetype(i) + 1]->setEnabled(kEditMenu[i].codes[current_list_] != 0);
+  });
+}
+
+void BaseWindow::EditCommand(const FourCC (&codes)[3]) {
+  if (codes[current_list_]) Command(codes[current_list_]);
+}
+
+void BaseWindow::SelectAll() {
+  LibraryListView* list = List(current_list_);
+  list->selectAll();
+  list->setFocus();
+}
+
+void BaseWindow::OpenSelected() {
+  LibraryListView* list = List(current_list_);
+  std::vector<int> rows = list->SelectedRows();
+  if (rows.empty() && list->currentIndex().isValid()) rows.push_back(list->currentIndex().row());
+  for (int row : rows) OpenEditor(current_list_, row);
+}
+
+bool BaseWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn)
+    for (int k = 0; k < 3; ++k)
+      if (watched == List(ListKind(k))) current_list_ = ListKind(k);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void BaseWindow::UpdateCounts() {
@@ -322,28 +454,85 @@ void BaseWindow::AddEffect() {
 }
 
 void BaseWindow::RenamePrograms() {
-  for (int row : Selected(kPrograms))
-    (new RenameProgramWindow(library_->Programs().at(row), this))->show();
+  for (int row : Selected(kPrograms)) {
+    auto* dialog = new RenameProgramWindow(library_->Programs().at(row), this);
+    PlaceCascaded(dialog);
+    dialog->show();
+  }
 }
 
 void BaseWindow::RenameMixes() {
-  for (int row : Selected(kMixes)) (new RenameMixWindow(library_->Mixes().at(row), this))->show();
+  for (int row : Selected(kMixes)) {
+    auto* dialog = new RenameMixWindow(library_->Mixes().at(row), this);
+    PlaceCascaded(dialog);
+    dialog->show();
+  }
 }
 
 void BaseWindow::EditPrograms() {
-  for (int row : Selected(kPrograms)) library_->Programs().at(row)->EditProgram();
+  for (int row : Selected(kPrograms)) EditProgramItem(library_->Programs().at(row), false);
 }
 
 void BaseWindow::EditEffects() {
-  for (int row : Selected(kPrograms)) library_->Programs().at(row)->EditEffect();
+  for (int row : Selected(kPrograms)) EditProgramItem(library_->Programs().at(row), true);
 }
 
 void BaseWindow::EditMixes() {
-  for (int row : Selected(kMixes)) library_->Mixes().at(row)->Edit();
+  for (int row : Selected(kMixes)) EditMixItem(library_->Mixes().at(row));
 }
 
 void BaseWindow::EditGlobals() {
-  for (int row : Selected(kGlobals)) library_->Globals().at(row)->Edit();
+  for (int row : Selected(kGlobals)) EditGlobalItem(library_->Globals().at(row));
+}
+
+void BaseWindow::OpenEditor(ListKind kind, int row) {
+  switch (kind) {
+    case kPrograms:
+      if (MyProgramItem* item = library_->Programs().at(row)) EditProgramItem(item, !item->GetProgram());
+      return;
+    case kMixes:
+      if (MyMixItem* item = library_->Mixes().at(row)) EditMixItem(item);
+      return;
+    case kGlobals:
+      if (MyGlobalItem* item = library_->Globals().at(row)) EditGlobalItem(item);
+      return;
+  }
+}
+
+// The items refuse a further editor once their kind's limit is reached; the status
+// bar says why nothing opened. An editor already open comes forward as before.
+void BaseWindow::EditProgramItem(MyProgramItem* item, bool effect) {
+  if (effect) {
+    if (item->GetEffect() && !item->GetEffectWindow() &&
+        MyProgramItem::CurrentEditEffect.load() >= MyProgramItem::kMaxEditEffect)
+      return ShowEditorLimit("effect editors", MyProgramItem::kMaxEditEffect);
+    item->EditEffect();
+    return;
+  }
+  if (item->GetProgram() && !item->HasProgramWindows() &&
+      MyProgramItem::CurrentEditProgram.load() >= MyProgramItem::kMaxEditProgram)
+    return ShowEditorLimit("program editors", MyProgramItem::kMaxEditProgram);
+  item->EditProgram();
+}
+
+void BaseWindow::EditMixItem(MyMixItem* item) {
+  if (!item->GetWindow() && MyMixItem::CurrentEditMix.load() >= MyMixItem::kMaxEditMix)
+    return ShowEditorLimit("mix editors", MyMixItem::kMaxEditMix);
+  item->Edit();
+}
+
+void BaseWindow::EditGlobalItem(MyGlobalItem* item) {
+  if (!item->GetWindow() && MyGlobalItem::CurrentEditGlobal.load() >= MyGlobalItem::kMaxEditGlobal)
+    return ShowEditorLimit("global editors", MyGlobalItem::kMaxEditGlobal);
+  item->Edit();
+}
+
+void BaseWindow::ShowEditorLimit(const QString& what, int limit) {
+  statusBar()->showMessage(
+      QString("%1 %2 are open, as many as Tonaric allows: close one to open another.")
+          .arg(limit)
+          .arg(what),
+      kStatusTimeout);
 }
 
 void BaseWindow::RemoveByRecord(bool program) {
@@ -362,30 +551,51 @@ void BaseWindow::RemoveGlobals() { library_->Globals().Remove(Selected(kGlobals)
 
 // File panels: one at a time, non-modal, hidden when done.
 
+// The panels start in the folder of the file last loaded or saved.
+QString BaseWindow::LastFolder() const {
+  const QString folder = QSettings().value(kFolderKey).toString();
+  return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath();
+}
+
+void BaseWindow::RememberFolder(const QString& file) {
+  QSettings().setValue(kFolderKey, QFileInfo(file).absolutePath());
+}
+
 void BaseWindow::OpenLoadPanel() {
   delete panel_.data();
-  auto* panel = new QFileDialog(this, "Load", QDir::homePath());
+  auto* panel = new QFileDialog(this, "Load", LastFolder(), kBankFilters);
   panel->setOption(QFileDialog::DontUseNativeDialog);
-  panel->setFileMode(QFileDialog::ExistingFile);
+  panel->setFileMode(QFileDialog::ExistingFiles);
   panel->setAcceptMode(QFileDialog::AcceptOpen);
-  connect(panel, &QFileDialog::fileSelected, this, [this](const QString& path) { LoadSyx(path); });
+  connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& paths) {
+    if (!paths.isEmpty()) RememberFolder(paths.first());
+    for (const QString& path : paths) LoadSyx(path);
+  });
   panel_ = panel;
   panel->show();
 }
 
 void BaseWindow::OpenSavePanel(FourCC type) {
   delete panel_.data();
-  auto* panel = new QFileDialog(this, "Save", QDir::homePath());
+  const bool bank = type == "bass"_4cc || type == "basa"_4cc;
+  auto* panel = new QFileDialog(this, "Save", LastFolder(), bank ? kBankFilters : kNameListFilters);
   panel->setOption(QFileDialog::DontUseNativeDialog);
   panel->setFileMode(QFileDialog::AnyFile);
   panel->setAcceptMode(QFileDialog::AcceptSave);
-  connect(panel, &QFileDialog::fileSelected, this,
-          [this, type](const QString& path) { Save(type, path); });
+  panel->setDefaultSuffix(bank ? "syx" : "txt");
+  connect(panel, &QFileDialog::fileSelected, this, [this, type](const QString& path) {
+    RememberFolder(path);
+    Save(type, path);
+  });
   panel_ = panel;
   panel->show();
 }
 
-int BaseWindow::LoadSyx(const QString& path) { return LoadSyxFile(*library_, path); }
+int BaseWindow::LoadSyx(const QString& path) {
+  const int result = LoadSyxFile(*library_, path);
+  if (result == 0 && recent_) recent_->Add(path);
+  return result;
+}
 
 int BaseWindow::Save(FourCC type, const QString& path) {
   switch (type) {
@@ -416,6 +626,7 @@ void BaseWindow::OpenTransfer(bool sending) {
   }
   auto* w = new TransfertQSWindow(sending, this);
   slot = w;
+  PlaceCascaded(w);
   w->show();
 }
 

@@ -22,6 +22,10 @@ class MyListProgram;
 class MyListMix;
 class MyListGlobal;
 class LibraryAccess;
+class MyGlobalItem;
+class MyMixItem;
+class MyProgramItem;
+class RecentFiles;
 
 namespace qs {
 class Connection;
@@ -64,6 +68,14 @@ class BaseWindow : public QMainWindow {
 
   // The menu bar's command of that code, and the "Connect at" menu.
   QAction* Action(qs::FourCC code) const;
+  // The Edit menu: its commands act on the list that has (or last had) the focus.
+  QMenu* EditMenu() const { return edit_menu_; }
+  ListKind CurrentList() const { return current_list_; }
+  RecentFiles* Recent() const { return recent_; }
+  // Opens the editor of one row: the program window set (the effect window for an
+  // effect-only item), the mix or the global window. When as many editors of that
+  // kind are open as may be, the status bar says so and nothing opens.
+  void OpenEditor(ListKind kind, int row);
   QMenu* ConnectMenu() const { return connect_menu_; }
   QFileDialog* FilePanel() const;
   QWidget* SendingWindow() const { return sending_.data(); }
@@ -89,6 +101,8 @@ class BaseWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Follows which list has the focus, for the Edit menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Bank files dragged from the desktop are loaded like files opened with the program.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -104,6 +118,17 @@ class BaseWindow : public QMainWindow {
   void BuildMenus();
   void BuildContent();
   void BuildConnectMenu(const BaseWindowOptions& options);
+  void BuildEditMenu();
+  // The Edit menu's commands: each runs the command of the current list.
+  void EditCommand(const qs::FourCC (&codes)[3]);
+  void OpenSelected();
+  void SelectAll();
+  void EditProgramItem(MyProgramItem* item, bool effect);
+  void EditMixItem(MyMixItem* item);
+  void EditGlobalItem(MyGlobalItem* item);
+  void ShowEditorLimit(const QString& what, int limit);
+  QString LastFolder() const;
+  void RememberFolder(const QString& file);
   void UpdateCounts();    // 'noic'
   void UpdateSelected();  // 'nosi'
 
@@ -145,6 +170,9 @@ class BaseWindow : public QMainWindow {
   QLabel* selected_[3] = {};
   std::vector<std::pair<qs::FourCC, QAction*>> actions_;
   QMenu* connect_menu_ = nullptr;
+  QMenu* edit_menu_ = nullptr;
+  RecentFiles* recent_ = nullptr;
+  ListKind current_list_ = kPrograms;
   QActionGroup* connect_group_ = nullptr;
   QPointer<QFileDialog> panel_;
   QPointer<QWidget> sending_;

@@ -1,17 +1,98 @@
 #include "library/LibraryListView.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
+
+namespace {
+
+// Draws a row as its list shows it: the slot number, then the whole text.
+class SlotDelegate : public QStyledItemDelegate {
+ public:
+  explicit SlotDelegate(LibraryListView* list) : QStyledItemDelegate(list), list_(list) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = list_->ShownText(index.row());
+  }
+
+ private:
+  LibraryListView* list_;
+};
+
+}  // namespace
 
 LibraryListView::LibraryListView(QWidget* parent) : QListView(parent), menu_(new QMenu(this)) {
   menu_->setObjectName("EditMenu");
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setTextElideMode(Qt::ElideNone);
   setUniformItemSizes(true);
+  setItemDelegate(new SlotDelegate(this));
+}
+
+void LibraryListView::SetSlotCount(int count) {
+  slot_count_ = count;
+  viewport()->update();
+}
+
+QString LibraryListView::ShownText(int row) const {
+  const QString text = model() ? model()->index(row, 0).data().toString() : QString();
+  if (slot_count_ <= 0) return text;
+  // Figure spaces keep the numbers right-aligned in every font with even digits.
+  const int width = int(QString::number(slot_count_ - 1).size());
+  const QString slot = row < slot_count_ ? QString("%1").arg(row, width, 10, QChar(0x2007))
+                                         : QString(width, QChar(0x2013));
+  return slot + "  " + text;
+}
+
+QString LibraryListView::RowHint(int row) const {
+  if (slot_count_ > 0 && row >= slot_count_)
+    return QString("Beyond the %1 slots of the QS: not saved in a standard bank file or sent.")
+        .arg(slot_count_);
+  if (slot_count_ > 0) return QString("Slot %1 when the library is saved or sent whole").arg(row);
+  return {};
+}
+
+QString LibraryListView::ToolTipText(int row) const {
+  if (!model() || row < 0 || row >= model()->rowCount()) return {};
+  const QString text = model()->index(row, 0).data().toString();
+  const QString hint = RowHint(row);
+  return hint.isEmpty() ? text : text + "\n" + hint;
+}
+
+bool LibraryListView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = ToolTipText(indexAt(help->pos()).row());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, viewport());
+    return true;
+  }
+  return QListView::viewportEvent(event);
+}
+
+void LibraryListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !index.isValid())
+    return QListView::mouseDoubleClickEvent(event);
+  event->accept();
+  emit openRequested(index.row());
+}
+
+QString MyListProgram::RowHint(int row) const {
+  QString hint = LibraryListView::RowHint(row);
+  if (!hint.isEmpty()) hint += "\n";
+  return hint + "P: holds a program (sounds)   E: holds an effect   /: not held";
 }
 
 std::vector<int> LibraryListView::SelectedRows() const {

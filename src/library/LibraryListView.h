@@ -1,7 +1,9 @@
 #pragma once
 // The three list views of the main window. Each shows one list of the library with
 // multiple selection; the secondary button opens the list's context menu ("EditMenu")
-// without touching the selection.
+// without touching the selection. Program and mix rows show their slot (the place
+// they are saved and sent to) before the name; names are shown whole, the list
+// scrolling sideways when one is wider than the list.
 #include <QListView>
 #include <vector>
 
@@ -17,18 +19,38 @@ class LibraryListView : public QListView {
   std::vector<int> SelectedRows() const;
   int CountSelectedItem() const;
 
+  // Rows below count show their slot number (0..count-1) before the text; rows
+  // beyond have none and say why in their tooltip. 0: no slot numbers.
+  void SetSlotCount(int count);
+  int SlotCount() const { return slot_count_; }
+  // The text a row shows: its slot (if any) and its whole text.
+  QString ShownText(int row) const;
+  QString ToolTipText(int row) const;
+
+ signals:
+  // Double-click on a row: the window opens the row's editor.
+  void openRequested(int row);
+
  protected:
+  // What the tooltip says beside the row's text (the program list explains its marks).
+  virtual QString RowHint(int row) const;
+  bool viewportEvent(QEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QMenu* menu_;
+  int slot_count_ = 0;
 };
 
 class MyListProgram : public LibraryListView {
   Q_OBJECT
  public:
   using LibraryListView::LibraryListView;
+
+ protected:
+  QString RowHint(int row) const override;
 };
 
 class MyListMix : public LibraryListView {

@@ -2,6 +2,7 @@
 
 #include "data/Constante.h"
 #include "global/GlobalWindow.h"
+#include "library/WindowCascade.h"
 
 MyGlobalItem::MyGlobalItem(std::optional<RecordBytes> global, int number)
     : global_(MakeRecord(std::move(global), qs::kGlobalSize)) {
@@ -24,6 +25,7 @@ void MyGlobalItem::Edit() {
   if (CurrentEditGlobal.load() >= kMaxEditGlobal) return;
   window_ = new GlobalWindow(this, global_.data());
   window_->setWindowTitle(Text());
+  PlaceCascaded(window_);
   window_->show();
   ++CurrentEditGlobal;
 }

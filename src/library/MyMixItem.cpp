@@ -5,6 +5,7 @@
 #include "data/SynthLink.h"
 #include "data/SysExCatalogue.h"
 #include "library/ItemLink.h"
+#include "library/WindowCascade.h"
 #include "mix/MixWindow.h"
 
 MyMixItem::MyMixItem(std::optional<RecordBytes> mix) : mix_(MakeRecord(mix, qs::kMixSize)) {
@@ -39,6 +40,7 @@ void MyMixItem::Edit() {
   if (CurrentEditMix.load() >= kMaxEditMix) return;
   window_ = new MixWindow(this, mix_.data());
   window_->setWindowTitle(Text());
+  PlaceCascaded(window_);
   window_->show();
   ++CurrentEditMix;
 }

@@ -6,6 +6,7 @@
 #include "data/SysExCatalogue.h"
 #include "effect/EffectWindow.h"
 #include "library/ItemLink.h"
+#include "library/WindowCascade.h"
 #include "program/ProgramWindow.h"
 
 namespace {
@@ -76,6 +77,7 @@ void MyProgramItem::EditProgram() {
     auto* w = new ProgramWindow(this, program_->data() + kSoundOffset + kSoundSize * std::size_t(n),
                                 n, ProgramTitle(name, n + 1));
     program_windows_[std::size_t(n)] = w;
+    PlaceCascaded(w);
     w->show();
   }
   ++CurrentEditProgram;
@@ -92,6 +94,7 @@ void MyProgramItem::EditEffect() {
   qs::LireNomEffect(effect_->data(), name);
   effect_window_ =
       new EffectWindow(this, effect_->data(), QPoint(100, 100), QString::fromLatin1(name));
+  PlaceCascaded(effect_window_);
   effect_window_->show();
   ++CurrentEditEffect;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The "Rename" dialogs: a modal dialog per selected item in which its name is edited.
 // "Save" (or Enter in the field) sets the item's text, which also writes the name
-// into its records and retitles its editors; "Cancel" changes nothing.
+// into its records and retitles its editors; "Cancel" changes nothing. The field
+// takes at most ten characters of those the QS stores (blank to "~").
 #include <QDialog>
 #include <QWidget>
 
@@ -14,6 +15,8 @@ class MyMixItem;
 class RenameView : public QWidget {
   Q_OBJECT
  public:
+  // The characters a name holds in the records.
+  static constexpr int kMaxNameLength = 10;
   RenameView(const QString& label, const QString& text, QWidget* parent);
   QLineEdit* Field() const { return field_; }
   QPushButton* CancelButton() const { return cancel_; }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,10 +145,10 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
 
   QMenu* file = w.menuBar()->actions()[0]->menu();
   EXPECT_EQ(MenuTexts(file),
-            (std::vector<QString>{"Load", "-", "Save", "-", "About", "-", "Quit"}));
+            (std::vector<QString>{"Load", "Open Recent", "-", "Save", "-", "About", "-", "Quit"}));
   EXPECT_EQ(MenuTexts(file->actions()[0]->menu()), (std::vector<QString>{"File", "from Synth"}));
-  EXPECT_EQ(MenuTexts(file->actions()[2]->menu()),
-            (std::vector<QString>{"Standart Format", "to Synth", "Program Name", "Mix Name"}));
+  EXPECT_EQ(MenuTexts(file->actions()[3]->menu()),
+            (std::vector<QString>{"Standard Format", "to Synth", "Program Name", "Mix Name"}));
   EXPECT_EQ(
       MenuTexts(w.ConnectMenu()),
       (std::vector<QString>{"/nonexistent/ttyA", "/nonexistent/ttyB", "MIDI out", "Virtual QS"}));
@@ -431,10 +432,18 @@ TEST_F(WindowTest, RenameDialogsSaveIntoTheirOwnItems) {
   ContextCommand(BaseWindow::kMixes, 0, "Rename");
   mixDialog = w.findChild<RenameMixWindow*>();
   ASSERT_NE(mixDialog, nullptr);
-  mixDialog->View()->Field()->setText("A long mix name");
+  // The field takes the ten characters a name holds, from those the QS stores: what
+  // is typed is what the list shows and the record keeps.
+  mixDialog->View()->Field()->clear();
+  QLineEdit* mixField = mixDialog->View()->Field();
+  QTest::keyClicks(mixField, "Caf");
+  QKeyEvent accent(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("é"));
+  QApplication::sendEvent(mixField, &accent);
+  QTest::keyClicks(mixField, " long mix name");
+  EXPECT_EQ(mixDialog->View()->Field()->text(), "Caf long m");
   QTest::mouseClick(mixDialog->View()->SaveButton(), Qt::LeftButton);
-  EXPECT_EQ(Texts(BaseWindow::kMixes), (std::vector<QString>{"A long mix name"}));
-  EXPECT_EQ(MixName(lib().Mixes().at(0)->GetMix()), "A long mix");
+  EXPECT_EQ(Texts(BaseWindow::kMixes), (std::vector<QString>{"Caf long m"}));
+  EXPECT_EQ(MixName(lib().Mixes().at(0)->GetMix()), "Caf long m");
 
   // An empty name leaves the marks alone and a blank name in the record.
   Click(BaseWindow::kPrograms, 0);

@@ -1,0 +1,32 @@
+#pragma once
+// File › Open Recent: the last ten bank files loaded, newest first, kept in the
+// settings so that they are there on the next start. A file that no longer exists
+// stays listed until it is chosen and fails to load.
+#include <QObject>
+#include <QStringList>
+
+class QMenu;
+
+class RecentFiles : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxFiles = 10;
+
+  // Fills menu (and refills it on every change); choosing an entry emits chosen.
+  explicit RecentFiles(QMenu* menu, QObject* parent = nullptr);
+
+  QStringList Files() const;
+  // Puts path first (moved there when listed already).
+  void Add(const QString& path);
+  void Remove(const QString& path);
+  void Clear();
+
+ signals:
+  void chosen(const QString& path);
+
+ private:
+  void Store(const QStringList& files);
+  void Rebuild();
+
+  QMenu* menu_;
+};
