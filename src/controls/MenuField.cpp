@@ -20,6 +20,16 @@ QMenu* MenuField::Menu() const {
   return menu_;
 }
 
+void MenuField::SetItems(const QStringList& items) {
+  items_ = items;
+  marked_ = -1;
+  setText(QString());
+  delete menu_;  // built again from the new items when next needed
+  delete group_;
+  menu_ = nullptr;
+  group_ = nullptr;
+}
+
 void MenuField::BuildMenu() const {
   auto* self = const_cast<MenuField*>(this);
   menu_ = new QMenu(self);

@@ -17,6 +17,8 @@ class MenuField : public QPushButton {
   ~MenuField() override;
 
   QMenu* Menu() const;
+  // Replaces the items; none is marked afterwards.
+  void SetItems(const QStringList& items);
   // Marks the item and shows it; an index outside the items clears the mark.
   void Mark(int index);
   int Marked() const { return marked_; }  // -1 when no item is marked

@@ -1,24 +1,69 @@
 #pragma once
-// The editor of a program item's effect. Edits the 65-byte effect record in place.
+// The editor of a program item's effect: the blocks of the effect's configuration in a
+// grid of four columns, the two modulation panels and the menu bar. It edits the
+// 65-byte effect record in place: every control's value goes through one store path
+// into the layout row the control names. Choosing another configuration rewrites only
+// the configuration field and rebuilds the blocks, which then read what the bits hold.
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
+#include "effect/EffectMessage.h"
+
+class ColorView;
+class EffectBlockView;
+class EffectModulationView;
 class MyProgramItem;
+class QActionGroup;
+class QMenuBar;
+namespace qs {
+struct Field;
+}
 
 class EffectWindow : public QWidget {
   Q_OBJECT
  public:
   EffectWindow(MyProgramItem* item, std::uint8_t* effect, QPoint topLeft, const QString& title,
                QWidget* parent = nullptr);
+  ~EffectWindow() override;
 
   MyProgramItem* Item() const { return item_; }
   std::uint8_t* Effect() const { return effect_; }
+  int Configuration() const { return configuration_; }
+
+  void MessageReceived(const EffectMessage& message);
+
+  QMenuBar* MenuBar() const { return menu_bar_; }
+  EffectModulationView* Modulation(int route) const { return route == 1 ? route1_ : route2_; }
+  // The block views of the configuration shown, in grid order.
+  const std::vector<EffectBlockView*>& Blocks() const { return blocks_; }
+  ColorView* Background() const { return background_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildMenus();
+  void SetConfiguration(int configuration);
+  void RemoveView();
+
+  void StoreBlock(const EffectMessage& m);
+  void StoreRoute(const EffectMessage& m);
+  void ChangeConfiguration(const EffectMessage& m);
+  // The one store path: writes the value through the row; nothing else writes the record.
+  void Store(const qs::Field& row, int value);
+
+  struct Route;
+  static const Route kRoutes[];
+
   MyProgramItem* item_;
   std::uint8_t* effect_;
+  int configuration_ = 0;
+  QMenuBar* menu_bar_ = nullptr;
+  QActionGroup* configuration_group_ = nullptr;
+  ColorView* background_ = nullptr;
+  EffectModulationView* route1_ = nullptr;
+  EffectModulationView* route2_ = nullptr;
+  std::vector<EffectBlockView*> blocks_;
 };

@@ -90,10 +90,9 @@ void MyProgramItem::EditEffect() {
     return;
   }
   if (CurrentEditEffect.load() >= kMaxEditEffect) return;
-  char name[qs::kNameLength + 1] = {};
-  qs::LireNomEffect(effect_->data(), name);
-  effect_window_ =
-      new EffectWindow(this, effect_->data(), QPoint(100, 100), QString::fromLatin1(name));
+  // Titled with the item's name: the effect of a bank-file join keeps its own bytes,
+  // and a factory bank's effects carry no name.
+  effect_window_ = new EffectWindow(this, effect_->data(), QPoint(100, 100), Name());
   PlaceCascaded(effect_window_);
   effect_window_->show();
   ++CurrentEditEffect;

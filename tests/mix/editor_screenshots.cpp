@@ -1,5 +1,6 @@
-// Writes pictures of the mix and global editors, drawn offscreen, into a folder:
-//   editor_screenshots DIR   ->  DIR/mix-window.png, DIR/global-window.png
+// Writes pictures of the mix, global and effect editors, drawn offscreen, into a folder:
+//   editor_screenshots DIR   ->  DIR/mix-window.png, DIR/global-window.png,
+//                                DIR/effect-window.png
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -8,10 +9,12 @@
 #include <vector>
 
 #include "data/Constante.h"
+#include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/GlobalLayout.h"
 #include "data/layout/MixLayout.h"
 #include "data/Codec.h"
+#include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
 #include "mix/MixWindow.h"
 
@@ -71,6 +74,32 @@ std::vector<std::uint8_t> SampleGlobal() {
   return global;
 }
 
+// A configuration-0 effect: a hall reverb with some of its knobs turned.
+std::vector<std::uint8_t> SampleEffect() {
+  std::vector<std::uint8_t> effect(qs::kEffectSize, 0);
+  const qs::Layout& layout = qs::kEffectConfigurations[0];
+  auto set = [&](const char* section, const char* name, int v) {
+    qs::SetDisplay(effect.data(), *qs::FindByName(layout, section, name), v);
+  };
+  set("Reverb Send 1", "Type", 3);
+  set("Reverb Send 1", "Input 2", 2);
+  set("Reverb Send 1", "Balance", 99);
+  set("Reverb Send 1", "Input level", 80);
+  set("Reverb Send 1", "Predelay", 40);
+  set("Reverb Send 1", "Decay", 70);
+  set("Reverb Send 1", "Mix", 45);
+  set("Reverb Send 2", "Balance", 150);
+  set("Reverb Send 2", "Input level", 60);
+  set("Reverb Send 3", "Input 1", 1);
+  set("Reverb Send 4", "Input level", 30);
+  set("Modulation 1", "Source", 1);
+  set("Modulation 1", "Destination", 32);
+  set("Modulation 1", "Level", 150);
+  set("Modulation 2", "Source", 7);
+  set("Modulation 2", "Level", 60);
+  return effect;
+}
+
 bool Save(QWidget& w, const QString& path) {
   w.show();
   QApplication::processEvents();
@@ -95,7 +124,10 @@ int main(int argc, char** argv) {
   mixWindow.setWindowTitle("Stage Mix");
   GlobalWindow globalWindow(nullptr, global.data());
   globalWindow.setWindowTitle("Global 1");
+  std::vector<std::uint8_t> effect = SampleEffect();
+  EffectWindow effectWindow(nullptr, effect.data(), QPoint(100, 100), "Hall Verb");
   const bool ok = Save(mixWindow, dir.filePath("mix-window.png")) &&
-                  Save(globalWindow, dir.filePath("global-window.png"));
+                  Save(globalWindow, dir.filePath("global-window.png")) &&
+                  Save(effectWindow, dir.filePath("effect-window.png"));
   return ok ? 0 : 1;
 }

@@ -1,0 +1,179 @@
+#include "effect/EffectBlockView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <string_view>
+
+#include "controls/MenuField.h"
+#include "controls/Pot.h"
+#include "data/layout/FieldAccess.h"
+#include "effect/MenuFieldBox.h"
+
+using effect::BlockControl;
+using effect::Kind;
+
+namespace {
+
+bool Matches(const qs::Field& f, std::string_view key) {
+  return f.tag ? key == f.tag : key == f.name;
+}
+
+// Among the rows of the block named by key, the one in use for the block's type, else
+// the first.
+const qs::Field* FindRow(const std::uint8_t* effect, const qs::Layout& layout, qs::FourCC code,
+                         int instance, const char* key) {
+  if (!key) return nullptr;
+  const qs::Field* first = nullptr;
+  for (const qs::Field& f : layout.fields) {
+    if (f.code != code || f.index != instance || !Matches(f, key)) continue;
+    if (!first) first = &f;
+    if (qs::InUse(effect, layout, f)) return &f;
+  }
+  return first;
+}
+
+}  // namespace
+
+EffectBlockView::EffectBlockView(const effect::BlockSpec& spec, int instance,
+                                 const std::uint8_t* effect, const qs::Layout& layout,
+                                 QPoint origin, QWidget* parent)
+    : QWidget(parent), spec_(spec), instance_(instance), effect_(effect), layout_(layout) {
+  setObjectName(spec.className);
+  setAutoFillBackground(true);
+  setGeometry(Frame{origin.x(), origin.y(), origin.x() + 150, origin.y() + spec.height}.Rect());
+}
+
+QString EffectBlockView::Title() const {
+  return QString::fromLatin1(spec_.titles[instance_ == 2 ? 1 : 0]);
+}
+
+const qs::Field* EffectBlockView::Row(const BlockControl& c) const {
+  const qs::Field* row = FindRow(effect_, layout_, spec_.code, instance_, c.field);
+  if (row && qs::InUse(effect_, layout_, *row)) return row;
+  if (const qs::Field* alt = FindRow(effect_, layout_, spec_.code, instance_, c.alternate))
+    if (qs::InUse(effect_, layout_, *alt)) return alt;
+  return row;
+}
+
+QWidget* EffectBlockView::Control(const char* name) const {
+  for (std::size_t i = 0; i < spec_.controls.size(); ++i)
+    if (std::string_view(spec_.controls[i].name) == name) return controls_[i];
+  return nullptr;
+}
+
+int EffectBlockView::Type() const {
+  const qs::Field* type = FindRow(effect_, layout_, spec_.code, instance_, "type");
+  return type ? qs::ToDisplay(*type, qs::Read(effect_, *type)) : 0;
+}
+
+void EffectBlockView::AttachedToWindow() {
+  auto* radios = new QButtonGroup(this);
+  const BlockControl* typeMenu = nullptr;
+  for (const BlockControl& c : spec_.controls) {
+    const qs::Field* row = Row(c);
+    Q_ASSERT(row);  // every control of a table edits a row of its block
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case Kind::Knob: {
+        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), c.name, spec_.code, 0, 1, this);
+        connect(pot, &BPot::Invoked, this, [this, &c](BPot* source) { Post(c, source, source->Value()); });
+        w = pot;
+        break;
+      }
+      case Kind::Menu:
+      case Kind::TypeMenu: {
+        QStringList items;
+        if (row)
+          for (const char* text : row->labels) items << text;
+        auto* menu = AddMenuField(this, c.frame, c.label ? c.label : "", c.divider, c.name, items);
+        connect(menu, &MenuField::Chosen, this, [this, &c](MenuField* source, int index) { Post(c, source, index); });
+        w = menu->parentWidget();
+        if (c.kind == Kind::TypeMenu) typeMenu = &c;
+        break;
+      }
+      case Kind::Radio: {
+        auto* radio = new QRadioButton(c.label ? c.label : "", this);
+        radio->setObjectName(c.name);
+        radio->setGeometry(c.frame.Rect());
+        radios->addButton(radio);
+        connect(radio, &QRadioButton::clicked, this, [this, &c, radio] { Post(c, radio, c.value); });
+        w = radio;
+        break;
+      }
+      case Kind::Check: {
+        auto* box = new QCheckBox(c.label ? c.label : "", this);
+        box->setObjectName(c.name);
+        box->setGeometry(c.frame.Rect());
+        connect(box, &QCheckBox::clicked, this, [this, &c, box] { Post(c, box, box->isChecked() ? 1 : 0); });
+        w = box;
+        break;
+      }
+    }
+    controls_.push_back(w);
+  }
+  Reshape();
+  // The window stores the marked type as if the user had chosen it: a type beyond the
+  // list is written back as entry 0, and the block takes the type's shape.
+  if (typeMenu)
+    if (const qs::Field* row = Row(*typeMenu))
+      Post(*typeMenu, Control(typeMenu->name)->findChild<MenuField*>(), qs::ToDisplay(*row, qs::Read(effect_, *row)));
+}
+
+void EffectBlockView::Reshape() {
+  for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
+    const BlockControl& c = spec_.controls[i];
+    const qs::Field* row = Row(c);
+    const bool used = row && qs::InUse(effect_, layout_, *row);
+    if (used) SetFromRecord(c, controls_[i]);
+    controls_[i]->setVisible(used);
+  }
+  update();
+}
+
+void EffectBlockView::SetFromRecord(const BlockControl& c, QWidget* w) {
+  const qs::Field& row = *Row(c);
+  switch (c.kind) {
+    case Kind::Knob: {
+      auto* pot = static_cast<BPot*>(w);
+      const qs::Range r = c.max > c.min ? qs::Range{c.min, c.max} : qs::RangeOf(row);
+      pot->SetValueRange(r.min, r.max);
+      pot->SetValue(qs::GetDisplay(effect_, row));
+      pot->update();
+      break;
+    }
+    case Kind::Menu:
+    case Kind::TypeMenu:
+      w->findChild<MenuField*>()->Mark(qs::ToDisplay(row, qs::Read(effect_, row)));
+      break;
+    case Kind::Radio: {
+      auto* radio = static_cast<QRadioButton*>(w);
+      const bool on = qs::GetDisplay(effect_, row) == c.value;
+      QButtonGroup* group = radio->group();
+      if (group) group->setExclusive(false);
+      radio->setChecked(on);
+      if (group) group->setExclusive(true);
+      break;
+    }
+    case Kind::Check:
+      static_cast<QCheckBox*>(w)->setChecked(qs::GetDisplay(effect_, row) != 0);
+      break;
+  }
+}
+
+void EffectBlockView::Post(const BlockControl& c, QObject* source, int value) {
+  emit Posted(EffectMessage{.what = spec_.code, .number = instance_, .source = source,
+                            .value = value, .view = this, .control = &c});
+}
+
+void EffectBlockView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(Qt::black);
+  p.drawText(spec_.titleAt, Title());
+  const int type = Type();
+  for (const effect::BlockLabel& l : spec_.labels)
+    if (l.typeMask == 0 || (l.typeMask >> type) & 1u) p.drawText(l.x, l.y, QString::fromLatin1(l.text));
+  p.drawLine(0, 0, 150, 0);
+  p.drawLine(150, 0, 150, spec_.height);
+}

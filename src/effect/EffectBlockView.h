@@ -1,0 +1,54 @@
+#pragma once
+// One block of the effect window, built from its BlockSpec (see BlockSpec.h): the
+// controls of the table, set from the record, and the labels it draws. It edits
+// nothing itself; its controls post EffectMessages and the window stores them.
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "effect/BlockSpec.h"
+#include "effect/EffectMessage.h"
+
+namespace qs {
+struct Field;
+struct Layout;
+}  // namespace qs
+
+class EffectBlockView : public QWidget {
+  Q_OBJECT
+ public:
+  // The view covers origin .. origin + (150, height); layout is the configuration's.
+  EffectBlockView(const effect::BlockSpec& spec, int instance, const std::uint8_t* effect,
+                  const qs::Layout& layout, QPoint origin, QWidget* parent);
+
+  const effect::BlockSpec& Spec() const { return spec_; }
+  int Instance() const { return instance_; }
+  QString Title() const;
+
+  // Creates the controls; a type menu then posts its marked type.
+  void AttachedToWindow();
+  // Shows the controls whose rows the block's type uses, with their rows' ranges,
+  // hides the others, sets every control from the record and redraws the labels.
+  void Reshape();
+
+  // The row a control of this block edits, for the block's current type.
+  const qs::Field* Row(const effect::BlockControl& control) const;
+  QWidget* Control(const char* name) const;
+
+ signals:
+  void Posted(const EffectMessage& message);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int Type() const;  // the block's type, 0 when it has none
+  void Post(const effect::BlockControl& control, QObject* source, int value);
+  void SetFromRecord(const effect::BlockControl& control, QWidget* widget);
+
+  const effect::BlockSpec& spec_;
+  int instance_;
+  const std::uint8_t* effect_;
+  const qs::Layout& layout_;
+  std::vector<QWidget*> controls_;  // one per table row, in table order
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Every block view of the effect window, one BlockSpec per view class, each defined in
+// the file of its kind (ReverbBlocks.cpp, ...). Blocks still to be built are plain
+// placeholders that name the block (Placeholders.cpp).
+#include <span>
+
+#include "effect/BlockSpec.h"
+
+namespace effect {
+
+// Pitch
+extern const BlockSpec kConf00_Pitch12_View;
+extern const BlockSpec kConf0_Pitch3_View;
+extern const BlockSpec kConf1_Pitch1_View;
+extern const BlockSpec kConf1_Pitch3_View;
+extern const BlockSpec kConf4_Pitch1_View;
+// Delay
+extern const BlockSpec kConf00_Delay12_View;
+extern const BlockSpec kConf02_Delay31_View;
+extern const BlockSpec kConf0_Delay4_View;
+extern const BlockSpec kConf1_Delay1_View;
+extern const BlockSpec kConf4_Delay1_View;
+// Reverb
+extern const BlockSpec kConf0_Reverb1_View;
+extern const BlockSpec kConf4_Reverb1_View;
+extern const BlockSpec kConf003_Reverb232_View;
+extern const BlockSpec kConf0_Reverb4_View;
+extern const BlockSpec kConf11_Reverb13_View;
+extern const BlockSpec kConf11_Reverb24_View;
+// Lezlie, overdrive, equalizer
+extern const BlockSpec kConf2_Pitch1_View;
+extern const BlockSpec kEffectLezlieView;
+extern const BlockSpec kEffectOverdriveView;
+extern const BlockSpec kEffectEqualizerView;
+
+// One place of the grid: the block view at an origin of the window, with its instance
+// number (1 or 2 for a view class that serves two blocks, 0 otherwise).
+struct GridPlace {
+  QPoint origin;
+  const BlockSpec* spec;
+  int instance;
+};
+
+// The blocks of a configuration (0..4) in the order the window adds them.
+std::span<const GridPlace> BlockGrid(int configuration);
+
+}  // namespace effect

@@ -1,0 +1,381 @@
+// The effect window driven as a user does: menus triggered, knobs dragged, items
+// chosen; every check reads the bits of the effect record.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/MenuField.h"
+#include "controls/Pot.h"
+#include "data/Codec.h"
+#include "effect/EffectBlockView.h"
+#include "effect/EffectModulationView.h"
+#include "effect/EffectWindow.h"
+#include "library/Library.h"
+#include "library/MyProgramItem.h"
+
+namespace {
+
+using Record = std::array<std::uint8_t, 65>;
+
+// A field by its absolute bit numbers (8 x byte + bit, least significant first),
+// written out here independently of the editor's tables.
+struct Bits {
+  int first, width;
+};
+unsigned Get(const Record& r, Bits b) {
+  unsigned v = 0;
+  for (int i = 0; i < b.width; ++i) v |= unsigned((r[(b.first + i) / 8] >> ((b.first + i) % 8)) & 1) << i;
+  return v;
+}
+void Put(Record& r, Bits b, unsigned v) {
+  for (int i = 0; i < b.width; ++i) {
+    const int pos = b.first + i;
+    r[pos / 8] = std::uint8_t((r[pos / 8] & ~(1 << (pos % 8))) | (((v >> i) & 1) << (pos % 8)));
+  }
+}
+// The bits that differ between two records.
+std::vector<int> Changed(const Record& a, const Record& b) {
+  std::vector<int> bits;
+  for (int pos = 0; pos < 8 * 65; ++pos)
+    if (((a[pos / 8] ^ b[pos / 8]) >> (pos % 8)) & 1) bits.push_back(pos);
+  return bits;
+}
+bool Within(const std::vector<int>& bits, std::initializer_list<Bits> fields) {
+  for (int pos : bits) {
+    bool inside = false;
+    for (Bits f : fields) inside = inside || (pos >= f.first && pos < f.first + f.width);
+    if (!inside) return false;
+  }
+  return true;
+}
+
+constexpr Bits kConfiguration{70, 4};
+constexpr Bits kSource1{470, 4}, kDestination1{474, 6}, kLevel1{480, 8};
+constexpr Bits kSource2{488, 4}, kDestination2{492, 6}, kLevel2{498, 8};
+
+// Bits set everywhere, so that a write that spills shows; the configuration as given.
+Record Pattern(int configuration) {
+  Record r;
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(0x5A ^ (i * 37));
+  Put(r, kConfiguration, unsigned(configuration));
+  return r;
+}
+Record Zero(int configuration) {
+  Record r{};
+  Put(r, kConfiguration, unsigned(configuration));
+  return r;
+}
+
+class EffectWindowTest : public ::testing::Test {
+ public:
+  void TearDown() override { window.reset(); }
+  void Open(const Record& initial) {
+    record = initial;
+    window = std::make_unique<EffectWindow>(nullptr, record.data(), QPoint(100, 100), "Test");
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  EffectBlockView* Block(const QString& title) const {
+    for (EffectBlockView* b : window->Blocks())
+      if (b->Title() == title) return b;
+    return nullptr;
+  }
+  QAction* MenuAction(const QString& path) const {
+    QList<QAction*> actions = window->MenuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& part : path.split('/')) {
+      found = nullptr;
+      for (QAction* a : actions)
+        if (a->text() == part) found = a;
+      if (!found) return nullptr;
+      if (found->menu()) actions = found->menu()->actions();
+    }
+    return found;
+  }
+  static void Choose(MenuField* field, int index) { field->Menu()->actions().at(index)->trigger(); }
+  // One drag: first to the left end, then dx pixels right, released there.
+  static void DragFromMinimum(BPot* pot, int dx) {
+    QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseMove(pot, QPoint(8 - 200, 8));
+    QTest::mouseMove(pot, QPoint(8 - 200 + dx, 8));
+    QTest::mouseRelease(pot, Qt::LeftButton, {}, QPoint(8 - 200 + dx, 8));
+  }
+  static QStringList Items(MenuField* field) {
+    QStringList items;
+    for (QAction* a : field->Menu()->actions()) items << a->text();
+    return items;
+  }
+
+  Record record{};
+  std::unique_ptr<EffectWindow> window;
+};
+
+TEST_F(EffectWindowTest, OpensWithTheGridOfItsConfiguration) {
+  Open(Zero(3));
+  EXPECT_EQ(window->size(), QSize(603, 588));
+  EXPECT_EQ(window->Blocks().size(), 7u);
+  EffectBlockView* eq = Block("Equalizer");
+  ASSERT_NE(eq, nullptr);
+  EXPECT_EQ(eq->geometry(), QRect(302, 396, 151, 101));
+  QAction* marked = MenuAction("Configuration/Reverb and EQ");
+  ASSERT_NE(marked, nullptr);
+  EXPECT_TRUE(marked->isChecked());
+  EXPECT_EQ(marked->actionGroup()->checkedAction(), marked);
+  EXPECT_EQ(Get(record, kConfiguration), 3u);
+}
+
+TEST_F(EffectWindowTest, StoredConfigurationAboveFourOpensAsZeroAndIsWrittenBack) {
+  Record r = Pattern(9);
+  Open(r);
+  EXPECT_EQ(window->Configuration(), 0);
+  EXPECT_EQ(window->Blocks().size(), 11u);
+  EXPECT_TRUE(MenuAction("Configuration/Reverb")->isChecked());
+  EXPECT_EQ(Get(record, kConfiguration), 0u);
+  EXPECT_TRUE(Within(Changed(r, record), {kConfiguration}));
+}
+
+TEST_F(EffectWindowTest, ChoosingAConfigurationRewritesOnlyItsFieldAndRebuilds) {
+  Open(Pattern(0));
+  const Record before = record;
+  MenuAction("Configuration/Reverbs")->trigger();
+  EXPECT_EQ(Get(record, kConfiguration), 1u);
+  EXPECT_TRUE(Within(Changed(before, record), {kConfiguration}));
+  EXPECT_EQ(window->Blocks().size(), 7u);
+  EXPECT_EQ(Block("Delay Send 1")->geometry().topLeft(), QPoint(0, 20));
+  for (int route : {1, 2}) {
+    const QStringList items = Items(window->Modulation(route)->Destination());
+    EXPECT_EQ(items.size(), 21);
+    EXPECT_EQ(items.front(), "D1 time");
+    EXPECT_EQ(items.back(), "R3 level");
+  }
+}
+
+TEST_F(EffectWindowTest, DestinationsFollowTheConfigurationWithoutChangingTheRecord) {
+  Record r = Zero(1);
+  Put(r, kDestination1, 30);
+  Open(r);
+  EXPECT_EQ(window->Modulation(1)->Destination()->text(), "D1 time");
+  EXPECT_EQ(Get(record, kDestination1), 30u);
+
+  Record s = Zero(0);
+  Put(s, kDestination1, 1);
+  window.reset();
+  Open(s);
+  EXPECT_EQ(window->Modulation(1)->Destination()->text(), "P1 depth");
+  MenuAction("Configuration/Lezlie and Reverb")->trigger();
+  EXPECT_EQ(window->Modulation(1)->Destination()->text(), "P1 motor");
+  EXPECT_EQ(Get(record, kDestination1), 1u);
+}
+
+TEST_F(EffectWindowTest, OutOfRangeSourceAndLevelShowAtTheirLimits) {
+  Record r = Zero(0);
+  Put(r, kSource1, 12);
+  Put(r, kLevel2, 250);
+  Open(r);
+  EXPECT_EQ(window->Modulation(1)->Source()->text(), "Aftertouch");
+  EXPECT_EQ(window->Modulation(2)->Level()->Value(), 198);
+  EXPECT_EQ(Get(record, kSource1), 12u);
+  EXPECT_EQ(Get(record, kLevel2), 250u);
+}
+
+TEST_F(EffectWindowTest, RouteControlsStoreTheirFieldsOnly) {
+  Open(Pattern(4));
+  Record before = record;
+  MenuField* destination = window->Modulation(2)->Destination();
+  ASSERT_EQ(destination->Menu()->actions().at(22)->text(), "lezlie motor");
+  Choose(destination, 22);
+  EXPECT_EQ(Get(record, kDestination2), 22u);
+  EXPECT_TRUE(Within(Changed(before, record), {kDestination2}));
+
+  before = record;
+  Choose(window->Modulation(1)->Source(), 10);
+  EXPECT_EQ(Get(record, kSource1), 10u);
+  EXPECT_TRUE(Within(Changed(before, record), {kSource1}));
+
+  before = record;
+  DragFromMinimum(window->Modulation(1)->Level(), 75);  // 0 degrees: straight up
+  EXPECT_EQ(Get(record, kLevel1), 99u);
+  EXPECT_TRUE(Within(Changed(before, record), {kLevel1}));
+}
+
+// Every reverb control of every reverb block, with the bits it must write.
+struct ReverbCase {
+  int configuration;
+  const char* block;
+  const char* control;  // a knob's or a menu's name
+  Bits field;
+  Bits units{0, 0};  // the units of a split time (field holds its tens)
+};
+
+const ReverbCase kReverbCases[] = {
+    {0, "Reverb Send 1", "Reverb Type", {158, 4}},
+    {0, "Reverb Send 1", "Reverb Input 1", {162, 1}},
+    {0, "Reverb Send 1", "Reverb Input 2", {163, 2}},
+    {0, "Reverb Send 1", "balance", {165, 8}},
+    {0, "Reverb Send 1", "input_level", {173, 7}},
+    {0, "Reverb Send 1", "predelay", {180, 5}, {185, 4}},
+    {0, "Reverb Send 1", "input_premix", {189, 8}},
+    {0, "Reverb Send 1", "input_filter", {197, 7}},
+    {0, "Reverb Send 1", "decay", {204, 7}},
+    {0, "Reverb Send 1", "diffusion", {211, 7}},
+    {0, "Reverb Send 1", "density", {218, 7}},
+    {0, "Reverb Send 1", "low_decay", {225, 7}},
+    {0, "Reverb Send 1", "high_decay", {232, 7}},
+    {0, "Reverb Send 1", "mix", {239, 7}},
+    {0, "Reverb Send 2", "Reverb Input 1", {330, 1}},
+    {0, "Reverb Send 2", "Reverb Input 2", {331, 2}},
+    {0, "Reverb Send 2", "balance", {333, 8}},
+    {0, "Reverb Send 2", "input_level", {341, 7}},
+    {2, "Reverb Send 3", "Reverb Input 1", {412, 1}},
+    {2, "Reverb Send 3", "Reverb Input 2", {413, 2}},
+    {2, "Reverb Send 3", "balance", {415, 8}},
+    {2, "Reverb Send 3", "input_level", {423, 7}},
+    {0, "Reverb Send 4", "balance", {455, 8}},
+    {0, "Reverb Send 4", "input_level", {463, 7}},
+    {3, "Reverb Send 1", "predelay", {180, 5}, {185, 4}},
+    {3, "Reverb Send 2", "input_level", {341, 7}},
+    {1, "Reverb Send 1", "Reverb Type", {129, 4}},
+    {1, "Reverb Send 1", "input_level", {133, 7}},
+    {1, "Reverb Send 1", "predelay", {140, 5}, {145, 4}},
+    {1, "Reverb Send 1", "input_premix", {149, 8}},
+    {1, "Reverb Send 1", "input_filter", {157, 7}},
+    {1, "Reverb Send 1", "decay", {164, 7}},
+    {1, "Reverb Send 1", "diffusion", {171, 7}},
+    {1, "Reverb Send 1", "density", {178, 7}},
+    {1, "Reverb Send 1", "low_decay", {185, 7}},
+    {1, "Reverb Send 1", "high_decay", {192, 7}},
+    {1, "Reverb Send 1", "mix", {199, 7}},
+    {1, "Reverb Send 2", "input_level", {206, 7}},
+    {1, "Reverb Send 3", "Reverb Type", {228, 4}},
+    {1, "Reverb Send 3", "input_level", {232, 7}},
+    {1, "Reverb Send 3", "predelay", {239, 5}, {244, 4}},
+    {1, "Reverb Send 3", "input_premix", {248, 8}},
+    {1, "Reverb Send 3", "input_filter", {256, 7}},
+    {1, "Reverb Send 3", "decay", {263, 7}},
+    {1, "Reverb Send 3", "diffusion", {270, 7}},
+    {1, "Reverb Send 3", "density", {277, 7}},
+    {1, "Reverb Send 3", "low_decay", {284, 7}},
+    {1, "Reverb Send 3", "high_decay", {291, 7}},
+    {1, "Reverb Send 3", "mix", {298, 7}},
+    {1, "Reverb Send 4", "input_level", {305, 7}},
+    {4, "Reverb Send 1", "Reverb Type", {158, 4}},
+    {4, "Reverb Send 1", "Reverb Input 1", {162, 1}},
+    {4, "Reverb Send 1", "Reverb Input 2", {246, 3}},
+    {4, "Reverb Send 1", "balance", {165, 8}},
+    {4, "Reverb Send 1", "input_level", {173, 7}},
+    {4, "Reverb Send 1", "predelay", {180, 5}, {185, 4}},
+    {4, "Reverb Send 1", "input_premix", {189, 8}},
+    {4, "Reverb Send 1", "input_filter", {197, 7}},
+    {4, "Reverb Send 1", "decay", {204, 7}},
+    {4, "Reverb Send 1", "diffusion", {211, 7}},
+    {4, "Reverb Send 1", "density", {218, 7}},
+    {4, "Reverb Send 1", "low_decay", {225, 7}},
+    {4, "Reverb Send 1", "high_decay", {232, 7}},
+    {4, "Reverb Send 1", "mix", {239, 7}},
+};
+
+TEST_F(EffectWindowTest, EveryReverbControlStoresItsFieldAndNoOtherBit) {
+  for (const ReverbCase& c : kReverbCases) {
+    SCOPED_TRACE(testing::Message() << "configuration " << c.configuration << ", " << c.block
+                                    << ", " << c.control);
+    Open(Pattern(c.configuration));
+    EffectBlockView* block = Block(c.block);
+    ASSERT_NE(block, nullptr);
+    const Record before = record;
+    if (auto* menu = block->findChild<MenuField*>(c.control)) {
+      const int last = int(menu->Menu()->actions().size()) - 1;
+      Choose(menu, last);
+      EXPECT_EQ(Get(record, c.field), unsigned(last));
+      EXPECT_EQ(menu->text(), menu->Menu()->actions().at(last)->text());
+    } else {
+      auto* pot = block->findChild<BPot*>(c.control);
+      ASSERT_NE(pot, nullptr);
+      DragFromMinimum(pot, 100);
+      const int t = pot->Value();
+      EXPECT_GT(t, 0);
+      if (c.units.width) {
+        EXPECT_EQ(Get(record, c.field), unsigned(t / 10));
+        EXPECT_EQ(Get(record, c.units), unsigned(t % 10));
+      } else {
+        EXPECT_EQ(Get(record, c.field), unsigned(t));
+      }
+    }
+    EXPECT_TRUE(Within(Changed(before, record), {c.field, c.units}));
+    window.reset();
+  }
+}
+
+TEST_F(EffectWindowTest, ReverbControlsShowTheirFields) {
+  Record r = Zero(1);
+  Put(r, {140, 5}, 31);  // a predelay of 319 shows at the knob's top
+  Put(r, {145, 4}, 9);
+  Put(r, {129, 4}, 9);   // a type beyond the list shows as "Plate 1"
+  Put(r, {256, 7}, 42);  // Reverb Send 3's input filter, right after its premix
+  Open(r);
+  EffectBlockView* send1 = Block("Reverb Send 1");
+  EXPECT_EQ(send1->findChild<BPot*>("predelay")->Value(), 299);
+  EXPECT_EQ(send1->findChild<MenuField*>("Reverb Type")->text(), "Plate 1");
+  EXPECT_EQ(Block("Reverb Send 3")->findChild<BPot*>("input_filter")->Value(), 42);
+  EXPECT_EQ(Get(record, {140, 5}), 31u);
+  EXPECT_EQ(Get(record, {129, 4}), 9u);
+
+  Record s = Zero(4);
+  Put(s, {246, 3}, 5);
+  window.reset();
+  Open(s);
+  MenuField* input2 = Block("Reverb Send 1")->findChild<MenuField*>("Reverb Input 2");
+  EXPECT_EQ(input2->text(), "Delay input");
+  EXPECT_EQ(Items(Block("Reverb Send 1")->findChild<MenuField*>("Reverb Input 1")),
+            QStringList({"Pitch output", "Delay output"}));
+}
+
+TEST_F(EffectWindowTest, TurningAKnobSendsNothingAndChangesOnlyTheRecord) {
+  // A window without an item has nothing to send through; the knob's store must not
+  // need one.
+  Open(Zero(0));
+  DragFromMinimum(Block("Reverb Send 4")->findChild<BPot*>("balance"), 150);
+  EXPECT_EQ(Get(record, {455, 8}), 198u);
+}
+
+class EffectItemTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    lib.reset();
+    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+  }
+  std::unique_ptr<Library> lib = std::make_unique<Library>();
+};
+
+TEST_F(EffectItemTest, ClosingTheWindowCountsOnce) {
+  MyProgramItem* item = lib->NewEffect();
+  item->EditEffect();
+  ASSERT_NE(item->GetEffectWindow(), nullptr);
+  EXPECT_EQ(item->GetEffectWindow()->pos(), QPoint(100, 100));
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 1);
+  item->GetEffectWindow()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+  EXPECT_EQ(item->GetEffectWindow(), nullptr);
+}
+
+TEST_F(EffectItemTest, AFactoryProgramsEffectWindowIsTitledWithTheProgramsName) {
+  RecordBytes program(qs::kProgramSize, 0);
+  qs::EcrireNomProgram(program.data(), "Grand Pno");
+  MyProgramItem* item = lib->Programs().Append(
+      std::make_unique<MyProgramItem>(program, std::nullopt, MyProgramItem::kProgram));
+  item->JoinEffect(RecordBytes(qs::kEffectSize, 0));  // a factory effect: no name of its own
+  item->EditEffect();
+  ASSERT_NE(item->GetEffectWindow(), nullptr);
+  EXPECT_EQ(item->GetEffectWindow()->windowTitle(), "Grand Pno");
+}
+
+}  // namespace
