@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <array>
 #include <cstring>
 
+#include "controls/DirectEdit.h"
 #include "controls/Frame.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
@@ -91,6 +93,8 @@ void EffectWindow::BuildMenus() {
       MessageReceived(EffectMessage{.what = "efcc"_4cc, .source = a, .value = int(i)});
     });
   }
+  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow() : -1; },
+                           DirectEdit::Wording::Seconds);
 }
 
 void EffectWindow::MessageReceived(const EffectMessage& message) {
@@ -102,8 +106,9 @@ void EffectWindow::MessageReceived(const EffectMessage& message) {
 // 5..15 opens as 0 and is written back as 0).
 void EffectWindow::SetConfiguration(int configuration) {
   configuration_ = configuration;
-  Store(ConfigurationRow(), configuration);
   const qs::Layout& layout = qs::kEffectConfigurations[configuration];
+  direct_->SetRecord({effect_, qs::kEffectSize, &layout});
+  Store(ConfigurationRow(), configuration);
   for (const effect::GridPlace& place : effect::BlockGrid(configuration)) {
     auto* view = new EffectBlockView(*place.spec, place.instance, effect_, layout, place.origin, this);
     connect(view, &EffectBlockView::Posted, this, &EffectWindow::MessageReceived);
@@ -123,6 +128,7 @@ void EffectWindow::Store(const qs::Field& row, int value) {
   std::memcpy(before.data(), effect_, before.size());
   qs::SetDisplay(effect_, row, value);
   if (std::memcmp(before.data(), effect_, before.size()) == 0) return;
+  direct_->RecordChanged();
 }
 
 void EffectWindow::StoreBlock(const EffectMessage& m) {
@@ -154,6 +160,7 @@ void EffectWindow::ChangeConfiguration(const EffectMessage& m) {
 }
 
 void EffectWindow::closeEvent(QCloseEvent* event) {
+  direct_->Pulse()->stop();
   if (item_) item_->CloseEditEffect();
   event->accept();
 }

@@ -4,6 +4,8 @@
 // 65-byte effect record in place: every control's value goes through one store path
 // into the layout row the control names. Choosing another configuration rewrites only
 // the configuration field and rebuilds the blocks, which then read what the bits hold.
+// Nothing is sent while knobs turn: "Direct Edit" sends the whole effect to the QS edit
+// buffer, once or at each tick of its refresh period.
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "effect/EffectMessage.h"
 
 class ColorView;
+class DirectEdit;
 class EffectBlockView;
 class EffectModulationView;
 class MyProgramItem;
@@ -35,6 +38,7 @@ class EffectWindow : public QWidget {
   void MessageReceived(const EffectMessage& message);
 
   QMenuBar* MenuBar() const { return menu_bar_; }
+  DirectEdit* Direct() const { return direct_; }
   EffectModulationView* Modulation(int route) const { return route == 1 ? route1_ : route2_; }
   // The block views of the configuration shown, in grid order.
   const std::vector<EffectBlockView*>& Blocks() const { return blocks_; }
@@ -62,6 +66,7 @@ class EffectWindow : public QWidget {
   int configuration_ = 0;
   QMenuBar* menu_bar_ = nullptr;
   QActionGroup* configuration_group_ = nullptr;
+  DirectEdit* direct_ = nullptr;
   ColorView* background_ = nullptr;
   EffectModulationView* route1_ = nullptr;
   EffectModulationView* route2_ = nullptr;

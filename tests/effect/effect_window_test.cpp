@@ -7,19 +7,25 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/link/Connection.h"
+#include "controls/DirectEdit.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "data/Codec.h"
 #include "effect/EffectBlockView.h"
 #include "effect/EffectModulationView.h"
 #include "effect/EffectWindow.h"
+#include "data/SynthLink.h"
+#include "library/ItemLink.h"
 #include "library/Library.h"
 #include "library/MyProgramItem.h"
+#include "synth/VirtualQS.h"
 
 namespace {
 
@@ -130,6 +136,9 @@ TEST_F(EffectWindowTest, OpensWithTheGridOfItsConfiguration) {
   ASSERT_NE(marked, nullptr);
   EXPECT_TRUE(marked->isChecked());
   EXPECT_EQ(marked->actionGroup()->checkedAction(), marked);
+  QAction* never = MenuAction("Direct Edit/Set Refresh Time/Never");
+  ASSERT_NE(never, nullptr);
+  EXPECT_TRUE(never->isChecked());
   EXPECT_EQ(Get(record, kConfiguration), 3u);
 }
 
@@ -376,6 +385,61 @@ TEST_F(EffectItemTest, AFactoryProgramsEffectWindowIsTitledWithTheProgramsName) 
   item->EditEffect();
   ASSERT_NE(item->GetEffectWindow(), nullptr);
   EXPECT_EQ(item->GetEffectWindow()->windowTitle(), "Grand Pno");
+}
+
+// Records every message and hands it on to the connection.
+struct RecordingLink : qs::SynthLink {
+  explicit RecordingLink(qs::SynthLink* next) : next(next) {}
+  int SendSysExToQS(const std::uint8_t* msg) override {
+    std::vector<std::uint8_t> m;
+    for (const std::uint8_t* p = msg;; ++p) {
+      m.push_back(*p);
+      if (*p == 0xF7) break;
+    }
+    sent.push_back(m);
+    return next->SendSysExToQS(msg);
+  }
+  int GetSysExFromQS(std::uint8_t*, std::size_t) override { return -1; }
+  qs::SynthLink* next;
+  std::vector<std::vector<std::uint8_t>> sent;
+};
+
+TEST_F(EffectItemTest, NowAndRefreshSendTheEffectToTheEditBuffer) {
+  qs::Connection connection;
+  ASSERT_EQ(connection.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
+  RecordingLink link(&connection);
+  qs::SynthLink* previous = SetItemLink(&link);
+
+  MyProgramItem* item = lib->NewEffect();
+  item->EditEffect();
+  EffectWindow* w = item->GetEffectWindow();
+  ASSERT_NE(w, nullptr);
+  EffectBlockView* reverb = nullptr;
+  for (EffectBlockView* b : w->Blocks())
+    if (b->Title() == "Reverb Send 1") reverb = b;
+  ASSERT_NE(reverb, nullptr);
+  QTest::mousePress(reverb->findChild<BPot*>("decay"), Qt::LeftButton, {}, QPoint(8, 8));
+  QTest::mouseRelease(reverb->findChild<BPot*>("decay"), Qt::LeftButton, {}, QPoint(40, 8));
+  reverb->findChild<MenuField*>("Reverb Type")->Menu()->actions().at(3)->trigger();
+  EXPECT_TRUE(link.sent.empty());  // edits send nothing
+
+  w->Direct()->NowItem()->trigger();
+  ASSERT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(link.sent[0].size(), 83u);
+  const qs::VirtualQS* synth = connection.GetVirtualQS();
+  ASSERT_NE(synth, nullptr);
+  EXPECT_TRUE(std::equal(synth->effectEdit.begin(), synth->effectEdit.end(), item->GetEffect()));
+
+  w->Direct()->RefreshItem(1)->trigger();  // every second
+  EXPECT_TRUE(QTest::qWaitFor([&] { return link.sent.size() == 2; }, 3000));
+  EXPECT_EQ(link.sent.back(), link.sent.front());
+  w->Direct()->RefreshItem(2)->trigger();  // every 5 seconds
+  EXPECT_TRUE(w->Direct()->Pulse()->isActive());
+  EXPECT_EQ(w->Direct()->Pulse()->interval(), 5000);
+  w->Direct()->RefreshItem(0)->trigger();
+  EXPECT_FALSE(w->Direct()->Pulse()->isActive());
+  w->close();
+  SetItemLink(previous);
 }
 
 }  // namespace
