@@ -18,6 +18,8 @@
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "data/Codec.h"
+#include "data/layout/EffectLayout.h"
+#include "effect/BlockSpec.h"
 #include "effect/EffectBlockView.h"
 #include "effect/EffectModulationView.h"
 #include "effect/EffectWindow.h"
@@ -29,6 +31,7 @@
 
 namespace {
 
+using qs::operator""_4cc;
 using Record = std::array<std::uint8_t, 65>;
 
 // A field by its absolute bit numbers (8 x byte + bit, least significant first),
@@ -347,12 +350,67 @@ TEST_F(EffectWindowTest, ReverbControlsShowTheirFields) {
             QStringList({"Pitch output", "Delay output"}));
 }
 
-TEST_F(EffectWindowTest, TurningAKnobSendsNothingAndChangesOnlyTheRecord) {
-  // A window without an item has nothing to send through; the knob's store must not
-  // need one.
-  Open(Zero(0));
-  DragFromMinimum(Block("Reverb Send 4")->findChild<BPot*>("balance"), 150);
-  EXPECT_EQ(Get(record, {455, 8}), 198u);
+// The table mechanism the block kinds are declared with: a block with a type menu,
+// knobs whose rows depend on the type and a label drawn for one type only. Delay Send
+// 1 of configuration 0: type at bits 106-107, Delay L tens 116-122 and units 123-126
+// (0..799 mono, 0..399 otherwise), Delay R 127-132 and 133-136 (stereo only).
+using effect::BlockControl;
+using effect::Kind;
+constexpr BlockControl kTypedControls[] = {
+    {.kind = Kind::Knob, .name = "Delay L", .frame = {5, 70, 20, 85}, .field = "delay_l"},
+    {.kind = Kind::Knob, .name = "Delay R", .frame = {130, 70, 145, 85}, .field = "delay_r"},
+    {.kind = Kind::TypeMenu, .name = "Delay Type", .frame = {1, 42, 149, 62}, .field = "type",
+     .label = "Type", .divider = 30},
+};
+constexpr effect::BlockLabel kTypedLabels[] = {{"Right", 100, 82, qs::Types({1})}};
+constexpr effect::BlockSpec kTypedBlock = {
+    .code = qs::FourCC("c0d1"_4cc), .className = "TypedBlock", .height = 130,
+    .titles = {"Delay Send 1", "Delay Send 2"}, .titleAt = {45, 12},
+    .controls = kTypedControls, .labels = kTypedLabels};
+
+TEST_F(EffectWindowTest, ATypeMenuReshapesItsBlockAndWritesAnUnknownTypeBackAsTheFirst) {
+  Record r = Pattern(0);
+  Put(r, {106, 2}, 3);  // beyond the three delay types
+  Put(r, {116, 7}, 45);
+  Put(r, {123, 4}, 6);  // Delay L 456
+  Open(r);
+  const Record opened = record;
+  auto* view = new EffectBlockView(kTypedBlock, 1, record.data(), qs::kEffectConfigurations[0],
+                                   QPoint(0, 161), window.get());
+  QObject::connect(view, &EffectBlockView::Posted, window.get(), &EffectWindow::MessageReceived);
+  view->AttachedToWindow();
+  view->show();
+  EXPECT_EQ(Get(record, {106, 2}), 0u);
+  EXPECT_TRUE(Within(Changed(opened, record), {{106, 2}}));
+  auto* left = view->findChild<BPot*>("Delay L");
+  auto* right = view->findChild<BPot*>("Delay R");
+  auto* type = view->findChild<MenuField*>("Delay Type");
+  EXPECT_EQ(type->text(), "Mono delay");
+  EXPECT_FALSE(right->isVisibleTo(view));
+  int min = 0, max = 0;
+  left->GetValueRange(&min, &max);
+  EXPECT_EQ(max, 799);
+  EXPECT_EQ(left->Value(), 456);
+
+  const Record mono = record;
+  Choose(type, 1);  // stereo: Delay L 0..399, Delay R shown
+  EXPECT_EQ(Get(record, {106, 2}), 1u);
+  EXPECT_TRUE(Within(Changed(mono, record), {{106, 2}}));
+  EXPECT_TRUE(right->isVisibleTo(view));
+  left->GetValueRange(&min, &max);
+  EXPECT_EQ(max, 399);
+  EXPECT_EQ(left->Value(), 399);  // shown clamped, stored unchanged
+  EXPECT_EQ(Get(record, {116, 7}), 45u);
+
+  const Record stereo = record;
+  DragFromMinimum(right, 100);
+  const int t = right->Value();
+  EXPECT_EQ(Get(record, {127, 6}), unsigned(t / 10));
+  EXPECT_EQ(Get(record, {133, 4}), unsigned(t % 10));
+  EXPECT_TRUE(Within(Changed(stereo, record), {{127, 6}, {133, 4}}));
+
+  Choose(type, 2);  // ping-pong: Delay R hidden again
+  EXPECT_FALSE(right->isVisibleTo(view));
 }
 
 class EffectItemTest : public ::testing::Test {
