@@ -19,6 +19,10 @@ class SynthLink {
   // out, an unsolicited dump), so that it is not taken for the answer to the next
   // request. The transfer engine calls it before each request; it must not block.
   virtual void DiscardPendingInput() {}
+  // Waits until every message sent has left the port (the bytes are on the wire, not
+  // in a buffer of ours or the system's). 0 once they have, -1 when they did not in
+  // the time the wire needs for them.
+  virtual int DrainOutput() { return 0; }
 };
 
 }  // namespace qs

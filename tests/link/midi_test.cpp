@@ -106,15 +106,17 @@ TEST_F(MidiLink, ReplyLongerThanTheBufferFailsWithoutOverrun) {
 
 TEST_F(MidiLink, TwoSendingThreadsDeliverEveryMessageWhole) {
   // Every message of either thread reaches the instrument whole: it stores them all.
-  constexpr int kEach = 64;  // a whole bank: more than the output buffer of JACK holds
+  // The port paces them at the cable's rate: 24 dumps take some 3 s.
+  constexpr int kEach = 12;
   auto sender = [&](std::uint8_t first, std::uint8_t fill) {
     std::vector<std::uint8_t> p(kProgramSize, fill);
     for (int i = 0; i < kEach; ++i)
       ASSERT_EQ(link.SendSysExToQS(BuildProgramDump(std::uint8_t(first + i), p.data()).data()), 0);
   };
-  std::thread a(sender, 0, 0x11), b(sender, 64, 0x22);
+  std::thread a(sender, 0, 0x11), b(sender, kEach, 0x22);
   a.join();
   b.join();
+  ASSERT_EQ(link.DrainOutput(), 0);
   for (int tries = 0; tries < 100; ++tries) {
     int stored = 0;
     synth.With([&](VirtualQS& s) { stored = s.dumpCount; });
@@ -125,7 +127,7 @@ TEST_F(MidiLink, TwoSendingThreadsDeliverEveryMessageWhole) {
     EXPECT_EQ(s.dumpCount, 2 * kEach);
     for (int i = 0; i < kEach; ++i) {
       EXPECT_EQ(s.programs[i][349], 0x11);
-      EXPECT_EQ(s.programs[64 + i][349], 0x22);
+      EXPECT_EQ(s.programs[kEach + i][349], 0x22);
     }
   });
 }

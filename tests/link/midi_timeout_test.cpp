@@ -42,5 +42,27 @@ TEST_F(MidiServerFixture, EmptyQueueFailsAtTheDeadlineAndALateReplyIsTakenAtOnce
   EXPECT_EQ(alerts, 1);
 }
 
+TEST_F(MidiServerFixture, ASendEndsOnlyOnceItHasHadItsTimeOnTheCable) {
+  // The port is paced like a MIDI cable (31,250 bit/s) and a drained send has left
+  // every dump: the instrument holds them all when the drain returns.
+  Connection link;
+  ASSERT_EQ(link.ChangeConnectionType(name), 0);
+  constexpr int kDumps = 20;  // 8,160 bytes: 2.6 s on the cable
+  const auto wire = std::chrono::microseconds(kDumps * kProgramDumpSize * 10 * 1000000 / 31250);
+  const auto start = Clock::now();
+  for (int i = 0; i < kDumps; ++i) {
+    std::vector<std::uint8_t> p(kProgramSize, std::uint8_t(i + 1));
+    ASSERT_EQ(link.SendSysExToQS(BuildProgramDump(std::uint8_t(i), p.data()).data()), 0);
+  }
+  ASSERT_EQ(link.DrainOutput(), 0);
+  EXPECT_GE(Clock::now() - start, wire * 9 / 10);
+  int stored = 0;
+  for (int i = 0; i < 50 && stored < kDumps; ++i) {
+    synth.With([&](VirtualQS& s) { stored = s.dumpCount; });
+    if (stored < kDumps) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(stored, kDumps);
+}
+
 }  // namespace
 }  // namespace qs

@@ -33,6 +33,8 @@ struct Connection::Impl {
   std::unique_ptr<VirtualPort> virtualPort;
   std::unique_ptr<VirtualQS> synth;
   std::function<void()> onError;
+  mutable std::mutex errorMutex;
+  std::string lastError;
   std::mutex handlerMutex;
   std::atomic<long long> replyDeadlineMs{kReplyDeadline.count()};
   std::atomic<long long> byteTimeoutMs{kByteTimeout.count()};
@@ -46,6 +48,11 @@ struct Connection::Impl {
     serial.reset();
     type = kNone;
     name.clear();
+  }
+
+  void SetLastError(std::string text) {
+    std::lock_guard<std::mutex> lock(errorMutex);
+    lastError = std::move(text);
   }
 
   void Error() {
@@ -103,8 +110,17 @@ int Connection::ChangeConnectionType(const std::string& name) {
   std::scoped_lock lock(impl_->sendMutex, impl_->portMutex);
   Impl& d = *impl_;
   d.Close();
+  d.SetLastError({});
+  std::string serialError;
+  auto openSerial = [&] {
+    auto serial = std::make_shared<SerialPort>();
+    if (!serial->Open(name, &serialError)) return false;
+    serial->SetTimeout(std::chrono::milliseconds(d.byteTimeoutMs.load()));
+    d.serial = std::move(serial);
+    d.type = kSerial;
+    return true;
+  };
   auto receiver = std::make_shared<MidiReceiver>();
-  auto midi = std::make_unique<MidiPort>();
   if (name == kVirtualQSName) {
     if (!d.synth) {
       std::lock_guard<std::mutex> synthLock(VirtualPort::SynthMutex());
@@ -113,15 +129,17 @@ int Connection::ChangeConnectionType(const std::string& name) {
     d.receiver = std::move(receiver);
     d.virtualPort = std::make_unique<VirtualPort>(d.synth.get(), d.receiver.get());
     d.type = kVirtual;
-  } else if (midi->Open(name, receiver.get())) {
+  } else if (IsDevicePath(name)) {
+    if (!openSerial()) {
+      d.SetLastError(serialError);
+      return -1;
+    }
+  } else if (auto midi = std::make_unique<MidiPort>(); midi->Open(name, receiver.get())) {
     d.receiver = std::move(receiver);
     d.midi = std::move(midi);
     d.type = kMidi;
-  } else if (auto serial = std::make_shared<SerialPort>(); serial->Open(name)) {
-    serial->SetTimeout(std::chrono::milliseconds(d.byteTimeoutMs.load()));
-    d.serial = std::move(serial);
-    d.type = kSerial;
-  } else {
+  } else if (!openSerial()) {
+    d.SetLastError("no such port");
     return -1;
   }
   d.name = name;
@@ -151,13 +169,37 @@ int Connection::SendSysExToQS(const std::uint8_t* msg) {
   std::lock_guard<std::mutex> lock(impl_->sendMutex);
   Impl& d = *impl_;
   bool sent = false;
-  if (d.serial)
+  if (d.serial) {
     sent = d.serial->Write(msg, len);
-  else if (d.midi)
+    if (!sent) d.SetLastError(d.serial->LastError());
+  } else if (d.midi) {
     sent = d.midi->Send(msg, len);
-  else if (d.virtualPort)
+    if (!sent) d.SetLastError("the MIDI port did not take the message");
+  } else if (d.virtualPort) {
     sent = d.virtualPort->Send(msg, len);
+  } else {
+    d.SetLastError("no port is open");
+  }
   return sent ? 0 : -1;
+}
+
+int Connection::DrainOutput() {
+  std::lock_guard<std::mutex> lock(impl_->sendMutex);
+  Impl& d = *impl_;
+  bool drained = true;
+  if (d.serial) {
+    drained = d.serial->Drain();
+    if (!drained) d.SetLastError(d.serial->LastError());
+  } else if (d.midi) {
+    drained = d.midi->Drain();
+    if (!drained) d.SetLastError("the MIDI port did not send everything");
+  }
+  return drained ? 0 : -1;
+}
+
+std::string Connection::LastError() const {
+  std::lock_guard<std::mutex> lock(impl_->errorMutex);
+  return impl_->lastError;
 }
 
 int Connection::GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) {

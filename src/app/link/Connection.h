@@ -31,14 +31,19 @@ class Connection : public SynthLink {
   static std::vector<std::string> MidiPortNames();
   static std::vector<std::string> PortNames();
 
-  // Closes the current port and opens the one of that name: "Virtual QS", else a
-  // MIDI port, else a serial device (any path, a pseudo-terminal too). 0 when a port
-  // is open afterwards, -1 when none is.
+  // Closes the current port and opens the one of that name: "Virtual QS"; a device
+  // path ("/dev/...", a pseudo-terminal too) as a serial line, without asking any MIDI
+  // system; else a MIDI port, else a serial device. 0 when a port is open afterwards,
+  // -1 when none is (LastError says why).
   int ChangeConnectionType(const std::string& name);
+  static bool IsDevicePath(const std::string& name) { return !name.empty() && name[0] == '/'; }
   int GetConnectionType() const;
   std::string PortName() const;
 
   int SendSysExToQS(const std::uint8_t* msg) override;
+  int DrainOutput() override;
+  // Why the last open, send or drain failed ("port in use", ...); empty when it did not.
+  std::string LastError() const;
   int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) override;
 
   // Called once per failed receive that the user must hear of.

@@ -34,6 +34,7 @@ bool JackMidiOut::Open(const std::string& clientName, const std::string& destina
     port_ = nullptr;
     return false;
   }
+  framesPerByte_ = wireRate_ > 0 ? 10.0 * double(jack_get_sample_rate(client)) / wireRate_ : 0;
   client_ = client;
   return true;
 }
@@ -67,17 +68,45 @@ bool JackMidiOut::Send(const std::uint8_t* msg, std::size_t len, std::chrono::mi
   return true;
 }
 
+bool JackMidiOut::Drain() {
+  if (client_ == nullptr) return false;
+  using namespace std::chrono;
+  auto wireLeft = [this] {
+    const std::int32_t frames = std::int32_t(wireFree_.load() - jack_frame_time(client_));
+    const double rate = double(jack_get_sample_rate(client_));
+    return microseconds(frames > 0 && rate > 0 ? std::int64_t(frames * 1e6 / rate) : 0);
+  };
+  const std::size_t queued = jack_ringbuffer_read_space(Ring(queue_));
+  const auto need = microseconds(wireRate_ > 0 ? std::int64_t(queued) * 10 * 1000000 / wireRate_ : 0);
+  // The margin covers a few cycles and a busy machine.
+  const auto deadline = steady_clock::now() + need + need / 4 + milliseconds(500);
+  while (jack_ringbuffer_read_space(Ring(queue_)) > 0 || (wireRate_ > 0 && wireLeft().count() > 0)) {
+    if (steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(
+        std::max<steady_clock::duration>(wireLeft(), milliseconds(1)), milliseconds(20)));
+  }
+  return true;
+}
+
 int JackMidiOut::Process(std::uint32_t frames, void* arg) {
   auto* self = static_cast<JackMidiOut*>(arg);
   void* buffer = jack_port_get_buffer(self->port_, frames);
   jack_midi_clear_buffer(buffer);
+  const bool paced = self->framesPerByte_ > 0;
+  const std::uint32_t cycle = paced ? jack_last_frame_time(self->client_) : 0;
+  std::uint32_t wire = self->wireFree_.load(std::memory_order_relaxed);
+  // An idle wire starts again from this cycle.
+  if (paced && (!self->wireStarted_ || std::int32_t(wire - cycle) < 0)) wire = cycle;
+  self->wireStarted_ = true;
   bool wrote = false;
   for (;;) {
+    if (paced && std::int32_t(wire - cycle) >= std::int32_t(frames)) break;  // wire busy this cycle
     Length n = 0;
     if (jack_ringbuffer_peek(Ring(self->queue_), reinterpret_cast<char*>(&n), sizeof n) != sizeof n) break;
     if (jack_ringbuffer_read_space(Ring(self->queue_)) < sizeof n + n) break;
+    const std::uint32_t at = paced ? wire - cycle : 0;
     jack_midi_data_t* data =
-        jack_midi_max_event_size(buffer) >= n ? jack_midi_event_reserve(buffer, 0, n) : nullptr;
+        jack_midi_max_event_size(buffer) >= n ? jack_midi_event_reserve(buffer, at, n) : nullptr;
     if (data == nullptr) {
       // Too big for even an empty buffer: it can never go, and would hold up the rest.
       if (!wrote) {
@@ -89,7 +118,9 @@ int JackMidiOut::Process(std::uint32_t frames, void* arg) {
     jack_ringbuffer_read_advance(Ring(self->queue_), sizeof n);
     jack_ringbuffer_read(Ring(self->queue_), reinterpret_cast<char*>(data), n);
     wrote = true;
+    if (paced) wire += std::uint32_t(double(n) * self->framesPerByte_ + 0.5);
   }
+  self->wireFree_.store(wire, std::memory_order_relaxed);
   return 0;
 }
 

@@ -2,7 +2,10 @@
 // A JACK MIDI output of our own. RtMidi's JACK output writes every queued message
 // in the next cycle and drops (or worse) what does not fit in the port's buffer, so
 // a bank sent back to back loses dumps. This one carries over to the next cycle
-// what does not fit, and a send waits while its queue is full.
+// what does not fit, and a send waits while its queue is full. With a wire rate set
+// it puts the messages out no faster than a MIDI cable carries them, so that a
+// bridge to a hardware port is never handed more than it can pass on.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +31,17 @@ class JackMidiOut {
   void Close();
   bool IsOpen() const { return client_ != nullptr; }
 
+  // Bits per second of the wire the messages are paced at (a MIDI cable: 31,250);
+  // 0 (the default) hands them on as fast as the cycles take them. Set before Open.
+  void SetWireRate(int bitsPerSecond) { wireRate_ = bitsPerSecond; }
+
   // Queues one message for the next cycles; waits up to timeout for room.
   bool Send(const std::uint8_t* msg, std::size_t len,
             std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+  // Waits until every queued message has left the port and, paced, has had its time
+  // on the wire: as long as that takes at the wire rate, plus a margin. False when
+  // the queue did not empty in that time (a stopped server).
+  bool Drain();
 
  private:
   static int Process(std::uint32_t frames, void* self);
@@ -38,6 +49,11 @@ class JackMidiOut {
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
   void* queue_ = nullptr;  // the JACK ring buffer of [length, bytes] entries
+  int wireRate_ = 0;
+  double framesPerByte_ = 0;
+  // The frame from which the paced wire is free; written by the process thread.
+  std::atomic<std::uint32_t> wireFree_{0};
+  bool wireStarted_ = false;  // process thread only
 };
 
 }  // namespace qs

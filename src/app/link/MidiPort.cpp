@@ -203,6 +203,7 @@ bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
 #ifdef TONARIC_HAVE_JACK
     if (api == RtMidi::UNIX_JACK) {
       jackOut = std::make_unique<JackMidiOut>();
+      jackOut->SetWireRate(kBitRate);
       if (!jackOut->Open(kOutClient, e.output)) continue;
     }
 #endif
@@ -256,6 +257,8 @@ void MidiPort::Close() {
   out_.reset();
   jackOut_.reset();
 }
+
+bool MidiPort::Drain() { return jackOut_ ? jackOut_->Drain() : out_ != nullptr; }
 
 bool MidiPort::Send(const std::uint8_t* msg, std::size_t len) {
   if (jackOut_) return jackOut_->Send(msg, len);

@@ -45,6 +45,11 @@ class MidiPort {
 
   // Sends one whole message, F0 through F7.
   bool Send(const std::uint8_t* msg, std::size_t len);
+  // Waits until what was sent has left for the wire (see JackMidiOut::Drain). The
+  // ALSA sequencer takes each message whole into the kernel, which paces it.
+  bool Drain();
+
+  static constexpr int kBitRate = 31250;
 
   // The key two RtMidi names of one device share: the port part of the name, without
   // ALSA's client:port numbers and JACK bridges' direction words.

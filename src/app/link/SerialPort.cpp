@@ -3,13 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace qs {
 
@@ -37,16 +41,38 @@ std::vector<std::string> SerialPort::DeviceNames() {
   return names;
 }
 
-bool SerialPort::Open(const std::string& path) {
+namespace {
+
+std::chrono::microseconds LineTime(std::size_t bytes) {
+  // Ten bits a byte: start, eight data bits, stop.
+  return std::chrono::microseconds(std::int64_t(bytes) * 10 * 1000000 / SerialPort::kBitRate);
+}
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+}  // namespace
+
+bool SerialPort::Open(const std::string& path, std::string* error) {
   Close();
-  if (path.empty()) return false;
+  if (path.empty()) return Fail(error, "no port name");
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(error, errno == EBUSY ? kInUseText : std::strerror(errno));
   termios tio;
   if (!isatty(fd) || tcgetattr(fd, &tio) != 0) {
     ::close(fd);
-    return false;
+    return Fail(error, "not a serial line");
   }
+  // Two programs on one line garble each other's exchanges: the line is ours alone
+  // until it is closed. The lock holds for every opener (the exclusive mode does not
+  // stop the superuser).
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return Fail(error, errno == EWOULDBLOCK ? kInUseText : std::strerror(errno));
+  }
+  ioctl(fd, TIOCEXCL);
   cfmakeraw(&tio);
   tio.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -56,15 +82,20 @@ bool SerialPort::Open(const std::string& path) {
   cfsetispeed(&tio, B38400);
   cfsetospeed(&tio, B38400);
   if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+    ioctl(fd, TIOCNXCL);
     ::close(fd);
-    return false;
+    return Fail(error, "cannot set up the line");
   }
-  // Stays non-blocking: reads wait through poll(), and a write waits for room at most
-  // the time-out at a time, so a line that takes nothing cannot hold the send lock
-  // for ever.
-  tcflush(fd, TCIOFLUSH);  // nothing left over from whoever had the line before
+  // Stays non-blocking: reads wait through poll(), and a write waits for room only as
+  // long as the line needs for what it holds, so a line that takes nothing cannot
+  // hold the send lock for ever.
+  // Only stale input goes: bytes still on their way out (the end of a previous
+  // program's send) belong to the instrument.
+  tcflush(fd, TCIFLUSH);
   fd_ = fd;
   path_ = path;
+  wire_ = WireClock();
+  SetError({});
   return true;
 }
 
@@ -73,7 +104,10 @@ void SerialPort::Close() {
     std::lock_guard<std::mutex> lock(bufferMutex_);
     bufferPos_ = bufferLen_ = 0;
   }
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_);  // the lock goes with it
+  }
   fd_ = -1;
   path_.clear();
 }
@@ -126,6 +160,14 @@ int SerialPort::ReadByte(std::uint8_t* out) {
   }
 }
 
+std::chrono::steady_clock::time_point SerialPort::QueueDeadline() {
+  const auto now = std::chrono::steady_clock::now();
+  const auto left = std::max(wire_.Next(), now) - now;
+  // A quarter more than the line needs, and the byte time-out on top: a USB adapter
+  // or a slow reader on the far end drains in bursts.
+  return now + left + left / 4 + Timeout();
+}
+
 bool SerialPort::Write(const std::uint8_t* data, std::size_t len) {
   if (fd_ < 0) return false;
   while (len > 0) {
@@ -133,16 +175,68 @@ bool SerialPort::Write(const std::uint8_t* data, std::size_t len) {
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
-        pollfd p{fd_, POLLOUT, 0};
-        if (poll(&p, 1, int(timeoutMs_.load())) <= 0) return false;
+        // The line's buffer is full: room comes as the bytes in it leave.
+        const auto since = std::chrono::steady_clock::now();
+        const auto deadline = QueueDeadline();
+        for (;;) {
+          const auto now = std::chrono::steady_clock::now();
+          const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+          if (left.count() <= 0) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - since);
+            SetError("the serial line took nothing for " + std::to_string(waited.count()) +
+                     " ms");
+            return false;
+          }
+          pollfd p{fd_, POLLOUT, 0};
+          const int r = poll(&p, 1, int(left.count()));
+          if (r > 0) break;
+          if (r < 0 && errno != EINTR) {
+            SetError(std::string("serial line: ") + std::strerror(errno));
+            return false;
+          }
+        }
         continue;
       }
+      SetError(std::string("serial line: ") + std::strerror(errno));
       return false;
     }
+    wire_.Take(LineTime(std::size_t(n)));
     data += n;
     len -= std::size_t(n);
   }
   return true;
+}
+
+bool SerialPort::Drain() {
+  if (fd_ < 0) return false;
+  const auto deadline = QueueDeadline();
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0) break;  // the driver cannot tell
+    if (queued <= 0) {
+      // The kernel's buffer is empty; the UART's own few bytes follow at once.
+      tcdrain(fd_);
+      break;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      SetError("the serial line did not send its last " + std::to_string(queued) + " bytes");
+      return false;
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(LineTime(std::size_t(queued)), std::chrono::milliseconds(20)));
+  }
+  return true;
+}
+
+std::string SerialPort::LastError() const {
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  return error_;
+}
+
+void SerialPort::SetError(const std::string& text) {
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  error_ = text;
 }
 
 void SerialPort::DiscardInput() {

@@ -1,7 +1,8 @@
 #pragma once
 // A serial line through termios: raw 8N1 at 38,400 bit/s, blocking reads on the
 // caller's thread with a per-byte time-out. Any terminal device can be opened by its
-// path, a pseudo-terminal too.
+// path, a pseudo-terminal too. A line is held exclusively while it is open: a second
+// opener, in this process or another, is told that the port is in use.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "synth/WireClock.h"
 
 namespace qs {
 
@@ -22,8 +25,12 @@ class SerialPort {
   // The machine's serial devices (those backed by hardware or a driver), by path.
   static std::vector<std::string> DeviceNames();
 
-  // False (and nothing open) when path is no terminal device or cannot be set up.
-  bool Open(const std::string& path);
+  static constexpr int kBitRate = 38400;
+  static constexpr const char* kInUseText = "port in use";
+
+  // False (and nothing open) when path is no terminal device, cannot be set up or is
+  // held by another opener; *error (when given) then says which.
+  bool Open(const std::string& path, std::string* error = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -35,13 +42,22 @@ class SerialPort {
   bool WaitForInput();
   // Reads one byte within the time-out: 1 when read, 0 on time-out, -1 on error.
   int ReadByte(std::uint8_t* out);
-  // Writes all len bytes. False when the line refuses them.
+  // Writes all len bytes. While the line's buffer is full it waits as long as the
+  // bytes already handed over need at the line's rate, plus a margin; false (with
+  // LastError) when the line took nothing in that time or refused the bytes.
   bool Write(const std::uint8_t* data, std::size_t len);
-  // Drops bytes received but not yet read.
+  // Waits until every byte written has left the line, as long as they need at its
+  // rate plus a margin. False (with LastError) when they did not.
+  bool Drain();
+  // Drops bytes received but not yet read; what is still to be sent stays.
   void DiscardInput();
+  std::string LastError() const;
 
  private:
   bool Buffered();
+  // How long the bytes handed over and not yet carried may still take, with margin.
+  std::chrono::steady_clock::time_point QueueDeadline();
+  void SetError(const std::string& text);
 
   int fd_ = -1;
   // Bytes read from the line but not yet handed out.
@@ -51,6 +67,11 @@ class SerialPort {
   std::size_t bufferLen_ = 0;
   std::string path_;
   std::atomic<long long> timeoutMs_{500};
+  // When the bytes written so far will have left at the line's rate (written only
+  // under the connection's send lock).
+  WireClock wire_;
+  mutable std::mutex errorMutex_;
+  std::string error_;
 };
 
 }  // namespace qs

@@ -62,6 +62,8 @@ int TransferEngine::SendingThread(FourCC choice) {
   if (programs.size() > std::size_t(kUserPrograms)) programs.resize(kUserPrograms);
   if (mixes.size() > std::size_t(kUserMixes)) mixes.resize(kUserMixes);
   int result = SendItems(programs, mixes, global);
+  // "OK" means the instrument has it all: the last dumps may still be queued.
+  if (result == kResultOK && link_.DrainOutput() != 0) result = kResultError;
   library_.Finish(result);
   return result;
 }
