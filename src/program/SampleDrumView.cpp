@@ -1,0 +1,170 @@
+#include "program/SampleDrumView.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <algorithm>
+
+#include "controls/Frame.h"
+#include "controls/MenuField.h"
+#include "controls/Pot.h"
+#include "data/layout/FieldAccess.h"
+#include "data/layout/ProgramLayout.h"
+#include "program/VelocityCurveView.h"
+
+using qs::operator""_4cc;
+
+namespace {
+
+enum class Kind { Knob, Menu, Gated, Curve };
+
+// The column's controls top to bottom, each bound to the drum row its code edits. A
+// knob's origin and the curve's top left are the frame's top left; a menu field's
+// label takes `divider` pixels (-1: the label's width) before its menu.
+struct Control {
+  Kind kind;
+  Frame frame;
+  qs::FourCC what;
+  const char* label = "";
+  int divider = -1;
+  const char* menuName = "";
+};
+
+constexpr Control kControls[] = {
+    {Kind::Menu, {1, 35, 69, 55}, "dnnu"_4cc, "#", 13, "Note"},
+    {Kind::Menu, {1, 60, 69, 80}, "dnra"_4cc, "Range", -1, "Range"},
+    {Kind::Knob, {50, 100, 65, 115}, "drpi"_4cc},
+    {Kind::Knob, {50, 120, 65, 135}, "dvtp"_4cc},
+    {Kind::Knob, {50, 140, 65, 155}, "dpid"_4cc},
+    {Kind::Gated, {50, 160, 65, 175}, "dpdg"_4cc},
+    {Kind::Curve, {5, 195, 64, 254}, "dvec"_4cc},
+    {Kind::Knob, {50, 260, 65, 275}, "dvef"_4cc},
+    {Kind::Knob, {50, 295, 65, 310}, "pefl"_4cc},
+    {Kind::Menu, {1, 315, 69, 335}, "pefb"_4cc, "Bus", -1, "Bus"},
+    {Kind::Knob, {50, 360, 65, 375}, "prpa"_4cc},
+    {Kind::Knob, {50, 380, 65, 395}, "prvo"_4cc},
+    {Kind::Menu, {1, 400, 69, 420}, "prou"_4cc, "Out", 22, "Out"},
+    {Kind::Menu, {1, 425, 69, 445}, "dmug"_4cc, "Mute", 27, "Mute"},
+};
+constexpr Frame kDisplayFrame{1, 5, 69, 20};
+
+struct Text {
+  const char* text;
+  int x, y;
+};
+constexpr Text kHeadings[] = {{"Note", 5, 35}, {"Pitch", 5, 95}, {"Velocity", 5, 190},
+                              {"Effect", 5, 290}, {"Volume", 5, 350}};
+// Where each heading's rule starts in column 0; the other columns rule the full width.
+constexpr int kRuleY[] = {30, 90, 185, 285, 345};
+constexpr int kRuleX[] = {35, 40, 55, 45, 50};
+constexpr Text kLabels[] = {{"Tune", 5, 112},   {"Vel>Pch", 5, 132}, {"Decay", 5, 152},
+                            {"Gated", 5, 172},  {"Vel>Fil", 5, 272}, {"Level", 5, 307},
+                            {"Pan", 5, 372},    {"Volume", 5, 392}};
+constexpr int kRight = 69;
+
+const qs::Field& FieldOf(qs::FourCC what) {
+  const qs::Field* f = qs::FindByCode(qs::kDrum, what);
+  Q_ASSERT(f);
+  return *f;
+}
+
+QStringList MenuItems(const qs::Field& f) {
+  QStringList items;
+  for (const std::string& s : qs::MenuLabels(f)) items << QString::fromStdString(s);
+  return items;
+}
+
+}  // namespace
+
+SampleDrumView::SampleDrumView(const std::uint8_t* drum, int number, const QImage* velocity,
+                               QWidget* parent)
+    : SoundView(parent), drum_(drum), number_(number), velocity_(velocity) {
+  setObjectName(QString("SampleVue%1").arg(number));
+  setGeometry(Frame{70 * number, 20, 70 * number + 69, 470}.Rect());
+}
+
+void SampleDrumView::AttachedToWindow() {
+  setAutoFillBackground(true);
+  display_ = new QLabel(this);
+  display_->setObjectName("NomDuSample");
+  display_->setAlignment(Qt::AlignCenter);
+  display_->setGeometry(kDisplayFrame.Rect());
+
+  const auto post = [this](ProgramMessage m) {
+    m.drum = number_;
+    emit Posted(m);
+  };
+  for (const Control& c : kControls) {
+    const qs::Field& f = FieldOf(c.what);
+    const unsigned stored = qs::Read(drum_, f);
+    switch (c.kind) {
+      case Kind::Knob: {
+        const qs::Range r = qs::RangeOf(f);
+        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
+        pot->SetValue(qs::ToDisplay(f, stored));
+        connect(pot, &BPot::Invoked, this, [post, what = c.what](BPot* source) {
+          post({.what = what, .source = source});
+        });
+        break;
+      }
+      case Kind::Gated: {
+        gated_ = new QCheckBox(this);
+        gated_->setObjectName("CB Gated");
+        gated_->setGeometry(c.frame.Rect());
+        gated_->setChecked(qs::IsGated(stored));
+        connect(gated_, &QCheckBox::clicked, this, [this, post] { post({.what = "dpdg"_4cc, .source = gated_}); });
+        break;
+      }
+      case Kind::Curve: {
+        auto* curve = new VelocityCurveView(QPoint(c.frame.left, c.frame.top), number_,
+                                            qs::ToDisplay(f, stored), velocity_, this);
+        connect(curve, &VelocityCurveView::Posted, this, post);
+        break;
+      }
+      case Kind::Menu: {
+        auto* label = new QLabel(c.label, this);
+        const int divider = c.divider >= 0 ? c.divider : label->fontMetrics().horizontalAdvance(c.label) + 4;
+        QRect r = c.frame.Rect();
+        label->setGeometry(r.left(), r.top(), divider, r.height());
+        auto* menu = new MenuField(c.menuName, MenuItems(f), this);
+        menu->setObjectName(c.menuName);
+        menu->setGeometry(r.adjusted(divider, 0, 0, 0));
+        menu->Mark(qs::ToDisplay(f, stored));
+        connect(menu, &MenuField::Chosen, this, [post, what = c.what](MenuField* source, int index) {
+          post({.what = what, .source = source, .index = index});
+        });
+        break;
+      }
+    }
+  }
+
+  const qs::Field& group = *qs::FindByName(qs::kDrum, "Drum", "Sample group");
+  const qs::Field& sample = *qs::FindByName(qs::kDrum, "Drum", "Sample number");
+  // Here the message names the sample, not the drum.
+  emit Posted({.what = "ipsn"_4cc, .source = this, .index = int(qs::Read(drum_, sample)),
+               .bank = int(qs::Read(drum_, group)), .display = display_});
+}
+
+void SampleDrumView::AddInfo(ProgramMessage& message) const {
+  message.drum = number_;
+  message.display = display_;
+}
+
+void SampleDrumView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::WindowText));
+  if (number_ == 0) {
+    p.save();
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    for (const Text& t : kHeadings) p.drawText(t.x, t.y, t.text);
+    p.restore();
+    for (std::size_t i = 0; i < std::size(kRuleY); ++i) p.drawLine(kRuleX[i], kRuleY[i], kRight, kRuleY[i]);
+  } else {
+    for (int y : kRuleY) p.drawLine(0, y, kRight, y);
+    p.drawLine(0, 0, 0, 449);
+  }
+  for (const Text& t : kLabels) p.drawText(t.x, t.y, t.text);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The sample pop-ups of the program window, built from the sample bank list files
+// "QS_SoundKeyboardBank" ('popk') and "QS_SoundDrumBank" ('popd'): one submenu per
+// group, titled with the group's name, holding "OFF" and then one item per sample, so
+// that an item's position is its sample number. Every item's data is its group.
+#include <QMenu>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "data/BankListFile.h"
+
+inline constexpr const char* kKeyboardSampleFile = "QS_SoundKeyboardBank";
+inline constexpr const char* kDrumSampleFile = "QS_SoundDrumBank";
+
+// Only what the record can address is offered: at most `groups` groups (64 for a
+// keyboard sound, 16 for a drum) and 127 samples a group.
+std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& list, int groups);
+// 'popk' or 'popd': reads its file from the data folder; nullptr when the file cannot
+// be read or the code is neither.
+std::unique_ptr<QMenu> CreatePopUp(long which);
+
+// The label of sample `sample` of group `group`, or nothing when the pop-up has no
+// such item.
+std::optional<QString> SampleName(const QMenu& popup, int group, int sample);
+
+// Reads the sample bank files from this folder instead of the data folder; empty
+// restores it. For tests.
+void SetSampleBankFolder(const QString& folder);
