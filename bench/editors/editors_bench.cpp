@@ -1,5 +1,5 @@
-// Opening the mix and global editors (every control built and drawn once), and
-// turning a knob across its whole sweep.
+// Opening the mix, global and effect editors (every control built and drawn once),
+// switching the effect editor's configuration, and turning a knob across its whole sweep.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 
 #include "controls/Pot.h"
 #include "data/Constante.h"
+#include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
 #include "mix/MixWindow.h"
 
@@ -34,6 +35,30 @@ void BM_OpenGlobalWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenGlobalWindow)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEffectWindow(benchmark::State& state) {
+  std::vector<std::uint8_t> effect(qs::kEffectSize, 0);
+  for (auto _ : state) {
+    EffectWindow w(nullptr, effect.data(), QPoint(100, 100), "Effect");
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    benchmark::DoNotOptimize(w.grab());
+  }
+}
+BENCHMARK(BM_OpenEffectWindow)->Unit(benchmark::kMillisecond);
+
+// "Reverb" to "Reverbs" and back: the blocks thrown away, built and drawn twice.
+void BM_EffectConfigurationChange(benchmark::State& state) {
+  std::vector<std::uint8_t> effect(qs::kEffectSize, 0);
+  EffectWindow w(nullptr, effect.data(), QPoint(100, 100), "Effect");
+  w.setAttribute(Qt::WA_DeleteOnClose, false);
+  for (auto _ : state) {
+    for (int c : {1, 0}) {
+      w.MessageReceived(EffectMessage{.what = qs::MakeFourCC("efcc"), .value = c});
+      benchmark::DoNotOptimize(w.grab());
+    }
+  }
+}
+BENCHMARK(BM_EffectConfigurationChange)->Unit(benchmark::kMillisecond);
 
 // A press, 150 one-pixel moves (the whole 300 degrees) and the release.
 void BM_KnobSweep(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The reverb blocks. No reverb control hides or reshapes another: the type menu only
 // stores the type, and stored values beyond a list are shown as its first entry
-// without being written back.
+// without being written back. The "Low   Decay   High" row starts 4 pixels left of 28,
+// so that its last word clears the High decay knob in the fonts of Linux desktops.
 #include "effect/blocks/Blocks.h"
 
 using qs::operator""_4cc;
@@ -39,7 +40,7 @@ constexpr BlockControl kReverb1Controls[] = {
 constexpr BlockLabel kReverb1Labels[] = {
     {"Balance", 5, 107},      {"Input level", 5, 127}, {"Predelay", 5, 147},
     {"Input Premix", 5, 167}, {"Input Filter", 5, 187}, {"Decay", 5, 207},
-    {"Low   Decay   High", 28, 227}, {"Density", 5, 247}, {"Diffusion", 5, 267},
+    {"Low   Decay   High", 24, 227}, {"Density", 5, 247}, {"Diffusion", 5, 267},
     {"Mix", 5, 287},
 };
 
@@ -71,7 +72,7 @@ constexpr BlockControl kReverb13Conf1Controls[] = {
 };
 constexpr BlockLabel kReverb13Conf1Labels[] = {
     {"Input level", 5, 62},  {"Predelay", 5, 82}, {"Input Premix", 5, 102},
-    {"Input Filter", 5, 122}, {"Decay", 5, 142},  {"Low   Decay   High", 28, 162},
+    {"Input Filter", 5, 122}, {"Decay", 5, 142},  {"Low   Decay   High", 24, 162},
     {"Density", 5, 182},     {"Diffusion", 5, 202}, {"Mix", 5, 222},
 };
 constexpr BlockControl kReverb24Conf1Controls[] = {Knob("input_level", 130, 20)};
