@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Formats.h"
+#include "data/Bmp4.h"
+#include "data/PictureArt.h"
 #include "data/SysExCatalogue.h"
 #include "library/core/BankFile.h"
 #include "synth/VirtualQS.h"
@@ -152,6 +154,23 @@ void VirtualQSSeeds(const qs::VirtualQS& synth) {
 
 }  // namespace
 
+// The two pictures as the generator draws them, a small one, and damaged copies.
+void PictureSeeds() {
+  const Bytes lfo = qs::EncodeBmp4(qs::DrawLfoPicture());
+  Write("picture", "lfo", lfo);
+  Write("picture", "vel", qs::EncodeBmp4(qs::DrawVelocityPicture()));
+  qs::Bmp4 small(5, 3);
+  for (std::size_t i = 0; i < small.pixels.size(); ++i) small.pixels[i] = std::uint8_t(i % 16);
+  Write("picture", "small", qs::EncodeBmp4(small));
+  Write("picture", "cut", Bytes(lfo.begin(), lfo.begin() + 200));
+  Bytes topDown = lfo;
+  topDown[25] = 0xFF;  // height -60: the rows stored top-down
+  topDown[24] = 0xFF;
+  topDown[23] = 0xFF;
+  topDown[22] = 0xC4;
+  Write("picture", "top-down", topDown);
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s OUTDIR RESOURCES_DIR\n", argv[0]);
@@ -165,5 +184,6 @@ int main(int argc, char** argv) {
   GetBankSeeds();
   SerialAndQueueSeeds();
   VirtualQSSeeds(synth);
+  PictureSeeds();
   return 0;
 }

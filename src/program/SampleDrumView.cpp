@@ -166,5 +166,9 @@ void SampleDrumView::paintEvent(QPaintEvent*) {
     for (int y : kRuleY) p.drawLine(0, y, kRight, y);
     p.drawLine(0, 0, 0, 449);
   }
+  // The labels end before the knobs at x = 50: "Vel>Pch" needs the narrower font.
+  QFont labels = font();
+  labels.setPixelSize(std::min(labels.pixelSize() > 0 ? labels.pixelSize() : 11, 10));
+  p.setFont(labels);
   for (const Text& t : kLabels) p.drawText(t.x, t.y, t.text);
 }

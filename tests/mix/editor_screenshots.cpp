@@ -1,6 +1,8 @@
-// Writes pictures of the mix, global and effect editors, drawn offscreen, into a folder:
+// Writes pictures of the mix, global, effect and program editors, drawn offscreen, and
+// of the program editor's two pictures, into a folder:
 //   editor_screenshots DIR   ->  DIR/mix-window.png, DIR/global-window.png,
-//                                DIR/effect-window.png
+//                                DIR/effect-window.png, DIR/drum-window.png,
+//                                DIR/lfo-picture.png, DIR/vel-picture.png
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -13,10 +15,13 @@
 #include "data/layout/FieldAccess.h"
 #include "data/layout/GlobalLayout.h"
 #include "data/layout/MixLayout.h"
+#include "data/layout/ProgramLayout.h"
 #include "data/Codec.h"
 #include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
 #include "mix/MixWindow.h"
+#include "program/GetBitmap.h"
+#include "program/ProgramWindow.h"
 
 namespace {
 
@@ -100,6 +105,49 @@ std::vector<std::uint8_t> SampleEffect() {
   return effect;
 }
 
+// A program whose sound 2 is a drum kit: kick, snare, toms, hats and percussion on
+// their notes, some gated, with their own curves, pans and levels.
+std::vector<std::uint8_t> SampleDrumProgram() {
+  std::vector<std::uint8_t> program(qs::kProgramSize, 0);
+  qs::EcrireNomProgram(program.data(), "Rock Kit");
+  std::uint8_t* sound = program.data() + qs::ProgramSoundOffset(1);
+  qs::SetSoundType(sound, true);
+  qs::Write(sound, *qs::FindByCode(qs::kDrumSound, qs::MakeFourCC("pena")), 1);
+  struct Drum { int group, sample, note, tune, decay, gated, curve, pan, volume, level, out, mute; };
+  const Drum drums[] = {{0, 4, 36, 48, 60, 0, 0, 3, 31, 10, 0, 0},  {1, 2, 38, 50, 45, 0, 2, 3, 29, 30, 0, 0},
+                        {2, 1, 41, 40, 80, 0, 1, 1, 26, 25, 0, 0},  {2, 3, 45, 52, 75, 0, 1, 5, 26, 25, 0, 0},
+                        {3, 1, 42, 48, 30, 1, 5, 4, 24, 20, 0, 1},  {3, 2, 46, 48, 70, 1, 5, 4, 24, 20, 0, 1},
+                        {3, 8, 49, 47, 90, 0, 9, 2, 27, 45, 1, 0},  {4, 5, 56, 60, 35, 0, 3, 5, 22, 15, 0, 0},
+                        {4, 12, 39, 48, 40, 0, 8, 1, 25, 35, 0, 2}, {0, 0, 60, 48, 50, 0, 0, 3, 0, 0, 2, 0}};
+  for (int d = 0; d < qs::kDrums; ++d) {
+    const Drum& v = drums[d];
+    std::uint8_t* block = sound + qs::DrumOffset(d);
+    auto set = [&](const char* name, int value) {
+      qs::SetDisplay(block, *qs::FindByName(qs::kDrum, "Drum", name), value);
+    };
+    set("Sample group", v.group);
+    set("Sample number", v.sample);
+    set("Note", v.note);
+    set("Tune", v.tune);
+    set("Velocity curve", v.curve);
+    set("Pan", v.pan);
+    set("Volume", v.volume);
+    set("Effect Level", v.level);
+    set("Output", v.out);
+    set("Mute group", v.mute);
+    set("Vel>Pch", d % 3);
+    set("Vel>Fil", d % 4);
+    qs::Write(block, *qs::FindByName(qs::kDrum, "Drum", "Decay"), qs::GatedDecayToStored(v.decay, v.gated));
+  }
+  return program;
+}
+
+bool SaveImage(const QImage& image, const QString& path) {
+  const bool ok = !image.isNull() && image.save(path, "PNG");
+  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+  return ok;
+}
+
 bool Save(QWidget& w, const QString& path) {
   w.show();
   QApplication::processEvents();
@@ -126,8 +174,13 @@ int main(int argc, char** argv) {
   globalWindow.setWindowTitle("Global 1");
   std::vector<std::uint8_t> effect = SampleEffect();
   EffectWindow effectWindow(nullptr, effect.data(), QPoint(100, 100), "Hall Verb");
+  std::vector<std::uint8_t> program = SampleDrumProgram();
+  ProgramWindow drumWindow(nullptr, program.data() + qs::ProgramSoundOffset(1), 1, "Rock Kit [2]");
   const bool ok = Save(mixWindow, dir.filePath("mix-window.png")) &&
                   Save(globalWindow, dir.filePath("global-window.png")) &&
-                  Save(effectWindow, dir.filePath("effect-window.png"));
+                  Save(effectWindow, dir.filePath("effect-window.png")) &&
+                  Save(drumWindow, dir.filePath("drum-window.png")) &&
+                  SaveImage(GetBitmap("lfo"), dir.filePath("lfo-picture.png")) &&
+                  SaveImage(GetBitmap("vel"), dir.filePath("vel-picture.png"));
   return ok ? 0 : 1;
 }
