@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -443,6 +444,63 @@ TEST_F(ProgramWindowTest, AFailedRefreshIsToldOnceAndStopsInEveryWindow) {
   EXPECT_EQ(alerts.size(), 1u);
   SetItemLink(previous);
   SetAlertHandler(old);
+}
+
+// The keyboard sound's compound messages, as its envelope, LFO, route and tracking
+// editors send them, each stored into its own bits.
+TEST_F(ProgramWindowTest, KeyboardMessagesStoreIntoTheirFields) {
+  const Record start = Pattern();
+  Open(start);
+  ProgramWindow* w = W(2);
+  Record expected = start;
+  const int s = Sound(2);
+  const auto send = [&](ProgramMessage m) { w->MessageReceived(m); };
+
+  // Pitch envelope: delay held (100), attack 7 ... velocity modulation 198.
+  send({.what = "mavc"_4cc, .type = "pity"_4cc, .values = {100, 7, 8, 9, 10, 11, 1, 0, 3, 99, 198}});
+  const Bits pitchEnv[] = {{55, 6, 7}, {52, 2, 7}, {53, 1, 7}, {54, 0, 7}, {56, 5, 7}, {54, 7, 7},
+                           {57, 7, 1}, {57, 6, 1}, {57, 4, 2}, {58, 0, 7}, {58, 7, 8}};
+  const unsigned pitchValues[] = {100, 7, 8, 9, 10, 11, 1, 0, 3, 99, 198};
+  for (std::size_t k = 0; k < 11; ++k) Put(expected, s, pitchEnv[k], pitchValues[k]);
+  EXPECT_EQ(Bytes(), expected);
+  // The amplitude envelope has no velocity modulation: its eleventh value goes nowhere.
+  send({.what = "mavc"_4cc, .type = "amty"_4cc, .values = {1, 2, 3, 4, 5, 6, 0, 1, 2, 50, 255}});
+  const Bits ampEnv[] = {{71, 0, 7}, {67, 4, 7}, {68, 3, 7}, {69, 2, 7}, {71, 7, 7}, {70, 1, 7},
+                         {73, 1, 1}, {73, 0, 1}, {72, 6, 2}, {73, 2, 7}};
+  const unsigned ampValues[] = {1, 2, 3, 4, 5, 6, 0, 1, 2, 50};
+  for (std::size_t k = 0; k < 10; ++k) Put(expected, s, ampEnv[k], ampValues[k]);
+  EXPECT_EQ(Bytes(), expected);
+
+  send({.what = "lfoc"_4cc, .type = "fity"_4cc, .values = {5, 60, 30, 150, 20, 99, 2}});
+  const Bits filterLfo[] = {{41, 6, 3}, {42, 1, 7}, {43, 0, 7}, {45, 0, 8}, {46, 0, 8}, {44, 1, 7}, {43, 7, 2}};
+  const unsigned lfoValues[] = {5, 60, 30, 150, 20, 99, 2};
+  for (std::size_t k = 0; k < 7; ++k) Put(expected, s, filterLfo[k], lfoValues[k]);
+  EXPECT_EQ(Bytes(), expected);
+
+  send({.what = "mmch"_4cc, .unit = 3, .values = {24, 180, 1, 31}});
+  Put(expected, s, {29, 3, 5}, 24);
+  Put(expected, s, {30, 5, 8}, 180);
+  Put(expected, s, {31, 5, 1}, 1);
+  Put(expected, s, {30, 0, 5}, 31);
+  EXPECT_EQ(Bytes(), expected);
+
+  // The last tracking point ends next to the enable bit, which it leaves alone.
+  QSlider slider(Qt::Horizontal);
+  slider.setRange(0, 100);
+  slider.setValue(100);
+  send({.what = "trsl"_4cc, .source = &slider, .unit = 11});
+  Put(expected, s, {83, 4, 7}, 100);
+  send({.what = "trin"_4cc, .index = 22});
+  Put(expected, s, {74, 1, 5}, 22);
+  send({.what = "kvec"_4cc, .curve = 9});
+  Put(expected, s, {17, 1, 4}, 9);
+  send({.what = "kpdt"_4cc, .index = 1});
+  Put(expected, s, {6, 1, 1}, 1);
+  EXPECT_EQ(Bytes(), expected);
+
+  // Drum codes mean nothing to a keyboard sound.
+  send({.what = "dnnu"_4cc, .drum = 0, .index = 5});
+  EXPECT_EQ(Bytes(), expected);
 }
 
 TEST_F(ProgramWindowTest, ACorruptPictureLeavesTheWindowWorking) {
