@@ -2,15 +2,29 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <utility>
 
 MenuField::MenuField(const QString& menuName, const QStringList& items, QWidget* parent)
-    : QPushButton(parent), menuName_(menuName), items_(items) {
+    : MenuField(menuName, items, {}, parent) {}
+
+MenuField::MenuField(const QString& menuName, const QStringList& items, std::vector<MenuGroup> groups,
+                     QWidget* parent)
+    : QPushButton(parent), menuName_(menuName), items_(items), groups_(std::move(groups)) {
   setFocusPolicy(Qt::NoFocus);
   connect(this, &QPushButton::clicked, this, [this] {
     QMenu* menu = Menu();
-    const QList<QAction*> actions = menu->actions();
-    menu->popup(mapToGlobal(QPoint(0, 0)), marked_ >= 0 ? actions[marked_] : nullptr);
+    // A grouped menu opens at the group of the marked item.
+    QAction* at = marked_ >= 0 ? actions_[marked_] : nullptr;
+    if (at && !groups_.empty())
+      for (QAction* a : menu->actions())
+        if (a->menu() && a->menu()->actions().contains(at)) at = a;
+    menu->popup(mapToGlobal(QPoint(0, 0)), at);
   });
+}
+
+QList<QAction*> MenuField::Items() const {
+  if (!menu_) BuildMenu();
+  return actions_;
 }
 
 MenuField::~MenuField() = default;
@@ -20,14 +34,16 @@ QMenu* MenuField::Menu() const {
   return menu_;
 }
 
-void MenuField::SetItems(const QStringList& items) {
+void MenuField::SetItems(const QStringList& items, std::vector<MenuGroup> groups) {
   items_ = items;
+  groups_ = std::move(groups);
   marked_ = -1;
   setText(QString());
   delete menu_;  // built again from the new items when next needed
   delete group_;
   menu_ = nullptr;
   group_ = nullptr;
+  actions_.clear();
 }
 
 void MenuField::BuildMenu() const {
@@ -36,11 +52,10 @@ void MenuField::BuildMenu() const {
   menu_->setObjectName(menuName_);
   group_ = new QActionGroup(self);
   group_->setExclusive(true);
-  for (int i = 0; i < items_.size(); ++i) {
-    QAction* a = menu_->addAction(items_[i]);
-    a->setCheckable(true);
+  actions_ = BuildGroupedMenu(menu_, items_, groups_, group_);
+  for (int i = 0; i < actions_.size(); ++i) {
+    QAction* a = actions_[i];
     a->setChecked(i == marked_);
-    group_->addAction(a);
     connect(a, &QAction::triggered, self, [self, i] {
       self->Mark(i);
       emit self->Chosen(self, i);
@@ -57,6 +72,6 @@ void MenuField::Mark(int index) {
     return;
   }
   marked_ = index;
-  if (menu_) menu_->actions()[index]->setChecked(true);
+  if (menu_) actions_[index]->setChecked(true);
   setText(items_[index]);
 }

@@ -1,8 +1,13 @@
 #include "controls/Pot.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 float rads(float degrees) { return float(double(degrees) * std::numbers::pi / 180.0); }
@@ -13,7 +18,8 @@ BPot::BPot(QPoint origin, const QString& name, qs::FourCC code, int minimum, int
   setObjectName(name);
   setGeometry(origin.x(), origin.y(), 16, 16);
   setFixedSize(16, 16);
-  setFocusPolicy(Qt::ClickFocus);
+  // Clicks, Tab and the wheel give it the focus, so that the keys turn it next.
+  setFocusPolicy(Qt::WheelFocus);
   SetValue((minimum_ + maximum_) / 2);
   knob_rect_ = QRectF(QPointF(0, 0), QPointF(15, 15));
 }
@@ -26,6 +32,14 @@ void BPot::SetValue(int value) {
   if (value == value_) return;
   value_ = value;
   update();
+}
+
+void BPot::SetValueText(std::function<QString(int)> text) { value_text_ = std::move(text); }
+
+QString BPot::ValueText() const { return value_text_ ? value_text_(value_) : QString::number(value_); }
+
+void BPot::ShowValueTip() {
+  QToolTip::showText(mapToGlobal(QPoint(width() / 2, -4)), ValueText(), this);
 }
 
 void BPot::GetValueRange(int* minimum, int* maximum) const {
@@ -88,6 +102,11 @@ void BPot::paintEvent(QPaintEvent*) {
   p.setPen(QPen(QColor(0, 0, 0, 255), 2.0));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(disc);
+  if (hasFocus()) {
+    // The keyboard focus: a ring in the highlight colour around the knob.
+    p.setPen(QPen(palette().color(QPalette::Highlight), 1.0));
+    p.drawEllipse(knob_rect_);
+  }
   if (isEnabled()) {
     const double theta = rads(Angle());
     const double d = KnobRadius() * 0.5;
@@ -117,6 +136,7 @@ void BPot::DragTo(QPointF p) {
   SetAngle(CalcAngleIncr(last_point_, p));
   update();
   last_point_ = p;
+  ShowValueTip();
 }
 
 void BPot::mouseMoveEvent(QMouseEvent* event) {
@@ -135,4 +155,54 @@ void BPot::mouseReleaseEvent(QMouseEvent* event) {
   DragTo(event->position());
   tracking_ = false;
   emit Invoked(this);
+}
+
+void BPot::Step(int delta) {
+  const int before = value_;
+  SetValue(value_ + delta);
+  if (value_ == before) return;
+  emit Invoked(this);
+  ShowValueTip();
+}
+
+void BPot::wheelEvent(QWheelEvent* event) {
+  if (!isEnabled() || tracking_) return event->ignore();
+  // One value per notch (120 eighths of a degree); finer wheels add up to a notch.
+  wheel_rest_ += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+  const int notches = wheel_rest_ / 120;
+  wheel_rest_ -= notches * 120;
+  event->accept();
+  for (int i = 0; i < std::abs(notches); ++i) Step(notches > 0 ? 1 : -1);
+}
+
+void BPot::keyPressEvent(QKeyEvent* event) {
+  if (!isEnabled() || tracking_) return QWidget::keyPressEvent(event);
+  const int page = std::max(1, (maximum_ - minimum_) / 10);
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+      return Step(1);
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+      return Step(-1);
+    case Qt::Key_PageUp:
+      return Step(page);
+    case Qt::Key_PageDown:
+      return Step(-page);
+    case Qt::Key_Home:
+      return Step(minimum_ - value_);
+    case Qt::Key_End:
+      return Step(maximum_ - value_);
+    default:
+      return QWidget::keyPressEvent(event);
+  }
+}
+
+bool BPot::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    ShowValueTip();
+    return true;
+  }
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+  return QWidget::event(event);
 }

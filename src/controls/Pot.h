@@ -2,9 +2,13 @@
 // BPot: the 16 x 16 rotary knob of every editor. It holds an integer value in a
 // range, is turned by dragging sideways (2 degrees per pixel) and reports once, when
 // the mouse button is released. Setting the value from code never reports.
+// A focused knob also turns with the mouse wheel and the arrow keys, one value per
+// notch or key press, and reports each step. While it is dragged or hovered, a
+// tooltip shows its value as the field's editor shows it.
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
 
 #include "data/Constante.h"
 
@@ -34,6 +38,10 @@ class BPot : public QWidget {
   virtual int ValueForAngle(float angle) const;
   virtual float AngleForValue(int value) const;
 
+  // How the value reads in the tooltip; unset: the number.
+  void SetValueText(std::function<QString(int)> text);
+  QString ValueText() const;
+
   QRectF KnobRect() const { return knob_rect_; }
   QPointF KnobOrigin() const;
   float KnobRadius() const;
@@ -55,9 +63,16 @@ class BPot : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void DragTo(QPointF p);
+  // One step of the wheel or the keys: the value moves by delta and, when it changed,
+  // the knob reports.
+  void Step(int delta);
+  void ShowValueTip();
 
   qs::FourCC code_;
   int value_ = 0;
@@ -69,4 +84,6 @@ class BPot : public QWidget {
   QRectF knob_rect_;
   QPointF last_point_;
   bool tracking_ = false;
+  int wheel_rest_ = 0;  // wheel movement short of a notch
+  std::function<QString(int)> value_text_;
 };

@@ -10,7 +10,9 @@
 
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
+#include "controls/NoteMenu.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/NoteLabel.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
@@ -105,6 +107,7 @@ void MixView::AttachedToWindow() {
       case Kind::Knob: {
         const qs::Range r = qs::RangeOf(f);
         auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
+        pot->SetValueText(FieldValueText(f));
         // A sentinel leaves the knob at the middle of its range; the box disables it.
         if (!qs::IsSentinel(f, stored)) pot->SetValue(qs::ToDisplay(f, stored));
         connect(pot, &BPot::Invoked, this, [this, what = c.what](BPot* source) {
@@ -114,7 +117,9 @@ void MixView::AttachedToWindow() {
         break;
       }
       case Kind::Menu: {
-        auto* menu = new MenuField(c.menuName, MenuItems(f), this);
+        auto* menu = f.encoding == qs::Encoding::Note
+                         ? new MenuField(c.menuName, NoteMenuItems(), NoteMenuGroups(), this)
+                         : new MenuField(c.menuName, MenuItems(f), this);
         menu->setObjectName(c.menuName);
         menu->setGeometry(c.frame.Rect());
         const int shown = qs::ToDisplay(f, stored);

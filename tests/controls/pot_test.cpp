@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <memory>
 
+#include "controls/NoteMenu.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
+#include "data/layout/FieldAccess.h"
+#include "data/layout/GlobalLayout.h"
+#include "data/layout/MixLayout.h"
 
 namespace {
 
@@ -162,3 +173,95 @@ TEST(PotTest, OnlyAChangedValueRepaints) {
 }
 
 }  // namespace
+
+namespace {
+
+void Wheel(BPot* pot, int delta) {
+  QWheelEvent e(QPointF(8, 8), pot->mapToGlobal(QPointF(8, 8)), QPoint(), QPoint(0, delta),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(pot, &e);
+}
+
+}  // namespace
+
+TEST(PotTest, WheelAndKeysTurnAFocusedKnobOneValuePerStepAndReportEachStep) {
+  KnobFixture f(0, 99);
+  QSignalSpy spy(f.pot, &BPot::Invoked);
+  Wheel(f.pot, 120);
+  EXPECT_EQ(f.pot->Value(), 50);
+  EXPECT_EQ(spy.count(), 1);
+  Wheel(f.pot, -360);  // three notches in one event: three steps
+  EXPECT_EQ(f.pot->Value(), 47);
+  EXPECT_EQ(spy.count(), 4);
+  Wheel(f.pot, 60);  // half a notch waits for the other half
+  EXPECT_EQ(f.pot->Value(), 47);
+  Wheel(f.pot, 60);
+  EXPECT_EQ(f.pot->Value(), 48);
+  EXPECT_EQ(spy.count(), 5);
+
+  f.pot->setFocus();
+  struct Key { Qt::Key key; int value; };
+  for (Key k : {Key{Qt::Key_Up, 49}, Key{Qt::Key_Right, 50}, Key{Qt::Key_Down, 49}, Key{Qt::Key_Left, 48},
+                Key{Qt::Key_PageUp, 57}, Key{Qt::Key_PageDown, 48}, Key{Qt::Key_End, 99},
+                Key{Qt::Key_Home, 0}}) {
+    QTest::keyClick(f.pot, k.key);
+    EXPECT_EQ(f.pot->Value(), k.value) << k.key;
+  }
+  EXPECT_EQ(spy.count(), 13);
+  // At an end a further step changes nothing and reports nothing.
+  QTest::keyClick(f.pot, Qt::Key_Down);
+  Wheel(f.pot, -120);
+  EXPECT_EQ(f.pot->Value(), 0);
+  EXPECT_EQ(spy.count(), 13);
+  // A disabled knob does not turn.
+  f.pot->setEnabled(false);
+  Wheel(f.pot, 120);
+  EXPECT_EQ(f.pot->Value(), 0);
+  EXPECT_EQ(f.pot->focusPolicy(), Qt::WheelFocus);
+}
+
+TEST(PotTest, TheValueShowsWhileDraggingAndOnHoverAsTheFieldShowsIt) {
+  KnobFixture f(-12, 12);
+  f.pot->SetValue(-12);
+  EXPECT_EQ(f.pot->ValueText(), "-12");
+  f.pot->SetValueText([](int v) { return v == 12 ? QString("Prog") : QString("v%1").arg(v); });
+  EXPECT_EQ(f.pot->ValueText(), "v-12");
+  QHelpEvent hover(QEvent::ToolTip, QPoint(8, 8), f.pot->mapToGlobal(QPoint(8, 8)));
+  QApplication::sendEvent(f.pot, &hover);
+  EXPECT_EQ(QToolTip::text(), "v-12");
+  // During a drag the tooltip follows the value; the message still waits for the release.
+  QSignalSpy spy(f.pot, &BPot::Invoked);
+  QTest::mousePress(f.pot, Qt::LeftButton, {}, QPoint(8, 8));
+  QTest::mouseMove(f.pot, QPoint(158, 8));
+  EXPECT_EQ(f.pot->Value(), 12);
+  EXPECT_EQ(QToolTip::text(), "Prog");
+  EXPECT_EQ(spy.count(), 0);
+  QTest::mouseRelease(f.pot, Qt::LeftButton, {}, QPoint(158, 8));
+  EXPECT_EQ(spy.count(), 1);
+  QToolTip::hideText();
+}
+
+TEST(PotText, KnobValuesReadAsTheirFieldsShowThem) {
+  const qs::Field& transpose = *qs::FindByName(qs::kGlobal, "Pitch", "Transpose");
+  EXPECT_EQ(FieldValueText(transpose)(-12), "-12");
+  const qs::Field& low = *qs::FindByName(qs::kMixChannel, "Channel", "Low note");
+  EXPECT_EQ(FieldValueText(low)(60), "C (3)");
+  const qs::Field& volume = *qs::FindByName(qs::kMixChannel, "Channel", "Volume");
+  EXPECT_EQ(FieldValueText(volume)(87), "87");
+}
+
+TEST(NoteMenu, OneSubmenuPerOctaveAndTheIndexIsStillTheNote) {
+  QMenu menu;
+  QActionGroup group(&menu);
+  const QList<QAction*> notes = BuildGroupedMenu(&menu, NoteMenuItems(), NoteMenuGroups(), &group);
+  ASSERT_EQ(notes.size(), 128);
+  ASSERT_EQ(menu.actions().size(), 11);
+  EXPECT_EQ(menu.actions().first()->text(), "Octave -2");
+  EXPECT_EQ(menu.actions().last()->text(), "Octave 8");
+  EXPECT_EQ(menu.actions()[5]->menu()->actions().size(), 12);
+  EXPECT_EQ(menu.actions().last()->menu()->actions().size(), 8);
+  EXPECT_EQ(notes[60]->text(), "C (3)");
+  EXPECT_EQ(notes[60], menu.actions()[5]->menu()->actions()[0]);
+  EXPECT_EQ(notes[127]->text(), "G (8)");
+  EXPECT_TRUE(notes[0]->isCheckable());
+}

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <array>
 #include <functional>
 #include <memory>
@@ -93,7 +94,7 @@ class MixWindowTest : public ::testing::Test {
   MenuField* Menu(int n, const char* name) const { return Row(n)->findChild<MenuField*>(name); }
   QCheckBox* Box(int n, const char* name) const { return Row(n)->findChild<QCheckBox*>(name); }
   QLabel* Display(int n) const { return Row(n)->Display(); }
-  static void Choose(MenuField* field, int index) { field->Menu()->actions().at(index)->trigger(); }
+  static void Choose(MenuField* field, int index) { field->Items().at(index)->trigger(); }
   static void Drag(BPot* pot, int dx) {
     QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::mouseMove(pot, QPoint(8 + dx, 8));
@@ -240,6 +241,38 @@ TEST_F(MixWindowTest, EveryControlWritesItsFieldAndNothingElse) {
     expected[std::size_t(Block(9) + 7)] ^= std::uint8_t(1 << bit);
     EXPECT_EQ(record, expected) << switches[bit];
   }
+}
+
+TEST_F(MixWindowTest, TheWheelOnAKnobStoresOneStepPerNotch) {
+  Record start = Pattern();
+  Put(start, Block(2), kVolume, 40);
+  Open(start);
+  BPot* volume = Knob(2, "Volume");
+  const int before = 40;
+  ASSERT_EQ(volume->Value(), before);
+  Record expected = start;
+  for (int notch = 1; notch <= 3; ++notch) {
+    QWheelEvent e(QPointF(8, 8), volume->mapToGlobal(QPointF(8, 8)), QPoint(), QPoint(0, 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(volume, &e);
+    Put(expected, Block(2), kVolume, unsigned(before + notch));
+    EXPECT_EQ(record, expected) << "after notch " << notch;
+  }
+  // The arrow keys of the focused knob store the same way.
+  volume->setFocus();
+  QTest::keyClick(volume, Qt::Key_Down);
+  Put(expected, Block(2), kVolume, unsigned(before + 2));
+  EXPECT_EQ(record, expected);
+  EXPECT_EQ(volume->ValueText(), QString::number(before + 2));
+}
+
+TEST_F(MixWindowTest, NoteMenusAreGroupedByOctave) {
+  Open(Pattern());
+  MenuField* low = Menu(3, "LowNote");
+  EXPECT_EQ(low->Menu()->actions().size(), 11);
+  EXPECT_EQ(low->Items().size(), 128);
+  Choose(low, 61);
+  EXPECT_EQ(low->text(), "C#(3)");
 }
 
 TEST_F(MixWindowTest, ProgBoxesStoreTheSentinelAndSwitchTheirKnob) {
@@ -424,7 +457,7 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   EXPECT_EQ(w->windowTitle(), "New Mix");
   EXPECT_EQ(w->size(), QSize(632, 444));
   MixView* row = w->Row(5);
-  row->findChild<MenuField*>("LowNote")->Menu()->actions().at(36)->trigger();
+  row->findChild<MenuField*>("LowNote")->Items().at(36)->trigger();
   QTest::mouseClick(row->findChild<QCheckBox*>("Sustain"), Qt::LeftButton);
   EXPECT_EQ(link.Count(), 0u);  // edits send nothing
 
@@ -455,7 +488,7 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   every1->trigger();
   EXPECT_TRUE(w->Pulse()->isActive());
   EXPECT_EQ(w->Pulse()->interval(), 1000);
-  row->findChild<MenuField*>("HighNote")->Menu()->actions().at(100)->trigger();
+  row->findChild<MenuField*>("HighNote")->Items().at(100)->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return link.Count() == 2; }, 3000));
   EXPECT_TRUE(std::equal(synth->mixEdit.begin(), synth->mixEdit.end(), item.GetMix()));
   never->trigger();
