@@ -1,6 +1,7 @@
 #include "app/Alert.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -10,8 +11,18 @@ namespace {
 std::mutex g_mutex;
 AlertHandler g_handler;
 
+// The window the alert belongs to: the dialog or window the user is in, else the
+// main window. The box is centred on it and stays above it.
+QWidget* AlertParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active->window();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+  return nullptr;
+}
+
 void ShowOnThisThread(const QString& text) {
-  QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::NoButton);
+  QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::NoButton, AlertParent());
   box.addButton("Close", QMessageBox::AcceptRole);
   box.exec();
 }

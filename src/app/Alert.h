@@ -7,7 +7,7 @@
 #include <functional>
 
 inline const char* const kTransmissionErrorText =
-    "OUPS!!! Transmission error.\nPlease check the cable and\\or connection type.";
+    "OUPS!!! Transmission error.\nPlease check the cable and/or connection type.";
 
 void ShowAlert(const QString& text);
 void TransmissionError();

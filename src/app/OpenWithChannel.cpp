@@ -89,7 +89,7 @@ OpenWithChannel::~OpenWithChannel() { Close(); }
 
 bool OpenWithChannel::Forward(const QStringList& files, int timeoutMs) const {
   sockaddr_un addr;
-  if (files.isEmpty() || !FillAddress(path_, &addr)) return false;
+  if (!FillAddress(path_, &addr)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -100,6 +100,8 @@ bool OpenWithChannel::Forward(const QStringList& files, int timeoutMs) const {
       request += QFile::encodeName(QFileInfo(f).absoluteFilePath()).toStdString();
       request += '\0';
     }
+    // No files: the request is two NULs, an empty list.
+    if (files.isEmpty()) request += '\0';
     request += '\0';
     std::size_t sent = 0;
     while (ok && sent < request.size()) {
@@ -172,7 +174,7 @@ void OpenWithChannel::Accept() {
     send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
   }
   close(fd);
-  if (!files.isEmpty() && received_) received_(files);
+  if (complete && received_) received_(files);
 }
 
 void OpenWithChannel::Close() {

@@ -5,6 +5,7 @@
 
 #include "app/Alert.h"
 #include "library/BaseWindow.h"
+#include "library/LibraryItem.h"
 
 TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tonaric");
@@ -56,24 +57,24 @@ int TonaricApp::ChangeConnectionType(const QString& name) {
 
 QString TonaricApp::AboutText() {
   return QStringLiteral(
-      "Tonaric, an editor and librarian for the Alesis QS, by Vemmar.\n"
-      "\t\n"
-      "Version : 1.0\n"
-      "\n"
-      "Thanks to every QS owner who tried it and told what was wrong.");
+             "Tonaric, an editor and librarian for the Alesis QS, by Vemmar.\n"
+             "\t\n"
+             "Version : %1\n"
+             "\n"
+             "Thanks to every QS owner who tried it and told what was wrong.")
+      .arg(TONARIC_VERSION);
 }
 
 void TonaricApp::AboutRequested() { ShowAlert(AboutText()); }
 
 void TonaricApp::RefsReceived(const QStringList& files) {
   auto* base = qobject_cast<BaseWindow*>(base_window_);
-  if (!base || files.isEmpty()) return;
+  if (!base) return;
   QMetaObject::invokeMethod(
       base,
       [base, files] {
         base->RefsReceived(files);
-        base->raise();
-        base->activateWindow();
+        BringForward(base);
       },
       Qt::QueuedConnection);
 }

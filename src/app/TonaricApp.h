@@ -45,7 +45,8 @@ class TonaricApp : public QApplication {
  public slots:
   void AboutRequested();
   // Files opened with the program from the desktop: posted to the main window, which
-  // loads them as bank files and comes to the front.
+  // loads them as bank files and comes to the front (also when there are none: a
+  // second start without files).
   void RefsReceived(const QStringList& files);
 
  private:

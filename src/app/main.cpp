@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 
 #include "app/AppIdentity.h"
 #include "app/OpenWithChannel.h"
@@ -7,19 +8,21 @@
 
 namespace {
 
-// The files of a plain `tonaric FILE...`, as the desktop's "open with" starts it; empty
-// when the command line asks for more (a port, Qt's own options) or names no file.
-QStringList FilesToHandOver(int argc, char** argv) {
+// What a plain `tonaric [FILE...]` hands to a running Tonaric, as the desktop's "open
+// with" or its menu starts it: the files (none: the running window comes forward).
+// nullopt when the command line asks for more (a port, Qt's own options) or names
+// something that is no file: that start runs on its own.
+std::optional<QStringList> FilesToHandOver(int argc, char** argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) {
     args << QString::fromLocal8Bit(argv[i]);
-    if (i > 0 && args.last().startsWith('-')) return {};
+    if (i > 0 && args.last().startsWith('-')) return std::nullopt;
   }
   QString port;
   QStringList files;
   TonaricApp::ParseArguments(args, &port, &files);
   for (const QString& f : files)
-    if (!QFileInfo(f).isFile()) return {};
+    if (!QFileInfo(f).isFile()) return std::nullopt;
   return files;
 }
 
@@ -31,8 +34,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<OpenWithChannel> channel;
   if (const auto path = OpenWithChannel::DefaultPath()) {
     channel = std::make_unique<OpenWithChannel>(*path);
-    const QStringList files = FilesToHandOver(argc, argv);
-    if (!files.isEmpty() && channel->Forward(files)) return 0;
+    const auto files = FilesToHandOver(argc, argv);
+    if (files && channel->Forward(*files)) return 0;
   }
   SetDesktopIdentity();
   TonaricApp app(argc, argv);

@@ -22,7 +22,7 @@ namespace qs::cli {
 namespace {
 
 constexpr const char* kTransmissionErrorLine =
-    "OUPS!!! Transmission error.\nPlease check the cable and\\or connection type.";
+    "OUPS!!! Transmission error.\nPlease check the cable and/or connection type.";
 
 struct Args {
   std::string port;

@@ -43,8 +43,8 @@ class DirectEdit : public QObject {
   using Sender = std::function<int()>;
   using RefreshChooser = std::function<void(long microseconds, int index)>;
 
-  // The mix window says "Every 5 second", the program and effect windows "Every 5
-  // seconds".
+  // Both wordings now read "Every 5 seconds"; the choice stays for the windows that
+  // pass it.
   enum class Wording { Second, Seconds };
 
   struct Period {
@@ -54,8 +54,8 @@ class DirectEdit : public QObject {
   };
   static constexpr Period kPeriods[] = {{"Never", "Never", 0},
                                         {"Every 1 second", "Every 1 second", 1000000},
-                                        {"Every 5 second", "Every 5 seconds", 5000000},
-                                        {"Every 10 second", "Every 10 seconds", 10000000}};
+                                        {"Every 5 seconds", "Every 5 seconds", 5000000},
+                                        {"Every 10 seconds", "Every 10 seconds", 10000000}};
   static constexpr int kPeriodCount = int(std::size(kPeriods));
 
   // What the window edits in place: the record (or the window's block of it), its size

@@ -18,8 +18,8 @@ inline constexpr int kSendingHeight = 105;
 inline constexpr int kGettingHeight = 215;
 inline constexpr int kTextDivider = 50;
 
-inline constexpr const char* kSendingTitle = "Transfert to QS Synth";
-inline constexpr const char* kGettingTitle = "Transfert From QS Synth";
+inline constexpr const char* kSendingTitle = "Transfer to QS Synth";
+inline constexpr const char* kGettingTitle = "Transfer From QS Synth";
 inline constexpr const char* kProgress = "Progress";
 
 // Sending view.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include "app/link/Connection.h"
 #include "library/BaseWindow.h"
@@ -48,6 +49,15 @@ TransfertQSWindow::TransfertQSWindow(bool sending, qs::TransferLibrary* library,
 
 TransfertQSWindow::TransfertQSWindow(bool sending, BaseWindow* base)
     : TransfertQSWindow(sending, &base->TransferAccess(), base->connection()) {
+  // A tool window of the main window: it stays above it, and goes down and up with
+  // it. It is not the main window's child, so that it outlives the lists only as long
+  // as its worker needs (below).
+  setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+  winId();
+  if (QWindow* own = windowHandle()) {
+    base->winId();
+    own->setTransientParent(base->window()->windowHandle());
+  }
   SetClosedHandler([base = QPointer<BaseWindow>(base)](TransfertQSWindow* w) {
     if (base) base->TransferWindowClosed(w);
   });

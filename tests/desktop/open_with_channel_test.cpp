@@ -50,10 +50,18 @@ TEST_F(OpenWithChannelTest, FilesOfALaterStartReachTheRunningProgramIntact) {
 
 TEST_F(OpenWithChannelTest, WithNoOneListeningTheStartOpensItsFilesItself) {
   EXPECT_FALSE(OpenWithChannel(path_).Forward({"a.syx"}, 500));
-  // Nor is an empty list handed over: a start without files is a start of its own.
+  EXPECT_FALSE(OpenWithChannel(path_).Forward({}, 500));
+}
+
+TEST_F(OpenWithChannelTest, AStartWithoutFilesHandsOverAnEmptyListToRaiseTheRunningWindow) {
   OpenWithChannel server(path_);
-  ASSERT_TRUE(server.Listen([](const QStringList&) { FAIL() << "nothing was sent"; }));
-  EXPECT_FALSE(ForwardServed(path_, {}));
+  QList<QStringList> batches;
+  ASSERT_TRUE(server.Listen([&](const QStringList& files) { batches << files; }));
+  EXPECT_TRUE(ForwardServed(path_, {}));
+  EXPECT_TRUE(ForwardServed(path_, {dir_.filePath("b.syx")}));
+  ASSERT_EQ(batches.size(), 2);
+  EXPECT_TRUE(batches[0].isEmpty());
+  EXPECT_EQ(batches[1], QStringList{dir_.filePath("b.syx")});
 }
 
 TEST_F(OpenWithChannelTest, ASocketLeftByAProgramThatDiedIsTakenOverAndALiveOneIsNot) {

@@ -62,6 +62,8 @@ void StartOnDisplay(QProcess& process, const QStringList& args) {
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.remove("WAYLAND_DISPLAY");
   env.insert("XDG_RUNTIME_DIR", runtimeDir->path());
+  // The window's place and the recent files go to the run's own settings.
+  env.insert("XDG_CONFIG_HOME", runtimeDir->path() + "/config");
   process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // Nothing outlives a test that is killed.
@@ -211,6 +213,20 @@ TEST(XvfbSmoke, AFileOpenedWhileTonaricRunsGoesToTheRunningProgram) {
     if (changed <= 100) QThread::msleep(100);
   }
   EXPECT_GT(changed, 100) << "the running program's window did not change";
+  EXPECT_EQ(MainWindowCount(), 1);
+  EXPECT_TRUE(running.running());
+}
+
+// Starting Tonaric again from the desktop's menu, without files: the running window
+// comes forward and no second program opens.
+TEST(XvfbSmoke, ASecondStartWithoutFilesLeavesOneProgram) {
+  ASSERT_TRUE(display && display->ok()) << "Xvfb did not start";
+  Tonaric running({});
+  ASSERT_TRUE(running.WaitForSettledWindow()) << "tonaric showed no main window";
+  QProcess second;
+  StartOnDisplay(second, {});
+  ASSERT_TRUE(second.waitForFinished(10000)) << "the second start did not hand over and quit";
+  EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(MainWindowCount(), 1);
   EXPECT_TRUE(running.running());
 }

@@ -71,7 +71,7 @@ TEST(GlobalWindowTest, ShowsTheRecord) {
   r[7] = 64;
   r[12] = 121;
   r[13] = 1;
-  r[15] = 2;    // 48 Khz, internal
+  r[15] = 2;    // 48 kHz, internal
   r[17] = 1;
   r[19] = 2;    // local and MIDI
   Panel p(r);
@@ -88,7 +88,7 @@ TEST(GlobalWindowTest, ShowsTheRecord) {
   EXPECT_EQ(p.Named("MidiProgSelChan")->Text(), "1");
   EXPECT_EQ(p.Field("Co", "A :")->Text(), "64");
   EXPECT_EQ(p.Field("Pe", "2 :")->Text(), "121");
-  EXPECT_TRUE(p.Radio("Clock1", "48 Khz")->isChecked());
+  EXPECT_TRUE(p.Radio("Clock1", "48 kHz")->isChecked());
   EXPECT_TRUE(p.Radio("Clock2", "Internal")->isChecked());
   EXPECT_TRUE(p.Check("Mi", "GM Reset")->isChecked());
   EXPECT_FALSE(p.Check("Co", "Reset")->isChecked());
@@ -119,7 +119,7 @@ TEST(GlobalWindowTest, EveryControlWritesItsFieldAndNothingElse) {
       {"controller reset", [](Panel& p) { QTest::mouseClick(p.Check("Co", "Reset"), Qt::LeftButton); }, 18, 0xB3},
       {"pedal 1", [](Panel& p) { Panel::Type(p.Field("Pe", "1 :"), "11"); }, 11, 0x80 | 11},
       {"pedal 2", [](Panel& p) { Panel::Type(p.Field("Pe", "2 :"), "5"); }, 12, 0x80 | 5},
-      {"clock 48", [](Panel& p) { QTest::mouseClick(p.Radio("Clock1", "48 Khz"), Qt::LeftButton); }, 15, 0xAE},
+      {"clock 48", [](Panel& p) { QTest::mouseClick(p.Radio("Clock1", "48 kHz"), Qt::LeftButton); }, 15, 0xAE},
       {"routing midi", [](Panel& p) { QTest::mouseClick(p.Check("Co", "MIDI"), Qt::LeftButton); }, 19, 0xB1},
   };
   for (const Case& c : cases) {
@@ -231,13 +231,13 @@ TEST(GlobalWindowTest, RoutingKeepsOneRouteOn) {
 
 TEST(GlobalWindowTest, ClockRadiosFormTwoGroups) {
   Record r{};
-  r[15] = 3;  // 44 Khz, internal
+  r[15] = 3;  // 44 kHz, internal
   Panel p(r);
-  QTest::mouseClick(p.Radio("Clock1", "48 Khz"), Qt::LeftButton);
+  QTest::mouseClick(p.Radio("Clock1", "48 kHz"), Qt::LeftButton);
   EXPECT_EQ(p.record[15], 2);
   EXPECT_TRUE(p.Radio("Clock2", "Internal")->isChecked());
   QTest::mouseClick(p.Radio("Clock2", "External"), Qt::LeftButton);
-  QTest::mouseClick(p.Radio("Clock1", "44 Khz"), Qt::LeftButton);
+  QTest::mouseClick(p.Radio("Clock1", "44 kHz"), Qt::LeftButton);
   EXPECT_EQ(p.record[15], 1);
 }
 

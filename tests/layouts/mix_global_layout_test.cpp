@@ -176,7 +176,7 @@ TEST(GlobalLayout, ModeProgramSelectRoutingAndClockChoices) {
   EXPECT_FALSE(RoutingMidi(0));
   EXPECT_TRUE(RoutingLocal(2) && RoutingMidi(2));
 
-  // "48 Khz" with "Internal" stores 2 in byte 15; "44 Khz" with "External" stores 1.
+  // "48 kHz" with "Internal" stores 2 in byte 15; "44 kHz" with "External" stores 1.
   const Field& rate = Row(kGlobal, "Clock", "Rate");
   const Field& source = Row(kGlobal, "Clock", "Source");
   SetDisplay(g, rate, 0);
@@ -185,7 +185,7 @@ TEST(GlobalLayout, ModeProgramSelectRoutingAndClockChoices) {
   SetDisplay(g, rate, 1);
   SetDisplay(g, source, 0);
   EXPECT_EQ(g[15], 1);
-  EXPECT_EQ(DisplayText(g, rate), "44 Khz");
+  EXPECT_EQ(DisplayText(g, rate), "44 kHz");
 
   g[4] = 3;  // a curve beyond the list matches no radio button
   EXPECT_EQ(DisplayText(g, Row(kGlobal, "Keyboard", "Curve")), "");

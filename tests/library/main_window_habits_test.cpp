@@ -10,6 +10,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -313,6 +317,36 @@ TEST_F(MainWindowHabits, EditorsCascadeAndTheLimitIsToldInTheStatusBar) {
   window.reset();
   EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
   EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
+}
+
+TEST_F(MainWindowHabits, TheTransferWindowStaysAboveTheMainWindowAndAlertsSitOnTheirWindow) {
+  BaseWindow& w = Open();
+  w.resize(700, 500);
+  w.Action("bsqs"_4cc)->trigger();
+  QWidget* sending = w.SendingWindow();
+  ASSERT_NE(sending, nullptr);
+  EXPECT_EQ(sending->windowType(), Qt::Tool);
+  ASSERT_NE(sending->windowHandle(), nullptr);
+  EXPECT_EQ(sending->windowHandle()->transientParent(), w.windowHandle());
+  sending->close();
+  QCoreApplication::processEvents();
+
+  // The box of an alert is centred on the window the user is in.
+  SetAlertHandler(nullptr);
+  Activate();
+  QWidget* parent = nullptr;
+  QPoint centre;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    centre = box->frameGeometry().center();
+    box->accept();
+  });
+  ShowAlert("Something to read");
+  EXPECT_EQ(parent, &w);
+  EXPECT_LE((centre - w.frameGeometry().center()).manhattanLength(), 40)
+      << centre.x() << "," << centre.y();
 }
 
 }  // namespace

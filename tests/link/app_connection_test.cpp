@@ -100,7 +100,7 @@ TEST(TonaricAppLink, AboutBox) {
   ASSERT_EQ(lines.size(), 5);
   EXPECT_FALSE(lines[0].isEmpty());
   EXPECT_EQ(lines[1], "\t");
-  EXPECT_EQ(lines[2], "Version : 1.0");
+  EXPECT_EQ(lines[2], "Version : " TONARIC_VERSION);  // what --version prints
   EXPECT_EQ(lines[3], "");
   EXPECT_FALSE(lines[4].isEmpty());
 }

@@ -50,7 +50,7 @@ TEST(GetBank, RangeTexts) {
     if (c.alert) {
       ASSERT_EQ(alerts.size(), 1u);
       EXPECT_EQ(alerts[0],
-                "Try this 1-45;48-.\nTo download bank 1 throw 45 and bank 48 to the last bank");
+                "Try this 1-45;48-.\nTo download bank 1 through 45 and bank 48 to the last bank");
     } else {
       EXPECT_TRUE(alerts.empty());
     }

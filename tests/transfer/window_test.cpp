@@ -81,7 +81,7 @@ class TransferWindowTest : public ::testing::Test {
 
 TEST_F(TransferWindowTest, ViewsStartAsTheUserExpects) {
   QPointer<TransfertQSWindow> get = Open(false);
-  EXPECT_EQ(get->windowTitle(), "Transfert From QS Synth");
+  EXPECT_EQ(get->windowTitle(), "Transfer From QS Synth");
   EXPECT_EQ(get->size(), QSize(200, 215));
   TransfertFromQSView* v = get->GettingView();
   ASSERT_NE(v, nullptr);
@@ -104,7 +104,7 @@ TEST_F(TransferWindowTest, ViewsStartAsTheUserExpects) {
   EXPECT_EQ(v->TransfertWhat(), qs::kChoiceAll);
 
   QPointer<TransfertQSWindow> send = Open(true);
-  EXPECT_EQ(send->windowTitle(), "Transfert to QS Synth");
+  EXPECT_EQ(send->windowTitle(), "Transfer to QS Synth");
   EXPECT_EQ(send->size(), QSize(200, 105));
   ASSERT_NE(send->SendingView(), nullptr);
   EXPECT_TRUE(send->SendingView()->AllButton()->isChecked());

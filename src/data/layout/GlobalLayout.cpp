@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kCurveLabels[] = {"Weighted", "Plastic", "Maximum"};
 constexpr const char* kKeyModeLabels[] = {"Normal", "Ch. SOLO", "OUT :"};
 constexpr const char* kProgSelectLabels[] = {"Off", "On", "Channel :"};
-constexpr const char* kClockRateLabels[] = {"48 Khz", "44 Khz"};
+constexpr const char* kClockRateLabels[] = {"48 kHz", "44 kHz"};
 constexpr const char* kClockSourceLabels[] = {"External", "Internal"};
 constexpr const char* kRoutingLabels[] = {"Local", "MIDI", "Local and MIDI"};
 

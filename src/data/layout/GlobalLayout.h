@@ -9,7 +9,7 @@ extern const Layout kGlobal;
 extern const Labels kGlobalCurves;         // "Weighted", "Plastic", "Maximum"
 extern const Labels kGlobalKeyModes;       // "Normal", "Ch. SOLO", "OUT :"
 extern const Labels kGlobalProgSelects;    // "Off", "On", "Channel :"
-extern const Labels kGlobalClockRates;     // bit 0 of byte 15: "48 Khz", "44 Khz"
+extern const Labels kGlobalClockRates;     // bit 0 of byte 15: "48 kHz", "44 kHz"
 extern const Labels kGlobalClockSources;   // bit 1 of byte 15: "External", "Internal"
 extern const Labels kGlobalRoutings;       // "Local", "MIDI", "Local and MIDI"
 

@@ -48,8 +48,8 @@ constexpr const char* kSourceLabels[] = {
     "Polyphonic Pressure", "Modulation Wheel", "Pitch Wheel",   "MIDI Volume",
     "Sustain Pedal",      "Pedal 1",       "Pedal 2",          "Pitch LFO",
     "Filter LFO",         "Amplitude LFO", "Pitch Envelope",   "Filter Envelope",
-    "Amplitude Envelope", "Random",        "Trigrate",         "Controler A",
-    "Controler B",        "Controler C",   "Controler D",      "Tracking Generator",
+    "Amplitude Envelope", "Random",        "Trigrate",         "Controller A",
+    "Controller B",        "Controller C",   "Controller D",      "Tracking Generator",
     "Stepped Tracking Generator"};
 constexpr const char* kDestinationLabels[] = {
     "Pitch",
@@ -144,7 +144,7 @@ constexpr Field kKeyboardCommon[] = {
     {.section = "Filter", .name = "Envelope", .at = {16, 1, 8}, .max = 198, .code = "kfem"_4cc},
     {.section = "Amp", .name = "Velocity curve", .at = {17, 1, 4}, .encoding = Encoding::List,
      .labels = kVelocityCurveLabels, .code = "kvec"_4cc, .overflow = Overflow::Last},
-    {.section = "Amp", .name = "Atertouch", .at = {17, 5, 8}, .max = 198, .code = "kaam"_4cc},
+    {.section = "Amp", .name = "Aftertouch", .at = {17, 5, 8}, .max = 198, .code = "kaam"_4cc},
     {.section = "Amp", .name = "LFO", .at = {18, 5, 8}, .max = 198, .code = "kalm"_4cc},
     {.section = "Amp", .name = "Low Note", .at = {19, 5, 7}, .encoding = Encoding::Note,
      .max = 127, .code = "kaln"_4cc},

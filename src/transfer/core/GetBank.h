@@ -13,7 +13,7 @@ inline constexpr int kBankSlots = 128;
 using SlotSelection = std::array<bool, kBankSlots>;
 
 inline constexpr const char* kRangeSyntaxText =
-    "Try this 1-45;48-.\nTo download bank 1 throw 45 and bank 48 to the last bank";
+    "Try this 1-45;48-.\nTo download bank 1 through 45 and bank 48 to the last bank";
 
 using AlertCallback = std::function<void(const std::string&)>;
 
