@@ -8,6 +8,7 @@
 
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/layout/FieldAccess.h"
 #include "effect/MenuFieldBox.h"
 
@@ -78,6 +79,11 @@ void EffectBlockView::AttachedToWindow() {
     switch (c.kind) {
       case Kind::Knob: {
         auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), c.name, spec_.code, 0, 1, this);
+        // The row may change with the block's type: it is looked up when shown.
+        pot->SetValueText([this, &c](int value) {
+          const qs::Field* now = Row(c);
+          return now ? FieldValueText(*now)(value) : QString::number(value);
+        });
         connect(pot, &BPot::Invoked, this, [this, &c](BPot* source) { Post(c, source, source->Value()); });
         w = pot;
         break;

@@ -4,6 +4,7 @@
 
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
 #include "effect/MenuFieldBox.h"
@@ -49,6 +50,7 @@ void EffectModulationView::AttachedToWindow() {
   const qs::Field& level = RouteRow(configuration_, route_, "Level");
   const qs::Range r = qs::RangeOf(level);
   level_ = new BPot(QPoint(130, 70), "Level", "efmo"_4cc, r.min, r.max, this);
+  level_->SetValueText(FieldValueText(level));
   connect(level_, &BPot::Invoked, this, [this](BPot* from) { Post("level", from, from->Value()); });
   level_->SetValue(qs::GetDisplay(effect_, level));
 }

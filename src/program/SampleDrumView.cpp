@@ -8,7 +8,9 @@
 
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
+#include "controls/NoteMenu.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/VelocityCurveView.h"
@@ -103,6 +105,7 @@ void SampleDrumView::AttachedToWindow() {
         const qs::Range r = qs::RangeOf(f);
         auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
         pot->SetValue(qs::ToDisplay(f, stored));
+        pot->SetValueText(FieldValueText(f));
         connect(pot, &BPot::Invoked, this, [post, what = c.what](BPot* source) {
           post({.what = what, .source = source});
         });
@@ -127,7 +130,9 @@ void SampleDrumView::AttachedToWindow() {
         const int divider = c.divider >= 0 ? c.divider : label->fontMetrics().horizontalAdvance(c.label) + 4;
         QRect r = c.frame.Rect();
         label->setGeometry(r.left(), r.top(), divider, r.height());
-        auto* menu = new MenuField(c.menuName, MenuItems(f), this);
+        auto* menu = f.encoding == qs::Encoding::Note
+                         ? new MenuField(c.menuName, NoteMenuItems(), NoteMenuGroups(), this)
+                         : new MenuField(c.menuName, MenuItems(f), this);
         menu->setObjectName(c.menuName);
         menu->setGeometry(r.adjusted(divider, 0, 0, 0));
         menu->Mark(qs::ToDisplay(f, stored));

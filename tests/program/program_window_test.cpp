@@ -222,7 +222,7 @@ TEST_F(ProgramWindowTest, EachDrumColumnEditsItsOwnEightBytes) {
       ASSERT_TRUE(field);
       EXPECT_EQ(field->Marked(), std::min<int>(Get(start, base, m.bits), m.items - 1)) << m.name;
       const int choice = (field->Marked() + 1) % m.items;
-      field->Menu()->actions().at(choice)->trigger();
+      field->Items().at(choice)->trigger();
       Put(expected, base, m.bits, unsigned(choice));
       check(m.name, d);
     }

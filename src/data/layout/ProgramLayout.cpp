@@ -44,7 +44,7 @@ constexpr const char* kVelocityCurveLabels[] = {
     "constant at the top",
     "constant at the bottom"};
 constexpr const char* kSourceLabels[] = {
-    "Note Number",        "Velocity",      "Release Velocity", "Afertouch",
+    "Note Number",        "Velocity",      "Release Velocity", "Aftertouch",
     "Polyphonic Pressure", "Modulation Wheel", "Pitch Wheel",   "MIDI Volume",
     "Sustain Pedal",      "Pedal 1",       "Pedal 2",          "Pitch LFO",
     "Filter LFO",         "Amplitude LFO", "Pitch Envelope",   "Filter Envelope",
