@@ -1,0 +1,85 @@
+#include "program/LFOView.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "controls/Frame.h"
+#include "controls/MenuField.h"
+#include "controls/Pot.h"
+#include "data/layout/ProgramLayout.h"
+#include "program/SoundTags.h"
+
+using qs::operator""_4cc;
+
+namespace {
+
+// The five knobs, k = 1..5 of the LFO's parameters, with their labels' baselines.
+struct KnobRow {
+  const char* label;
+  int y;
+  int max;
+};
+constexpr KnobRow kKnobs[5] = {
+    {"Speed", 70, 99}, {"Delay", 90, 99}, {"Wheel", 110, 198}, {"Aftertch", 130, 198}, {"Level", 150, 99}};
+constexpr int kKnobX = 50;
+constexpr int kLabelX = 2;
+constexpr int kWave = 0;
+constexpr int kTrigger = 6;
+
+}  // namespace
+
+LFOView::LFOView(QPoint topLeft, std::array<std::uint8_t, 7> values, qs::FourCC type,
+                 const QImage* picture, QWidget* parent)
+    : QWidget(parent), type_(type), picture_(picture), wave_(std::min<int>(values[kWave], kWaves - 1)) {
+  setGeometry(Frame{0, 0, 69, 195}.Rect().translated(topLeft));
+  setAutoFillBackground(true);
+  for (int k = 1; k <= 5; ++k) {
+    const KnobRow& kn = kKnobs[k - 1];
+    auto* pot = new BPot(QPoint(kKnobX, kn.y), kn.label, "vach"_4cc, 0, kn.max, this);
+    pot->SetValue(values[std::size_t(k)]);
+    connect(pot, &BPot::Invoked, this, &LFOView::Invoke);
+    knobs_[std::size_t(k - 1)] = pot;
+  }
+  QStringList triggers;
+  for (const char* t : qs::kLFOTriggerModes) triggers << t;
+  trigger_ = new MenuField("Triger", triggers, this);
+  trigger_->setObjectName("Triger Field");
+  trigger_->setGeometry(Frame{2, 170, 69, 192}.Rect());
+  trigger_->Mark(std::min<int>(values[kTrigger], 3));
+  connect(trigger_, &MenuField::Chosen, this, &LFOView::Invoke);
+}
+
+TaggedValues LFOView::Values() const {
+  const qs::Labels tag = qs::kLFOMessageFields;
+  TaggedValues m;
+  m.what = "lfoc"_4cc;
+  m.Add(kLFOTypeTag, int(type_));
+  m.Add(tag[kWave], wave_);
+  for (int k = 1; k <= 5; ++k) m.Add(tag[std::size_t(k)], knobs_[std::size_t(k - 1)]->Value());
+  m.Add(tag[kTrigger], std::max(trigger_->Marked(), 0));
+  return m;
+}
+
+void LFOView::Invoke() { emit Invoked(Values()); }
+
+void LFOView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // A picture too small for the wave's frame is as good as none.
+  if (picture_ && !picture_->isNull() && picture_->width() >= 60 * (wave_ + 1) &&
+      picture_->height() >= 60)
+    p.drawImage(kPicture, *picture_, QRect(60 * wave_, 0, 60, 60));
+  p.setPen(palette().color(QPalette::WindowText));
+  for (const KnobRow& k : kKnobs) p.drawText(kLabelX, k.y + 11, k.label);
+}
+
+void LFOView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !kPicture.contains(event->position().toPoint())) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  wave_ = (wave_ + 1) % kWaves;
+  update(kPicture);
+  Invoke();
+}

@@ -1,0 +1,37 @@
+#include "program/TrackingView.h"
+
+#include <QSlider>
+#include <algorithm>
+
+#include "controls/Frame.h"
+#include "controls/MenuField.h"
+#include "data/layout/ProgramLayout.h"
+#include "program/LabeledMenu.h"
+
+TrackingView::TrackingView(QPoint topLeft, std::array<std::uint8_t, 12> values, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("Tracking Generator View");
+  setGeometry(Frame{0, 0, 250, 120}.Rect().translated(topLeft));
+  setAutoFillBackground(true);
+  for (int i = 1; i <= kPoints; ++i) {
+    auto* slider = new QSlider(Qt::Vertical, this);
+    slider->setObjectName(QString("Point %1").arg(i));
+    slider->setGeometry(Frame{10 + 22 * (i - 1), 22, 25 + 22 * (i - 1), 115}.Rect());
+    slider->setRange(0, 100);
+    slider->setValue(values[std::size_t(i)]);
+    // A drag reports once, at release; a click on the groove or a key at once.
+    connect(slider, &QSlider::sliderReleased, this, [this, i, slider] { emit PointMoved(i, slider); });
+    connect(slider, &QSlider::valueChanged, this, [this, i, slider] {
+      if (!slider->isSliderDown()) emit PointMoved(i, slider);
+    });
+    sliders_[std::size_t(i - 1)] = slider;
+  }
+  QStringList inputs;
+  for (const char* s : qs::kTrackingInputs) inputs << s;
+  auto* field = new LabeledMenu("Tracking Generator Input", "Tracking Generator Input", inputs, -1, this);
+  field->SetLabelCentred(true);
+  field->setGeometry(Frame{5, 0, 245, 20}.Rect());
+  input_ = field->Field();
+  input_->Mark(std::min<int>(values[0], int(inputs.size()) - 1));
+  connect(input_, &MenuField::Chosen, this, [this](MenuField*, int index) { emit InputChosen(index); });
+}
