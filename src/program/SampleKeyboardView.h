@@ -1,0 +1,62 @@
+#pragma once
+// The keyboard sound view: the content of a program window while its sound is a
+// keyboard sound. Three envelope editors across the top; under each its LFO editor and
+// the other knobs of the pitch, filter and amplitude sections; along the bottom the
+// sample, level, modulation route and tracking generator sections. Every control is
+// built from one table and bound to its layout row by its code; the values are read
+// from the sound block once, when attached, and the view writes nothing itself: each
+// change is posted to the window, which stores it.
+#include <QImage>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "program/SoundView.h"
+
+class ADSRView;
+class BPot;
+class LFOView;
+class MenuField;
+class ModulationView;
+class QLabel;
+class TrackingView;
+struct TaggedValues;
+
+class SampleKeyboardView : public SoundView {
+  Q_OBJECT
+ public:
+  // The pictures are the window's and may be null.
+  SampleKeyboardView(const std::uint8_t* sound, const QImage* velocity, const QImage* lfo,
+                     QWidget* parent);
+
+  void AttachedToWindow() override;
+  // Adds the sample name display.
+  void AddInfo(ProgramMessage& message) const override;
+  // The window's refresh pulse: asks it to send the program.
+  void Pulse();
+
+  QLabel* SampleDisplay() const { return display_; }
+  // The knob, menu field or box that edits the field of that code (nullptr if none).
+  QWidget* Control(qs::FourCC code) const;
+  ADSRView* Envelope(int e) const { return envelopes_[e]; }        // 0 pitch, 1 filter, 2 amp
+  LFOView* Lfo(int l) const { return lfos_[l]; }                   // 0 pitch, 1 filter, 2 amp
+  ModulationView* Modulation(int r) const { return routes_[r]; }   // 0..5
+  TrackingView* Tracking() const { return tracking_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void BuildControls();
+  void PostTagged(const TaggedValues& values);
+
+  const std::uint8_t* sound_;
+  const QImage* velocity_;
+  const QImage* lfo_;
+  QLabel* display_ = nullptr;
+  ADSRView* envelopes_[3] = {};
+  LFOView* lfos_[3] = {};
+  ModulationView* routes_[6] = {};
+  TrackingView* tracking_ = nullptr;
+  std::vector<std::pair<qs::FourCC, QWidget*>> controls_;
+};
