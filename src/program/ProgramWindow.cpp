@@ -23,7 +23,7 @@
 #include "library/MyMessageFilter.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
-#include "program/KeyboardPlaceholderView.h"
+#include "program/SampleKeyboardView.h"
 #include "program/SampleDrumView.h"
 #include "program/SamplePopUp.h"
 
@@ -198,7 +198,7 @@ void ProgramWindow::BuildContent() {
     for (int d = 0; d < qs::kDrums; ++d)
       views.push_back(new SampleDrumView(sound_ + qs::DrumOffset(d), d, VelocityPicture(), this));
   else
-    views.push_back(new KeyboardPlaceholderView(sound_, VelocityPicture(), LfoPicture(), this));
+    views.push_back(new SampleKeyboardView(sound_, VelocityPicture(), LfoPicture(), this));
   for (SoundView* v : views) {
     connect(v, &SoundView::Posted, this, &ProgramWindow::MessageReceived);
     v->AttachedToWindow();

@@ -26,6 +26,7 @@
 #include "program/GetBitmap.h"
 #include "program/ProgramWindow.h"
 #include "program/SampleDrumView.h"
+#include "program/SampleKeyboardView.h"
 #include "program/SamplePopUp.h"
 #include "program/VelocityCurveView.h"
 #include "synth/VirtualQS.h"
@@ -171,7 +172,7 @@ TEST_F(ProgramWindowTest, OpensTheFourWindowsAtTheirFramesWithTheLayoutOfEachSou
   EXPECT_EQ(W(1)->Layout(), "drty"_4cc);
   EXPECT_EQ(W(0)->size(), QSize(621, 671));
   EXPECT_EQ(W(0)->Layout(), "kety"_4cc);
-  EXPECT_TRUE(W(0)->Content()->findChild<QLabel*>());  // says its editor is to come
+  EXPECT_TRUE(qobject_cast<SampleKeyboardView*>(W(0)->Content()));
   EXPECT_EQ(W(1)->MenuBar()->objectName(), "SPWMB");
   for (int d = 0; d < 10; ++d) {
     ASSERT_TRUE(W(1)->Drum(d));
