@@ -275,8 +275,6 @@ void SampleKeyboardView::PostTagged(const TaggedValues& t) {
 
 void SampleKeyboardView::AddInfo(ProgramMessage& message) const { message.display = display_; }
 
-void SampleKeyboardView::Pulse() { emit Posted({.what = "mnow"_4cc, .source = this}); }
-
 QWidget* SampleKeyboardView::Control(qs::FourCC code) const {
   for (const auto& [what, w] : controls_)
     if (what == code) return w;

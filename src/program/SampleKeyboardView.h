@@ -32,8 +32,6 @@ class SampleKeyboardView : public SoundView {
   void AttachedToWindow() override;
   // Adds the sample name display.
   void AddInfo(ProgramMessage& message) const override;
-  // The window's refresh pulse: asks it to send the program.
-  void Pulse();
 
   QLabel* SampleDisplay() const { return display_; }
   // The knob, menu field or box that edits the field of that code (nullptr if none).

@@ -2,6 +2,7 @@
 // of the program editor's two pictures, into a folder:
 //   editor_screenshots DIR   ->  DIR/mix-window.png, DIR/global-window.png,
 //                                DIR/effect-window.png, DIR/drum-window.png,
+//                                DIR/keyboard-window.png,
 //                                DIR/lfo-picture.png, DIR/vel-picture.png
 #include <QApplication>
 #include <QDir>
@@ -142,6 +143,67 @@ std::vector<std::uint8_t> SampleDrumProgram() {
   return program;
 }
 
+// A program whose sound 1 is a piano: its three envelopes, a slow vibrato, two
+// modulation routes and a rising tracking curve.
+std::vector<std::uint8_t> SampleKeyboardProgram() {
+  std::vector<std::uint8_t> program(qs::kProgramSize, 0);
+  qs::EcrireNomProgram(program.data(), "Grand Pno");
+  std::uint8_t* sound = program.data() + qs::ProgramSoundOffset(0);
+  auto set = [&](const char* section, const char* name, int v) {
+    qs::SetDisplay(sound, *qs::FindByName(qs::kKeyboardSound, section, name), v);
+  };
+  set("Sound", "Enable", 1);
+  set("Sound", "Sample number", 1);
+  set("Sound", "Volume", 90);
+  set("Sound", "Pan", 3);
+  set("Sound", "Effect Level", 40);
+  set("Pitch", "Semitone", 24);
+  for (const char* amount : {"Detune", "Aftertouch", "LFO", "Envelope"}) set("Pitch", amount, 99);
+  set("Pitch", "Wheel", 2);
+  set("Pitch", "Keyboard mode", 1);
+  set("Filter", "Frequency", 70);
+  set("Filter", "Keyboard Track", 1);
+  for (const char* amount : {"Velocity", "Pitch Wheel", "Aftertouch", "LFO"}) set("Filter", amount, 99);
+  set("Filter", "Envelope", 150);
+  set("Amp", "Velocity curve", 2);
+  set("Amp", "Atertouch", 99);
+  set("Amp", "LFO", 99);
+  set("Amp", "High Note", 127);
+  struct Envelope { const char* section; int delay, attack, decay, sustain, sustainDecay, release, level; };
+  for (const Envelope& e : {Envelope{"Pitch Envelope", 0, 10, 30, 60, 20, 40, 50},
+                            Envelope{"Filter Envelope", 5, 4, 50, 40, 70, 60, 80},
+                            Envelope{"Amp Envelope", 0, 0, 80, 90, 30, 55, 99}}) {
+    set(e.section, "Delay", e.delay);
+    set(e.section, "Attack", e.attack);
+    set(e.section, "Decay", e.decay);
+    set(e.section, "Sustain", e.sustain);
+    set(e.section, "Sustain decay", e.sustainDecay);
+    set(e.section, "Release", e.release);
+    set(e.section, "Level", e.level);
+  }
+  set("Pitch Envelope", "Velocity modulation", 99);
+  set("Filter Envelope", "Velocity modulation", 140);
+  set("Amp Envelope", "Sustain pedal", 1);
+  const char* lfos[] = {"Pitch LFO", "Filter LFO", "Amp LFO"};
+  for (int l = 0; l < 3; ++l) {
+    set(lfos[l], "Wave", l);
+    set(lfos[l], "Speed", 40 + 10 * l);
+    set(lfos[l], "Wheel", 99);
+    set(lfos[l], "Aftertouch", 99);
+    set(lfos[l], "Level", 20 * l);
+  }
+  set("Route 1", "Source", 5);
+  set("Route 1", "Destination", 0);
+  set("Route 1", "Amplitude", 120);
+  set("Route 2", "Source", 1);
+  set("Route 2", "Destination", 1);
+  set("Route 2", "Amplitude", 160);
+  for (int r = 3; r <= 6; ++r) set(QString("Route %1").arg(r).toLatin1().constData(), "Amplitude", 99);
+  set("Tracking", "Input", 0);
+  for (int p = 1; p <= 11; ++p) set("Tracking", QString("Point %1").arg(p).toLatin1().constData(), 10 * (p - 1));
+  return program;
+}
+
 bool SaveImage(const QImage& image, const QString& path) {
   const bool ok = !image.isNull() && image.save(path, "PNG");
   std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
@@ -176,10 +238,13 @@ int main(int argc, char** argv) {
   EffectWindow effectWindow(nullptr, effect.data(), QPoint(100, 100), "Hall Verb");
   std::vector<std::uint8_t> program = SampleDrumProgram();
   ProgramWindow drumWindow(nullptr, program.data() + qs::ProgramSoundOffset(1), 1, "Rock Kit [2]");
+  std::vector<std::uint8_t> piano = SampleKeyboardProgram();
+  ProgramWindow keyboardWindow(nullptr, piano.data() + qs::ProgramSoundOffset(0), 0, "Grand Pno [1]");
   const bool ok = Save(mixWindow, dir.filePath("mix-window.png")) &&
                   Save(globalWindow, dir.filePath("global-window.png")) &&
                   Save(effectWindow, dir.filePath("effect-window.png")) &&
                   Save(drumWindow, dir.filePath("drum-window.png")) &&
+                  Save(keyboardWindow, dir.filePath("keyboard-window.png")) &&
                   SaveImage(GetBitmap("lfo"), dir.filePath("lfo-picture.png")) &&
                   SaveImage(GetBitmap("vel"), dir.filePath("vel-picture.png"));
   return ok ? 0 : 1;
