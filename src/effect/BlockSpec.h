@@ -51,7 +51,7 @@ enum class Kind : std::uint8_t {
   Knob,      // BPot at (frame.left, frame.top)
   Menu,      // label and pop-up menu field over frame, the pop-up from `divider` on
   TypeMenu,  // a Menu that chooses the block's type
-  Radio,     // stores `value` into its row; the radios of a block exclude each other
+  Radio,     // stores `value` into its row; the radios of one row exclude each other
   Check,     // stores 1 when ticked, 0 when cleared
 };
 

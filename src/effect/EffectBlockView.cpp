@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QRadioButton>
+#include <map>
 #include <string_view>
 
 #include "controls/MenuField.h"
@@ -70,7 +71,8 @@ int EffectBlockView::Type() const {
 }
 
 void EffectBlockView::AttachedToWindow() {
-  auto* radios = new QButtonGroup(this);
+  // The radios of one row exclude each other.
+  std::map<std::string_view, QButtonGroup*> radios;
   const BlockControl* typeMenu = nullptr;
   for (const BlockControl& c : spec_.controls) {
     const qs::Field* row = Row(c);
@@ -103,7 +105,9 @@ void EffectBlockView::AttachedToWindow() {
         auto* radio = new QRadioButton(c.label ? c.label : "", this);
         radio->setObjectName(c.name);
         radio->setGeometry(c.frame.Rect());
-        radios->addButton(radio);
+        QButtonGroup*& group = radios[c.field];
+        if (!group) group = new QButtonGroup(this);
+        group->addButton(radio);
         connect(radio, &QRadioButton::clicked, this, [this, &c, radio] { Post(c, radio, c.value); });
         w = radio;
         break;

@@ -2,6 +2,7 @@
 // chosen; every check reads the bits of the effect record.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -411,6 +412,60 @@ TEST_F(EffectWindowTest, ATypeMenuReshapesItsBlockAndWritesAnUnknownTypeBackAsTh
 
   Choose(type, 2);  // ping-pong: Delay R hidden again
   EXPECT_FALSE(right->isVisibleTo(view));
+}
+
+// Pitch Send 1 of configuration 0: type at bits 74-76; Speed 77-83, or under "Pitch
+// detune" (type 4) the 8-bit Detune 77-84 whose top bit is Shape (84).
+constexpr BlockControl kPitchControls[] = {
+    {.kind = Kind::Knob, .name = "Speed", .frame = {130, 40, 145, 55}, .field = "speed",
+     .alternate = "detune"},
+    {.kind = Kind::Radio, .name = "RB_Sine", .frame = {50, 100, 94, 120}, .field = "Shape",
+     .label = "Sine", .value = 0},
+    {.kind = Kind::Radio, .name = "RB_Square", .frame = {95, 100, 149, 120}, .field = "Shape",
+     .label = "Square", .value = 1},
+    {.kind = Kind::TypeMenu, .name = "Pitch Type", .frame = {1, 15, 149, 35}, .field = "type",
+     .label = "Type", .divider = 30},
+};
+constexpr effect::BlockSpec kPitchBlock = {
+    .code = qs::FourCC("c0p1"_4cc), .className = "PitchBlock", .height = 140,
+    .titles = {"Pitch Send 1", "Pitch Send 2"}, .titleAt = {50, 12}, .controls = kPitchControls};
+
+TEST_F(EffectWindowTest, AnAlternateRowTakesOverWhileTheFirstIsNotInUse) {
+  Record r = Pattern(0);
+  Put(r, {74, 3}, 4);
+  Open(r);
+  auto* view = new EffectBlockView(kPitchBlock, 1, record.data(), qs::kEffectConfigurations[0],
+                                   QPoint(0, 20), window.get());
+  QObject::connect(view, &EffectBlockView::Posted, window.get(), &EffectWindow::MessageReceived);
+  view->AttachedToWindow();
+  view->show();
+  auto* speed = view->findChild<BPot*>("Speed");
+  auto* sine = view->findChild<QAbstractButton*>("RB_Sine");
+  auto* square = view->findChild<QAbstractButton*>("RB_Square");
+  int min = 0, max = 0;
+  speed->GetValueRange(&min, &max);
+  EXPECT_EQ(max, 198);
+  EXPECT_FALSE(sine->isVisibleTo(view));
+
+  Record before = record;
+  DragFromMinimum(speed, 100);  // 132 of 0..198: bit 84 set
+  EXPECT_EQ(Get(record, {77, 8}), unsigned(speed->Value()));
+  EXPECT_GE(speed->Value(), 128);
+  EXPECT_TRUE(Within(Changed(before, record), {{77, 8}}));
+
+  Choose(view->findChild<MenuField*>("Pitch Type"), 0);
+  speed->GetValueRange(&min, &max);
+  EXPECT_EQ(max, 99);
+  EXPECT_EQ(speed->Value(), int(Get(record, {77, 7})));
+  EXPECT_TRUE(square->isVisibleTo(view) && square->isChecked());
+  EXPECT_FALSE(sine->isChecked());
+
+  before = record;
+  QTest::mouseClick(sine, Qt::LeftButton);
+  EXPECT_TRUE(sine->isChecked());
+  EXPECT_FALSE(square->isChecked());
+  EXPECT_EQ(Get(record, {84, 1}), 0u);
+  EXPECT_TRUE(Within(Changed(before, record), {{84, 1}}));
 }
 
 class EffectItemTest : public ::testing::Test {
