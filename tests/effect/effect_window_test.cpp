@@ -172,6 +172,19 @@ TEST_F(EffectWindowTest, ChoosingAConfigurationRewritesOnlyItsFieldAndRebuilds) 
   }
 }
 
+// A table that names a row its block does not have would leave a control that edits
+// nothing: every control of every block of every configuration finds its row.
+TEST_F(EffectWindowTest, EveryBlockControlNamesARowOfItsBlock) {
+  for (int c = 0; c < 5; ++c) {
+    Open(Zero(c));
+    for (EffectBlockView* block : window->Blocks())
+      for (const effect::BlockControl& control : block->Spec().controls)
+        EXPECT_NE(block->Row(control), nullptr)
+            << "configuration " << c << ", " << block->Title().toStdString() << ", " << control.name;
+    window.reset();
+  }
+}
+
 TEST_F(EffectWindowTest, DestinationsFollowTheConfigurationWithoutChangingTheRecord) {
   Record r = Zero(1);
   Put(r, kDestination1, 30);
