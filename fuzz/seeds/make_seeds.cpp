@@ -104,6 +104,16 @@ void GetBankSeeds() {
   for (const char* t : texts) Write("get_bank", "range" + std::to_string(n++), std::string(t));
 }
 
+// The first byte is the last slot (127 for programs, 99 for mixes).
+void SlotRangeSeeds() {
+  const char* texts[] = {"0-127", "1-45;48-", "5", "3;3", " 7 - 9 ", "128", "5-3", "", ";",
+                         "95-100", "1 2", "-5", "0-"};
+  int n = 0;
+  for (const char* t : texts)
+    for (char last : {char(127), char(99)})
+      Write("slot_range", "range" + std::to_string(n++), std::string(1, last) + t);
+}
+
 void SerialAndQueueSeeds() {
   qs::VirtualQS synth;
   const qs::SysExMessage requests[] = {qs::BuildProgramRequest(5), qs::BuildEffectRequest(5),
@@ -182,6 +192,7 @@ int main(int argc, char** argv) {
   CodecSeeds(synth);
   BankFileSeeds(synth);
   GetBankSeeds();
+  SlotRangeSeeds();
   SerialAndQueueSeeds();
   VirtualQSSeeds(synth);
   PictureSeeds();

@@ -6,18 +6,49 @@
 #include "cli/CliCommand.h"
 #include "data/Constante.h"
 #include "data/layout/RecordText.h"
-#include "library/BankFileIO.h"
 #include "library/Library.h"
+#include "library/core/FileAccess.h"
 
 namespace {
 
-QString Path(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-
+// Paths stay the bytes of the command line, so that a name that is not UTF-8 (an old
+// archive's Latin-1) opens and shows as it is.
 void PrintLine(const QString& s) { std::printf("%s\n", s.toLocal8Bit().constData()); }
 
-// Loads a bank file into library; the alert (on stderr) names a file that cannot be read.
+void Error(const std::string& text) { std::fprintf(stderr, "tonaric-cli: %s\n", text.c_str()); }
+
+// Loads a bank file into library; false (with a line on stderr) when it cannot be
+// read, is a folder or is too large to be a bank file.
 bool Load(Library& library, const std::string& path) {
-  return LoadSyxFile(library, Path(path)) == 0;
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  switch (qs::ReadWholeFile(path, qs::kMaxBankFileBytes, &bytes, &why)) {
+    case qs::ReadResult::kOk:
+      library.LoadSyx(bytes.data(), bytes.size());
+      return true;
+    case qs::ReadResult::kFolder:
+      Error(path + " is a folder, not a bank file");
+      return false;
+    case qs::ReadResult::kTooLarge:
+      Error("The file is too large to be a bank file\n" + path);
+      return false;
+    case qs::ReadResult::kCannotRead:
+      break;
+  }
+  Error("cannot read " + path + ": " + why);
+  return false;
+}
+
+// Nothing to write writes nothing: a good file is never replaced by an empty one.
+int Save(const std::string& path, const void* data, std::size_t size, const std::string& from) {
+  if (size == 0) {
+    Error(from + " holds nothing to write; " + path + " was not written");
+    return 1;
+  }
+  std::string why;
+  if (qs::WriteFileReplacing(path, data, size, &why)) return 0;
+  Error("cannot write " + path + ": " + why);
+  return 1;
 }
 
 }  // namespace
@@ -38,7 +69,8 @@ int ResaveCommand(const std::vector<std::string>& args) {
   if (args.size() != 2) return kUsageError;
   Library library;
   if (!Load(library, args[0])) return 1;
-  return WriteWholeFile(Path(args[1]), library.SaveSyx()) == 0 ? 0 : 1;
+  const std::vector<std::uint8_t> bytes = library.SaveSyx();
+  return Save(args[1], bytes.data(), bytes.size(), args[0]);
 }
 
 int NamesCommand(const std::vector<std::string>& args) {
@@ -46,7 +78,7 @@ int NamesCommand(const std::vector<std::string>& args) {
   Library library;
   if (!Load(library, args[1])) return 1;
   const std::string text = args[0] == "programs" ? library.SaveProgName() : library.SaveMixName();
-  return WriteWholeFile(Path(args[2]), text) == 0 ? 0 : 1;
+  return Save(args[2], text.data(), text.size(), args[1]);
 }
 
 int ShowCommand(const std::vector<std::string>& args) {

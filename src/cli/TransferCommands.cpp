@@ -1,18 +1,15 @@
 #include "cli/TransferCommands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <ostream>
 
 #include "app/link/Connection.h"
+#include "library/core/FileAccess.h"
 #include "transfer/core/BankTransfer.h"
 #include "transfer/core/GetBank.h"
 #include "transfer/core/TransferEngine.h"
@@ -66,50 +63,114 @@ Args Parse(const std::vector<std::string>& args, bool getting) {
   return a;
 }
 
-bool ValidRange(const std::optional<std::string>& range) {
+// A range that names no slot, or one the instrument does not have, is refused before
+// anything is sent: a backup of "--programs 5-3" would be empty.
+std::string RangeError(const char* option, const std::optional<std::string>& range, int last) {
+  if (!range) return {};
   SlotSelection s;
-  return !range || GetBank(s, *range, {}) >= 0;
+  std::string why;
+  if (ParseSlotRange(*range, last, &s, &why)) return {};
+  return std::string("bad ") + option + " range \"" + *range + "\": " + why +
+         ". Give slots from 0 to " + std::to_string(last) +
+         " as N, N-M or N- (N to the last), separated by ;\n" + kRangeSyntaxText;
 }
 
 int Open(Connection& link, const std::string& port, std::ostream& err) {
   link.SetTransmissionErrorHandler([&err] { err << kTransmissionErrorLine << std::endl; });
   if (link.ChangeConnectionType(port) != 0) {
-    err << "cannot open port " << port << std::endl;
+    const std::string why = link.LastError();
+    err << "cannot open port " << port << (why.empty() ? "" : ": " + why) << std::endl;
     return -1;
   }
   return 0;
 }
 
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  // Written to a new file of its own beside the target and renamed, so that a failed
-  // write leaves an older file whole and no file of the user's is ever overwritten.
-  std::string tmp = path + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return false;
-  const mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += std::size_t(n);
+// Ctrl-C or a termination during a get: the first ends the transfer after its
+// current step, so that what arrived is kept; a second ends the program at once,
+// removing a file half written.
+std::atomic<bool> g_cancel{false};
+volatile sig_atomic_t g_signal = 0;
+
+void OnSignal(int sig) {
+  if (g_signal != 0) {
+    const char* tmp = PendingTemporaryFile();
+    if (*tmp) unlink(tmp);
+    _exit(128 + sig);
   }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());  // a full disk leaves no half-written file behind
-    return false;
+  g_signal = sig;
+  g_cancel.store(true);
+}
+
+class SignalsCancel {
+ public:
+  SignalsCancel() {
+    g_cancel = false;
+    g_signal = 0;
+    struct sigaction sa{};
+    sa.sa_handler = &OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
   }
-  return true;
+  ~SignalsCancel() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+
+ private:
+  struct sigaction oldInt_{}, oldTerm_{};
+};
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What arrived goes beside the asked file as OUT.partial, or, when that folder
+// cannot be written, to a new file of its own in the temporary folder.
+void KeepWhatArrived(const std::string& file, const std::vector<std::uint8_t>& bytes,
+                     std::ostream& err) {
+  const std::string partial = file + ".partial";
+  std::string why;
+  if (WriteFileReplacing(partial, bytes.data(), bytes.size(), &why)) {
+    err << "received records kept in " << partial << std::endl;
+    return;
+  }
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string made;
+  for (const std::string& folder : {std::string(tmpdir && *tmpdir ? tmpdir : "/tmp"), std::string("/tmp")}) {
+    if (WriteNewFile(folder, BaseName(file) + ".partial-", ".syx", bytes.data(), bytes.size(),
+                     &made, &why)) {
+      err << "cannot write " << partial << "; received records kept in " << made << std::endl;
+      return;
+    }
+  }
+  err << "received records could not be kept anywhere: " << why << std::endl;
+}
+
+bool ReportRead(ReadResult r, const std::string& path, const std::string& why, std::ostream& err) {
+  switch (r) {
+    case ReadResult::kOk:
+      return true;
+    case ReadResult::kFolder:
+      err << path << " is a folder, not a bank file" << std::endl;
+      break;
+    case ReadResult::kTooLarge:
+      err << "The file is too large to be a bank file\n" << path << std::endl;
+      break;
+    case ReadResult::kCannotRead:
+      err << "cannot read " << path << ": " << why << std::endl;
+      break;
+  }
+  return false;
 }
 
 }  // namespace
 
 int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Args a = Parse(args, true);
-  if (a.error.empty() && !(ValidRange(a.get.programs) && ValidRange(a.get.mixes)))
-    a.error = std::string("bad range. ") + kRangeSyntaxText;
+  if (a.error.empty()) a.error = RangeError("program", a.get.programs, kUserPrograms - 1);
+  if (a.error.empty()) a.error = RangeError("mix", a.get.mixes, kUserMixes - 1);
   if (!a.error.empty()) {
     err << "tonaric-cli: " << a.error << std::endl;
     return 2;
@@ -117,18 +178,27 @@ int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   Connection link;
   if (Open(link, a.port, err) != 0) return 1;
   MemoryLibrary lib;
-  int result = GetBankFromQS(link, a.get, lib, out);
+  int result;
+  {
+    SignalsCancel signals;
+    result = GetBankFromQS(link, a.get, lib, out, &g_cancel);
+  }
+  const int status = g_signal != 0 && result != kResultOK ? 128 + g_signal : 1;
+  const bool any = !lib.programs.empty() || !lib.mixes.empty() || !lib.globals.empty();
+  if (!any) {
+    if (result == kResultOK) err << "nothing was received; " << a.file << " was not written" << std::endl;
+    return result == kResultOK ? 1 : status;
+  }
+  const std::vector<std::uint8_t> bytes = BankFileFromLibrary(lib);
+  if (result == kResultOK) {
+    std::string why;
+    if (WriteFileReplacing(a.file, bytes.data(), bytes.size(), &why)) return 0;
+    err << "cannot write " << a.file << ": " << why << std::endl;
+  }
   // What came before a failure is kept, but beside the file: an older backup under
   // the asked name is not replaced by a partial one.
-  const std::string path = result == kResultOK ? a.file : a.file + ".partial";
-  if (result == kResultOK || !lib.programs.empty() || !lib.mixes.empty() || !lib.globals.empty()) {
-    if (!WriteFile(path, BankFileFromLibrary(lib))) {
-      err << "cannot write " << path << std::endl;
-      return 1;
-    }
-    if (result != kResultOK) err << "received records kept in " << path << std::endl;
-  }
-  return result == kResultOK ? 0 : 1;
+  KeepWhatArrived(a.file, bytes, err);
+  return status;
 }
 
 int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -137,17 +207,19 @@ int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "tonaric-cli: " << a.error << std::endl;
     return 2;
   }
-  std::ifstream f(a.file, std::ios::binary);
-  if (!f) {
-    err << "cannot read " << a.file << std::endl;
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!ReportRead(ReadWholeFile(a.file, kMaxBankFileBytes, &bytes, &why), a.file, why, err))
+    return 1;
+  MemoryLibrary lib = LibraryFromBankFile(bytes);
+  if (lib.programs.empty() && lib.mixes.empty() && lib.globals.empty()) {
+    err << a.file << " holds no QS records; nothing was sent" << std::endl;
     return 1;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
-                                  std::istreambuf_iterator<char>());
-  MemoryLibrary lib = LibraryFromBankFile(bytes);
   Connection link;
   if (Open(link, a.port, err) != 0) return 1;
   int result = SendBankToQS(link, lib, out);
+  if (result != kResultOK && !link.LastError().empty()) err << link.LastError() << std::endl;
   return result == kResultOK ? 0 : 1;
 }
 

@@ -12,7 +12,9 @@ inline constexpr const char* kGetUsage =
 inline constexpr const char* kSendUsage = "--port NAME IN";
 
 // args are the words after the subcommand. 0 on "Result : OK"; 1 on "Result : Error"
-// (or when the port or a file cannot be opened); 2 on a usage error.
+// (or when the port or a file cannot be opened, or there is nothing to write); 2 on a
+// usage error (a range that names no slot or one outside the bank too); 128 + the
+// signal when a get was interrupted (what arrived is kept in OUT.partial).
 int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -1,10 +1,10 @@
 #include "library/BankFileIO.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/Alert.h"
 #include "library/Library.h"
+#include "library/core/FileAccess.h"
 
 QString CannotReadText(const QString& path) {
   return QString("Cannot read the file\n%1").arg(path);
@@ -19,38 +19,27 @@ QString TooLargeText(const QString& path) {
 }
 
 int LoadSyxFile(Library& library, const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    ShowAlert(CannotReadText(path));
-    return -1;
+  std::vector<std::uint8_t> bytes;
+  // At most the limit and one byte: a FIFO or /dev/zero never fills the memory.
+  switch (qs::ReadWholeFile(QFile::encodeName(path).toStdString(), qs::kMaxBankFileBytes, &bytes)) {
+    case qs::ReadResult::kOk:
+      break;
+    case qs::ReadResult::kTooLarge:
+      ShowAlert(TooLargeText(path));
+      return -1;
+    default:
+      ShowAlert(CannotReadText(path));
+      return -1;
   }
-  if (file.size() > kMaxBankFileSize) {
-    ShowAlert(TooLargeText(path));
-    return -1;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    ShowAlert(CannotReadText(path));
-    return -1;
-  }
-  library.LoadSyx(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                  std::size_t(bytes.size()));
+  library.LoadSyx(bytes.data(), bytes.size());
   return 0;
 }
 
 namespace {
 int Write(const QString& path, const char* data, qint64 size) {
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = file.write(data, size) == size;
-  // QSaveFile::commit() does not look at errors of its final flush: a short file
-  // still in the write buffer would replace the old one, empty, on a full disk.
-  if (ok) ok = file.flush();
-  if (ok)
-    ok = file.commit();
-  else
-    file.cancelWriting();
-  if (!ok) {
+  // A new file renamed onto the target once it is whole; a link is followed, the
+  // target's permissions are kept, a FIFO or device is written in place.
+  if (!qs::WriteFileReplacing(QFile::encodeName(path).toStdString(), data, std::size_t(size))) {
     ShowAlert(CannotWriteText(path));
     return -1;
   }

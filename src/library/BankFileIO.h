@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "library/core/FileAccess.h"
+
 class Library;
 
 // Appends the bank file's records to the library. 0 on success, -1 (with an alert)
@@ -15,7 +17,7 @@ int LoadSyxFile(Library& library, const QString& path);
 
 // Far more than any library (a standard bank file is under 70 KB); what is larger is
 // not read into memory.
-inline constexpr qint64 kMaxBankFileSize = qint64(64) << 20;
+inline constexpr qint64 kMaxBankFileSize = qint64(qs::kMaxBankFileBytes);
 
 // Writes bytes to path. 0 on success, -1 (with an alert) on failure.
 int WriteWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes);

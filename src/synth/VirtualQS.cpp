@@ -1,5 +1,7 @@
 #include "synth/VirtualQS.h"
 
+#include "library/core/FileAccess.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -189,10 +191,9 @@ int VirtualQS::LoadBank(const std::uint8_t* data, std::size_t len) {
 }
 
 bool VirtualQS::LoadBankFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> data;
+  // A folder, an endless FIFO or /dev/zero is refused, not read into memory.
+  if (ReadWholeFile(path, kMaxBankFileBytes, &data) != ReadResult::kOk) return false;
   return LoadBank(data.data(), data.size()) > 0;
 }
 

@@ -128,6 +128,14 @@ TEST_F(CliTransfer, ErrorsGiveNonZeroExits) {
       {"get", {out}, 2, "--port is required"},
       {"get", {"--port", Port()}, 2, "a file is required"},
       {"get", {"--port", Port(), "--programs", "1-4x", out}, 2, "Try this 1-45;48-."},
+      // A range that names nothing or slots the bank does not have is refused before
+      // anything is sent, with the valid form.
+      {"get", {"--port", Port(), "--programs", "", out}, 2, "no slot is named"},
+      {"get", {"--port", Port(), "--programs", "5-3", out}, 2, "runs backwards"},
+      {"get", {"--port", Port(), "--programs", "128", out}, 2, "from 0 to 127"},
+      {"get", {"--port", Port(), "--programs", "200-300", out}, 2, "from 0 to 127"},
+      {"get", {"--port", Port(), "--mixes", "95-100", out}, 2, "from 0 to 99"},
+      {"get", {"--port", Port(), "--mixes", "1 2", out}, 2, "N, N-M or N-"},
       {"get", {"--port", Port(), "--bogus", out}, 2, "unknown option"},
       {"send", {"--port", Port(), File("missing.syx").string()}, 1, "cannot read"},
       {"get", {"--port", (dir_ / "no-such-port").string(), out}, 1, "cannot open port"},
@@ -138,6 +146,26 @@ TEST_F(CliTransfer, ErrorsGiveNonZeroExits) {
     EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
     EXPECT_FALSE(fs::exists(out));
   }
+  std::lock_guard<std::mutex> lock(mutex_);
+  EXPECT_EQ(synth_.requestCount, 0);
+}
+
+TEST_F(CliTransfer, AGetThatCannotWriteItsFileKeepsWhatArrivedAndSaysWhere) {
+  // Neither OUT's folder nor OUT.partial can be written: a new file in the temporary
+  // folder holds what arrived.
+  ASSERT_EQ(setenv("TMPDIR", dir_.c_str(), 1), 0);
+  const fs::path out = dir_ / "no" / "such" / "folder" / "out.syx";
+  EXPECT_EQ(Run("get", {"--port", Port(), "--programs", "0-2", "--global", out.string()}), 1);
+  unsetenv("TMPDIR");
+  EXPECT_NE(err_.str().find("cannot write " + out.string()), std::string::npos) << err_.str();
+  fs::path kept;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().filename().string().rfind("out.syx.partial-", 0) == 0) kept = e.path();
+  ASSERT_FALSE(kept.empty()) << err_.str();
+  EXPECT_NE(err_.str().find("received records kept in " + kept.string()), std::string::npos);
+  qs::MemoryLibrary got = qs::LibraryFromBankFile(ReadAll(kept));
+  EXPECT_EQ(got.programs.size(), 3u);
+  EXPECT_EQ(got.globals.size(), 1u);
 }
 
 TEST_F(CliTransfer, AFailedGetKeepsAnOlderBackupAndSavesWhatCame) {

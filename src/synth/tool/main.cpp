@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "library/core/FileAccess.h"
 #include "synth/tool/MidiServer.h"
 #include "synth/tool/SerialServer.h"
 #include "synth/tool/ServedSynth.h"
@@ -76,10 +77,27 @@ int main(int argc, char** argv) {
     if (!qs::ParseFault(fault.substr(0, at), &kind)) return Usage();
   }
 
+  std::vector<std::uint8_t> bankBytes;
+  if (!bank.empty()) {
+    std::string why;
+    switch (qs::ReadWholeFile(bank, qs::kMaxBankFileBytes, &bankBytes, &why)) {
+      case qs::ReadResult::kOk:
+        break;
+      case qs::ReadResult::kFolder:
+        std::cerr << "virtual-qs: " << bank << " is a folder, not a bank file\n";
+        return 1;
+      case qs::ReadResult::kTooLarge:
+        std::cerr << "virtual-qs: " << bank << " is too large to be a bank file\n";
+        return 1;
+      case qs::ReadResult::kCannotRead:
+        std::cerr << "virtual-qs: cannot read the bank file " << bank << ": " << why << "\n";
+        return 1;
+    }
+  }
   qs::ServedSynth synth([](const std::string& line) { std::cout << line << std::endl; });
   bool bankOk = true;
   synth.With([&](qs::VirtualQS& s) {
-    if (!bank.empty()) bankOk = s.LoadBankFile(bank);
+    if (!bank.empty()) bankOk = s.LoadBank(bankBytes.data(), bankBytes.size()) > 0;
     s.options.pace = pace;
     s.options.bitRate = serial ? qs::kSerialBitRate : qs::kMidiBitRate;
     s.options.fault = kind;
@@ -87,7 +105,7 @@ int main(int argc, char** argv) {
     if (lateMs >= 0) s.options.lateDelay = std::chrono::milliseconds(lateMs);
   });
   if (!bankOk) {
-    std::cerr << "virtual-qs: cannot read the bank file " << bank << "\n";
+    std::cerr << "virtual-qs: " << bank << " holds no QS records\n";
     return 1;
   }
 

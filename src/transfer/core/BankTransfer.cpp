@@ -63,18 +63,19 @@ int Finish(MemoryLibrary& lib, int result, std::ostream& progress) {
 }  // namespace
 
 int GetBankFromQS(SynthLink& link, const GetOptions& options, MemoryLibrary& into,
-                  std::ostream& progress) {
-  std::atomic<bool> cancel{false};
-  TransferEngine engine(link, into, cancel);
+                  std::ostream& progress, const std::atomic<bool>* cancel) {
+  const std::atomic<bool> never{false};
+  TransferEngine engine(link, into, cancel ? *cancel : never);
   into.ranges = {options.programs.value_or(""), options.mixes.value_or(""), options.global};
   ReportProgress(into, progress);
   int result = engine.GettingThread(options.Ranged() ? kChoiceSelected : kChoiceAll);
   return Finish(into, result, progress);
 }
 
-int SendBankToQS(SynthLink& link, MemoryLibrary& library, std::ostream& progress) {
-  std::atomic<bool> cancel{false};
-  TransferEngine engine(link, library, cancel);
+int SendBankToQS(SynthLink& link, MemoryLibrary& library, std::ostream& progress,
+                 const std::atomic<bool>* cancel) {
+  const std::atomic<bool> never{false};
+  TransferEngine engine(link, library, cancel ? *cancel : never);
   ReportProgress(library, progress);
   int result = engine.SendingThread(kChoiceAll);
   return Finish(library, result, progress);

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-bank transfers without a window, for tonaric-cli and scripts: get slots into
 // a bank file, send a bank file. Standard library only.
+#include <atomic>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -27,9 +28,12 @@ MemoryLibrary LibraryFromBankFile(const std::vector<std::uint8_t>& file);
 std::vector<std::uint8_t> BankFileFromLibrary(const MemoryLibrary& library);
 
 // Runs one transfer on the calling thread, writing "Progress n/max" lines (carriage
-// return separated) and the result line to progress. Returns the result code.
+// return separated) and the result line to progress. Returns the result code; a
+// cancel flag that becomes true (a signal handler may set it) ends it after the step
+// under way, as kResultCanceled.
 int GetBankFromQS(SynthLink& link, const GetOptions& options, MemoryLibrary& into,
-                  std::ostream& progress);
-int SendBankToQS(SynthLink& link, MemoryLibrary& library, std::ostream& progress);
+                  std::ostream& progress, const std::atomic<bool>* cancel = nullptr);
+int SendBankToQS(SynthLink& link, MemoryLibrary& library, std::ostream& progress,
+                 const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qs

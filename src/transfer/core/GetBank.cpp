@@ -1,5 +1,8 @@
 #include "transfer/core/GetBank.h"
 
+#include <algorithm>
+#include <string>
+
 namespace qs {
 
 namespace {
@@ -56,6 +59,63 @@ int GetBank(SlotSelection& selection, std::string_view text, const AlertCallback
   }
   r.CloseElement();
   return r.count;
+}
+
+bool ParseSlotRange(std::string_view text, int last, SlotSelection* selection, std::string* why) {
+  last = std::clamp(last, 0, kLastSlot);
+  SlotSelection marks{};
+  int marked = 0;
+  std::size_t i = 0;
+  auto fail = [&](const std::string& what) {
+    if (why) *why = what;
+    return false;
+  };
+  auto blanks = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  auto digit = [&] { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  // A number at i: 1 when read into *n, 0 when there is none, -1 when above last.
+  auto number = [&](int* n) {
+    blanks();
+    if (!digit()) return 0;
+    long v = 0;
+    while (digit()) {
+      v = v * 10 + (text[i++] - '0');
+      if (v > last) return -1;
+    }
+    *n = int(v);
+    return 1;
+  };
+  const std::string outOfRange = "slot numbers go from 0 to " + std::to_string(last);
+  for (;;) {
+    blanks();
+    if (i >= text.size()) break;
+    if (text[i] == ';') {
+      ++i;
+      continue;
+    }
+    int from = 0, to = 0;
+    const int first = number(&from);
+    if (first < 0) return fail(outOfRange);
+    if (first == 0) return fail("a slot number is missing");
+    to = from;
+    blanks();
+    if (i < text.size() && text[i] == '-') {
+      ++i;
+      const int second = number(&to);
+      if (second < 0) return fail(outOfRange);
+      if (second == 0) to = last;
+      if (to < from) return fail("the range runs backwards");
+      blanks();
+    }
+    if (i < text.size() && text[i] != ';')
+      return fail(std::string("unexpected '") + text[i] + "'");
+    for (int s = from; s <= to; ++s) marks[std::size_t(s)] = true;
+    marked += to - from + 1;
+  }
+  if (marked == 0) return fail("no slot is named");
+  *selection = marks;
+  return true;
 }
 
 int CountSelected(const SlotSelection& selection, int limit) {

@@ -23,6 +23,13 @@ using AlertCallback = std::function<void(const std::string&)>;
 // Numbers above 127 are held at 127. A reversed range ("45-1") marks nothing.
 int GetBank(SlotSelection& selection, std::string_view text, const AlertCallback& alert);
 
+// The strict reading for a range typed on a command line: elements separated by ";",
+// each a slot "N", a range "N-M" with N <= M, or "N-" (N to last); blanks are
+// ignored and empty elements allowed, but every number lies in 0..last and at least
+// one slot is named. Sets *selection and returns true; false (selection untouched,
+// *why saying what is wrong) for anything else.
+bool ParseSlotRange(std::string_view text, int last, SlotSelection* selection, std::string* why);
+
 // Number of flags set among the first `limit` slots.
 int CountSelected(const SlotSelection& selection, int limit = kBankSlots);
 

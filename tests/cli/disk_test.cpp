@@ -1,0 +1,282 @@
+// tonaric-cli and virtual-qs on awkward files, run as programs: inputs that hold no
+// bank, never end or are folders; targets that are FIFOs, links or private files;
+// names that are not UTF-8; a get interrupted by Ctrl-C.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "library/LibraryFixture.h"
+#include "link/PtyServer.h"
+#include "transfer/core/BankTransfer.h"
+
+using namespace fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Disk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tonaric-disk-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  static void Write(const std::string& path, const Bytes& b) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  }
+  static Bytes Read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+  // A shell command line; "cli" and "vqs" name the two programs.
+  Ran Sh(const std::string& line) const {
+    const std::string err = Path(".stderr");
+    const std::string cmd = "cli=" + Quote(TONARIC_CLI) + "; vqs=" + Quote(VIRTUAL_QS) + "; " +
+                            line + " 2>" + Quote(err);
+    FILE* p = popen(cmd.c_str(), "r");
+    Ran r{-1, {}, {}};
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const Bytes e = Read(err);
+    r.err.assign(e.begin(), e.end());
+    fs::remove(err);
+    return r;
+  }
+  // What is in the folder besides the named files.
+  std::vector<std::string> Others(std::initializer_list<std::string> known) const {
+    std::vector<std::string> others;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+  }
+
+  std::string dir;
+};
+
+Bytes Bank() {
+  return Concat({ProgramDump(0, Program(1, "Piano")), EffectDump(0, Effect(2, "Hall")),
+                 MixDump(0, Mix(4, "Split")), GlobalDump(Global(6))});
+}
+
+TEST_F(Disk, NothingToWriteLeavesTheTargetAsItWas) {
+  const std::string backup = Path("backup.syx");
+  Write(backup, Bank());
+  Bytes noise(5000);
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = std::uint8_t((i * 37) & 0x7F);
+  Write(Path("random.bin"), noise);
+  Write(Path("empty.syx"), {});
+  for (const std::string& in : {Path("random.bin"), Path("empty.syx"), std::string("/dev/null")}) {
+    SCOPED_TRACE(in);
+    const Ran r = Sh("$cli resave " + Quote(in) + " " + Quote(backup));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("nothing to write"), std::string::npos) << r.err;
+    EXPECT_EQ(Read(backup), Bank());
+    EXPECT_NE(Sh("$cli names programs " + Quote(in) + " " + Quote(backup)).status, 0);
+    EXPECT_EQ(Read(backup), Bank());
+  }
+}
+
+TEST_F(Disk, SavesWriteThroughFifosAndLinksAndKeepPermissions) {
+  const std::string in = Path("in.syx");
+  Write(in, Bank());
+  const Ran once = Sh("$cli resave " + Quote(in) + " /dev/stdout");
+  ASSERT_EQ(once.status, 0) << once.err;
+  const Bytes saved(once.out.begin(), once.out.end());
+  ASSERT_FALSE(saved.empty());
+
+  // A FIFO stays a FIFO, and the reader at its other end gets the bank.
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Ran piped = Sh("cat " + Quote(fifo) + " > " + Quote(Path("got.syx")) + " & $cli resave " +
+                       Quote(in) + " " + Quote(fifo) + "; s=$?; wait; exit $s");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(Read(Path("got.syx")), saved);
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A link is followed: it stays a link and its target gets the bank.
+  Write(Path("real.syx"), {0xF0, 0xF7});
+  fs::create_symlink("real.syx", Path("link.syx"));
+  EXPECT_EQ(Sh("$cli resave " + Quote(in) + " " + Quote(Path("link.syx"))).status, 0);
+  EXPECT_TRUE(fs::is_symlink(Path("link.syx")));
+  EXPECT_EQ(Read(Path("real.syx")), saved);
+
+  // A private backup stays private.
+  Write(Path("private.syx"), {0xF0, 0xF7});
+  ASSERT_EQ(chmod(Path("private.syx").c_str(), 0600), 0);
+  EXPECT_EQ(Sh("$cli resave " + Quote(in) + " " + Quote(Path("private.syx"))).status, 0);
+  ASSERT_EQ(stat(Path("private.syx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(Read(Path("private.syx")), saved);
+  EXPECT_EQ(Others({"in.syx", "pipe", "got.syx", "real.syx", "link.syx", "private.syx"}),
+            std::vector<std::string>{});
+}
+
+TEST_F(Disk, EndlessInputsAndFoldersAreRefusedClearly) {
+  // Under a memory limit of 1 GB an input read whole would end in bad_alloc.
+  const std::string limit = kUnderAddressSanitizer ? "" : "ulimit -v 1048576; ";
+  const std::string folder = Path("folder");
+  fs::create_directory(folder);
+  const struct {
+    std::string line;
+    const char* says;
+  } cases[] = {
+      {"$cli list /dev/zero", "too large"},
+      {"$cli show /dev/zero program 0", "too large"},
+      {"$cli resave /dev/urandom " + Quote(Path("out.syx")), "too large"},
+      {"$cli send --port /dev/null /dev/zero", "too large"},
+      {"$vqs --serial --bank /dev/zero", "too large"},
+      {"$cli list " + Quote(folder), "is a folder"},
+      {"$cli send --port /dev/null " + Quote(folder), "is a folder"},
+      {"$vqs --serial --bank " + Quote(folder), "is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Ran r = Sh(limit + c.line);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(Path("out.syx")));
+}
+
+TEST_F(Disk, NamesThatAreNotUtf8PassThroughUnchanged) {
+  const std::string latin1 = Path("banque \xe9t\xe9.syx");  // Latin-1 "banque été"
+  const std::string odd = Path("\xff\xfe.syx");
+  Write(latin1, Bank());
+  const Ran listed = Sh("LC_ALL=C.UTF-8 $cli list " + Quote(latin1));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("Program : 1"), std::string::npos);
+  EXPECT_EQ(Sh("$cli show " + Quote(latin1) + " mix 0").status, 0);
+  EXPECT_EQ(Sh("$cli resave " + Quote(latin1) + " " + Quote(odd)).status, 0);
+  EXPECT_EQ(qs::LibraryFromBankFile(Read(odd)).programs.size(), 1u);
+  // An error names the file by its own bytes, not by replacement characters.
+  const Ran missing = Sh("$cli list " + Quote(Path("absent \xe9.syx")));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("absent \xe9.syx"), std::string::npos) << missing.err;
+}
+
+// tonaric-cli get as a process of its own, its standard output read as it comes.
+class GetProcess {
+ public:
+  explicit GetProcess(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv;
+      std::string path = TONARIC_CLI, get = "get";
+      argv.push_back(path.data());
+      argv.push_back(get.data());
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    fd_ = out[0];
+  }
+  ~GetProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  // Reads until the output holds text; false when it does not within 10 s.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 1000 && out_.find(text) == std::string::npos; ++i) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      char buf[256];
+      const ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) return false;
+      out_.append(buf, std::size_t(n));
+    }
+    return out_.find(text) != std::string::npos;
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+  // The exit status, or -1 when it did not exit by itself.
+  int Wait() {
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string out_;
+};
+
+TEST_F(Disk, AnInterruptedGetKeepsWhatArrivedAndLeavesNoTemporaryFile) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    qs::PtyServer pty;
+    ASSERT_TRUE(pty.ok());
+    pty.synth().With([](qs::VirtualQS& s) {
+      s.options.pace = 1;  // some 0.1 s a program step
+      s.options.bitRate = qs::kSerialBitRate;
+    });
+    pty.Start();
+    const std::string out = Path("bank.syx");
+    GetProcess get({"--port", pty.path(), out});
+    ASSERT_TRUE(get.WaitFor("Progress 3/229"));
+    get.Signal(sig);
+    EXPECT_EQ(get.Wait(), 128 + sig);
+    EXPECT_FALSE(fs::exists(out));
+    const qs::MemoryLibrary kept = qs::LibraryFromBankFile(Read(out + ".partial"));
+    EXPECT_GE(kept.programs.size(), 3u);
+    EXPECT_EQ(Others({"bank.syx.partial"}), std::vector<std::string>{});
+    fs::remove(out + ".partial");
+  }
+}
+
+}  // namespace
