@@ -117,7 +117,7 @@ TEST(TrackingViewTest, SlidersSitSideBySideAndReportTheirPoint) {
   EXPECT_EQ(view->Slider(1)->geometry(), QRect(10, 22, 16, 94));
   EXPECT_EQ(view->Slider(11)->geometry(), QRect(230, 22, 16, 94));
   for (int i = 1; i <= 11; ++i) EXPECT_EQ(view->Slider(i)->value(), 9 * i);
-  EXPECT_EQ(view->InputMenu()->text(), "Controler D");
+  EXPECT_EQ(view->InputMenu()->text(), "Controller D");
 
   QSignalSpy moved(view, &TrackingView::PointMoved);
   QSignalSpy chosen(view, &TrackingView::InputChosen);
