@@ -2,10 +2,13 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <utility>
 
 LabeledMenu::LabeledMenu(const QString& label, const QString& menuName, const QStringList& items,
-                         int divider, QWidget* parent)
-    : QWidget(parent), label_(new QLabel(label, this)), field_(new MenuField(menuName, items, this)) {
+                         int divider, QWidget* parent, std::vector<MenuGroup> groups)
+    : QWidget(parent),
+      label_(new QLabel(label, this)),
+      field_(new MenuField(menuName, items, std::move(groups), this)) {
   divider_ = divider >= 0 ? divider
                           : (label.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(label) + 6);
   label_->setVisible(!label.isEmpty());

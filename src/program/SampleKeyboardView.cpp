@@ -10,7 +10,9 @@
 
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
+#include "controls/NoteMenu.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/ADSRView.h"
@@ -92,7 +94,7 @@ constexpr Text kTexts[] = {
     {83, 322, "LFO"}, {83, 342, "Envelope"}, {83, 382, "Portamento Rate"},
     {287, 222, "Frequency"}, {287, 262, "Velocity"}, {287, 282, "Pitch Wheel"},
     {287, 302, "Aftertouch"}, {287, 322, "LFO"}, {287, 342, "Envelope"},
-    {492, 235, "Velocity"}, {492, 250, "Curve"}, {492, 292, "Atertouch"}, {492, 312, "LFO"},
+    {492, 235, "Velocity"}, {492, 250, "Curve"}, {492, 292, "Aftertouch"}, {492, 312, "LFO"},
     {492, 375, "Overlap"},
     {5, 447, "Sample"}, {25, 472, "Pan"}, {25, 492, "Volume"}, {150, 442, "Effect Level"},
     {60, 12, "Pitch Envelope", true}, {260, 12, "Filter Envelope", true},
@@ -220,13 +222,16 @@ void SampleKeyboardView::BuildControls() {
         const qs::Range r = qs::RangeOf(f);
         auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
         pot->SetValue(qs::ToDisplay(f, stored));
+        pot->SetValueText(FieldValueText(f));
         connect(pot, &BPot::Invoked, this,
                 [this, what = c.what](BPot* source) { emit Posted({.what = what, .source = source}); });
         controls_.emplace_back(c.what, pot);
         break;
       }
       case Kind::Menu: {
-        auto* field = new LabeledMenu(c.label, c.menuName, Items(f), c.divider, this);
+        const bool note = f.encoding == qs::Encoding::Note;
+        auto* field = new LabeledMenu(c.label, c.menuName, note ? NoteMenuItems() : Items(f), c.divider,
+                                      this, note ? NoteMenuGroups() : std::vector<MenuGroup>{});
         field->setObjectName(c.label);
         field->setGeometry(c.frame.Rect());
         field->Field()->Mark(qs::ToDisplay(f, stored));

@@ -47,4 +47,4 @@ inline void Drag(QWidget* w, QPoint from, std::initializer_list<QPoint> path) {
 // Turns a knob by dx pixels to the right and lets go.
 inline void TurnKnob(BPot* pot, int dx) { Drag(pot, QPoint(8, 8), {QPoint(8 + dx, 8)}); }
 
-inline void Choose(MenuField* menu, int index) { menu->Menu()->actions().at(index)->trigger(); }
+inline void Choose(MenuField* menu, int index) { menu->Items().at(index)->trigger(); }

@@ -166,7 +166,7 @@ std::vector<std::uint8_t> SampleKeyboardProgram() {
   for (const char* amount : {"Velocity", "Pitch Wheel", "Aftertouch", "LFO"}) set("Filter", amount, 99);
   set("Filter", "Envelope", 150);
   set("Amp", "Velocity curve", 2);
-  set("Amp", "Atertouch", 99);
+  set("Amp", "Aftertouch", 99);
   set("Amp", "LFO", 99);
   set("Amp", "High Note", 127);
   struct Envelope { const char* section; int delay, attack, decay, sustain, sustainDecay, release, level; };
