@@ -10,7 +10,10 @@
 // code and instance in the effect layout of the configuration shown; when several rows
 // share the tag, the one in use for the block's current type is taken. A control with
 // an `alternate` row shows and stores that row while the first one is not in use (the
-// six-type pitch Speed knob becomes the 8-bit Detune under "Pitch detune"). A control
+// six-type pitch Speed knob becomes the 8-bit Detune under "Pitch detune"); with
+// `storesField` it only shows the alternate and still stores through the first row
+// (configuration 4's Speed knob shows the 6-bit resonator tuning and stores the 7-bit
+// Speed, so the speed a chorus reads back is the tuning last set). A control
 // whose row is not in use for the block's type is hidden; when a TypeMenu is chosen
 // the window stores the type and the block reshapes: every control is shown or
 // hidden, given its row's range and set from the record again.
@@ -64,6 +67,7 @@ struct BlockControl {
   int divider = 0;              // menu field: width given to the label
   int value = 0;                // radio: the value it stores
   const char* alternate = nullptr;
+  bool storesField = false;  // with an alternate: store through `field`'s row always
   int min = 0, max = 0;  // knob range; both 0: the row's range
 };
 

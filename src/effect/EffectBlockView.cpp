@@ -59,6 +59,11 @@ const qs::Field* EffectBlockView::Row(const BlockControl& c) const {
   return row;
 }
 
+const qs::Field* EffectBlockView::StoreRow(const BlockControl& c) const {
+  if (c.storesField) return FindRow(effect_, layout_, spec_.code, instance_, c.field);
+  return Row(c);
+}
+
 QWidget* EffectBlockView::Control(const char* name) const {
   for (std::size_t i = 0; i < spec_.controls.size(); ++i)
     if (std::string_view(spec_.controls[i].name) == name) return controls_[i];
@@ -104,6 +109,9 @@ void EffectBlockView::AttachedToWindow() {
       case Kind::Radio: {
         auto* radio = new QRadioButton(c.label ? c.label : "", this);
         radio->setObjectName(c.name);
+        // The 55-pixel frames of the shape buttons hold "Square" only with a narrow gap
+        // between the indicator and the text.
+        radio->setStyleSheet("QRadioButton { spacing: 2px; }");
         radio->setGeometry(c.frame.Rect());
         QButtonGroup*& group = radios[c.field];
         if (!group) group = new QButtonGroup(this);

@@ -33,6 +33,9 @@ class EffectBlockView : public QWidget {
 
   // The row a control of this block edits, for the block's current type.
   const qs::Field* Row(const effect::BlockControl& control) const;
+  // The row the control's value is stored in: Row, or the first row of a control that
+  // stores its field while it shows an alternate.
+  const qs::Field* StoreRow(const effect::BlockControl& control) const;
   QWidget* Control(const char* name) const;
 
  signals:

@@ -133,7 +133,7 @@ void EffectWindow::Store(const qs::Field& row, int value) {
 
 void EffectWindow::StoreBlock(const EffectMessage& m) {
   if (!m.view || !m.control) return;
-  const qs::Field* row = m.view->Row(*m.control);
+  const qs::Field* row = m.view->StoreRow(*m.control);
   if (!row) return;
   Store(*row, m.value);
   if (m.control->kind == effect::Kind::TypeMenu) m.view->Reshape();

@@ -237,7 +237,8 @@ TEST(EffectLayout, BlockMessagesNameOneRowEach) {
   EXPECT_STREQ(FindByTag(e, Conf(2), "c2p1"_4cc, 0, "speed")->name, "Lezlie speed");
   EXPECT_EQ(FindByTag(e, Conf(3), "efeq"_4cc, 0, "loweqgain")->max, 12);
   SetDisplay(e, Row(Conf(4), "Pitch Send 1", "Type"), 2);
-  EXPECT_STREQ(FindByTag(e, Conf(4), "c4p1"_4cc, 0, "speed")->name, "Resonator tuning");
+  EXPECT_STREQ(FindByTag(e, Conf(4), "c4p1"_4cc, 0, "tuning")->name, "Resonator tuning");
+  EXPECT_STREQ(FindByTag(e, Conf(4), "c4p1"_4cc, 0, "speed")->name, "Speed");
   EXPECT_EQ(FindByTag(e, Conf(4), "c4p1"_4cc, 0, "nothing"), nullptr);
 }
 

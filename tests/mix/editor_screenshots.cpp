@@ -1,7 +1,8 @@
 // Writes pictures of the mix, global, effect and program editors, drawn offscreen, and
 // of the program editor's two pictures, into a folder:
 //   editor_screenshots DIR   ->  DIR/mix-window.png, DIR/global-window.png,
-//                                DIR/effect-window.png, DIR/drum-window.png,
+//                                DIR/effect-window.png (configuration 0),
+//                                DIR/effect-window-1.png .. -4.png, DIR/drum-window.png,
 //                                DIR/keyboard-window.png,
 //                                DIR/lfo-picture.png, DIR/vel-picture.png
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "data/Constante.h"
@@ -80,29 +82,24 @@ std::vector<std::uint8_t> SampleGlobal() {
   return global;
 }
 
-// A configuration-0 effect: a hall reverb with some of its knobs turned.
-std::vector<std::uint8_t> SampleEffect() {
+// An effect of the configuration with every block's knobs turned: the types first (a
+// stereo chorus, a stereo delay, so that every control of a block shows), then every
+// row the types use, each at its own place in its range.
+std::vector<std::uint8_t> SampleEffect(int configuration) {
   std::vector<std::uint8_t> effect(qs::kEffectSize, 0);
-  const qs::Layout& layout = qs::kEffectConfigurations[0];
-  auto set = [&](const char* section, const char* name, int v) {
-    qs::SetDisplay(effect.data(), *qs::FindByName(layout, section, name), v);
-  };
-  set("Reverb Send 1", "Type", 3);
-  set("Reverb Send 1", "Input 2", 2);
-  set("Reverb Send 1", "Balance", 99);
-  set("Reverb Send 1", "Input level", 80);
-  set("Reverb Send 1", "Predelay", 40);
-  set("Reverb Send 1", "Decay", 70);
-  set("Reverb Send 1", "Mix", 45);
-  set("Reverb Send 2", "Balance", 150);
-  set("Reverb Send 2", "Input level", 60);
-  set("Reverb Send 3", "Input 1", 1);
-  set("Reverb Send 4", "Input level", 30);
-  set("Modulation 1", "Source", 1);
-  set("Modulation 1", "Destination", 32);
-  set("Modulation 1", "Level", 150);
-  set("Modulation 2", "Source", 7);
-  set("Modulation 2", "Level", 60);
+  qs::EcrireNomEffect(effect.data(), "Hall Verb");
+  qs::SetEffectConfiguration(effect.data(), configuration);
+  const qs::Layout& layout = qs::kEffectConfigurations[configuration];
+  for (const qs::Field& f : layout.fields)
+    if (std::string_view(f.name) == "Type")
+      qs::SetDisplay(effect.data(), f, std::string_view(f.section).starts_with("Reverb") ? 3 : 1);
+  int k = 0;
+  for (const qs::Field& f : layout.fields) {
+    const std::string_view name = f.name, section = f.section;
+    if (section == "Effect" || name == "Type" || !qs::InUse(effect.data(), layout, f)) continue;
+    const qs::Range r = qs::RangeOf(f);
+    qs::SetDisplay(effect.data(), f, r.min + (37 * ++k + 11) % (r.max - r.min + 1));
+  }
   return effect;
 }
 
@@ -234,18 +231,23 @@ int main(int argc, char** argv) {
   mixWindow.setWindowTitle("Stage Mix");
   GlobalWindow globalWindow(nullptr, global.data());
   globalWindow.setWindowTitle("Global 1");
-  std::vector<std::uint8_t> effect = SampleEffect();
-  EffectWindow effectWindow(nullptr, effect.data(), QPoint(100, 100), "Hall Verb");
   std::vector<std::uint8_t> program = SampleDrumProgram();
   ProgramWindow drumWindow(nullptr, program.data() + qs::ProgramSoundOffset(1), 1, "Rock Kit [2]");
   std::vector<std::uint8_t> piano = SampleKeyboardProgram();
   ProgramWindow keyboardWindow(nullptr, piano.data() + qs::ProgramSoundOffset(0), 0, "Grand Pno [1]");
-  const bool ok = Save(mixWindow, dir.filePath("mix-window.png")) &&
-                  Save(globalWindow, dir.filePath("global-window.png")) &&
-                  Save(effectWindow, dir.filePath("effect-window.png")) &&
-                  Save(drumWindow, dir.filePath("drum-window.png")) &&
-                  Save(keyboardWindow, dir.filePath("keyboard-window.png")) &&
-                  SaveImage(GetBitmap("lfo"), dir.filePath("lfo-picture.png")) &&
-                  SaveImage(GetBitmap("vel"), dir.filePath("vel-picture.png"));
+  bool ok = Save(mixWindow, dir.filePath("mix-window.png")) &&
+            Save(globalWindow, dir.filePath("global-window.png")) &&
+            Save(drumWindow, dir.filePath("drum-window.png")) &&
+            Save(keyboardWindow, dir.filePath("keyboard-window.png")) &&
+            SaveImage(GetBitmap("lfo"), dir.filePath("lfo-picture.png")) &&
+            SaveImage(GetBitmap("vel"), dir.filePath("vel-picture.png"));
+  // effect-window.png shows configuration 0, effect-window-N.png configuration N.
+  for (int c = 0; c < qs::kEffectConfigurationCount && ok; ++c) {
+    std::vector<std::uint8_t> effect = SampleEffect(c);
+    EffectWindow effectWindow(nullptr, effect.data(), QPoint(100, 100), "Hall Verb");
+    effectWindow.setAttribute(Qt::WA_DeleteOnClose, false);
+    ok = Save(effectWindow, dir.filePath(c == 0 ? QString("effect-window.png")
+                                                : QString("effect-window-%1.png").arg(c)));
+  }
   return ok ? 0 : 1;
 }

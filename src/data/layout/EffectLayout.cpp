@@ -252,7 +252,8 @@ constexpr Field kReverb4Conf1[] = {Knob("Input level", "input_level", {38, 1, 7}
 constexpr Field kPitch1Conf4[] = {
     Menu("Type", "type", {9, 2, 2}, kPitch3Labels),
     Knob("Speed", "speed", {9, 5, 7}, 99, Types({0, 1})),
-    Knob("Resonator tuning", "speed", {9, 5, 6}, 60, Types({2})),
+    // The Speed knob shows the tuning for type 2 and stores the 7-bit Speed whatever the type.
+    Knob("Resonator tuning", "tuning", {9, 5, 6}, 60, Types({2})),
     ShapeField({10, 4, 1}, Types({0, 1})),
     Knob("Depth", "depth", {10, 5, 7}, 99),  // the resonator decay for type 2
     Knob("Feedback", "feedback", {11, 4, 7}, 99, Types({0, 1})),

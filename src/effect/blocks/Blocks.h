@@ -1,7 +1,7 @@
 #pragma once
 // Every block view of the effect window, one BlockSpec per view class, each defined in
-// the file of its kind (ReverbBlocks.cpp, ...). Blocks still to be built are plain
-// placeholders that name the block (Placeholders.cpp).
+// the file of its kind (PitchBlocks.cpp, DelayBlocks.cpp, ReverbBlocks.cpp,
+// LezlieBlocks.cpp, OverdriveBlocks.cpp).
 #include <span>
 
 #include "effect/BlockSpec.h"
