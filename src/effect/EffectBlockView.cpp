@@ -185,13 +185,27 @@ void EffectBlockView::Post(const BlockControl& c, QObject* source, int value) {
                             .value = value, .view = this, .control = &c});
 }
 
+namespace {
+
+bool Drawn(const effect::BlockLabel& l, int type) { return l.typeMask == 0 || (l.typeMask >> type) & 1u; }
+
+}  // namespace
+
+QStringList EffectBlockView::DrawnLabels() const {
+  QStringList out{Title()};
+  const int type = Type();
+  for (const effect::BlockLabel& l : spec_.labels)
+    if (Drawn(l, type)) out << QString::fromLatin1(l.text);
+  return out;
+}
+
 void EffectBlockView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(Qt::black);
   p.drawText(spec_.titleAt, Title());
   const int type = Type();
   for (const effect::BlockLabel& l : spec_.labels)
-    if (l.typeMask == 0 || (l.typeMask >> type) & 1u) p.drawText(l.x, l.y, QString::fromLatin1(l.text));
+    if (Drawn(l, type)) p.drawText(l.x, l.y, QString::fromLatin1(l.text));
   p.drawLine(0, 0, 150, 0);
   p.drawLine(150, 0, 150, spec_.height);
 }

@@ -2,6 +2,7 @@
 // One block of the effect window, built from its BlockSpec (see BlockSpec.h): the
 // controls of the table, set from the record, and the labels it draws. It edits
 // nothing itself; its controls post EffectMessages and the window stores them.
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,8 @@ class EffectBlockView : public QWidget {
   // stores its field while it shows an alternate.
   const qs::Field* StoreRow(const effect::BlockControl& control) const;
   QWidget* Control(const char* name) const;
+  // The labels drawn for the block's current type, title first.
+  QStringList DrawnLabels() const;
 
  signals:
   void Posted(const EffectMessage& message);
