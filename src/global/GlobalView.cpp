@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -86,6 +88,26 @@ const qs::Field& FieldOf(const Control& c) {
   return *f;
 }
 
+QRect ButtonFrame(QAbstractButton* button, QRect frame) {
+  const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+  QStyleOptionButton o;
+  o.initFrom(button);
+  o.text = button->text();
+  o.rect = QRect(0, 0, 1000, frame.height());
+  QStyle* style = button->style();
+  const QRect text = style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &o, button);
+  frame.setWidth(std::max(frame.width(), text.left() + button->fontMetrics().horizontalAdvance(o.text) + 2));
+  const int indicator =
+      style->pixelMetric(check ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight, &o, button);
+  const int height = std::max(indicator, button->fontMetrics().height());
+  if (height > frame.height()) {
+    const int middle = frame.top() + frame.height() / 2;
+    frame.setTop(middle - height / 2);
+    frame.setHeight(height);
+  }
+  return frame;
+}
+
 bool RadioOn(const Control& c, unsigned stored) {
   const qs::Field& f = FieldOf(c);
   if (f.encoding == qs::Encoding::Channel) return qs::ChannelChoice(stored) == c.value;
@@ -160,10 +182,20 @@ void GlobalView::Build(const std::uint8_t* record) {
     if (*c.name) w->setObjectName(c.name);
     QRect r = c.frame.Rect();
     if (c.kind == Kind::Field) r.setHeight(TextControl::kHeight);
-    // Radios and check boxes may run past their frame to show their whole label.
-    if (c.kind == Kind::Radio || c.kind == Kind::Check) r.setWidth(std::max(r.width(), w->sizeHint().width()));
+    // Radios and check boxes may run past their frame as far as their label needs
+    // (no further: a channel field follows on the row), and grow about their middle
+    // to the height of their indicator and text.
+    if (c.kind == Kind::Radio || c.kind == Kind::Check) r = ButtonFrame(static_cast<QAbstractButton*>(w), r);
     w->setGeometry(r);
     if (c.kind == Kind::Box || c.kind == Kind::Plain) parents[c.name] = w;
+  }
+  // A channel field steps right of the radio it follows when that radio's label needs
+  // the room ("Channel :" in a wider font).
+  for (auto* field : findChildren<TextControl*>()) {
+    for (auto* radio : field->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+      const QRect r = radio->geometry();
+      if (r.intersects(field->geometry())) field->move(r.right() + 2, field->y());
+    }
   }
 }
 

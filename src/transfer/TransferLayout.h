@@ -1,15 +1,30 @@
 #pragma once
 // Texts and frames (left, top, right, bottom in the view) of the transfer windows'
 // controls: one row per control, read by the two views.
+#include <QFontMetricsF>
 #include <QRect>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace transfer_layout {
+
+// The frames were drawn for a 9 point font; a larger font spreads them by its ratio
+// to that one (never shrinks them), so that every text keeps its room.
+inline double Spread(const QWidget* w) {
+  QFont reference = w->font();
+  reference.setPointSizeF(9.0);
+  const double k = QFontMetricsF(w->font()).height() / QFontMetricsF(reference).height();
+  return std::max(1.0, k);
+}
+inline int Spread(int v, double k) { return int(std::lround(v * k)); }
 
 struct Row {
   const char* text;
   int left, top, right, bottom;
-  QRect Rect() const { return QRect(left, top, right - left, bottom - top); }
+  QRect Rect(double k = 1.0) const {
+    return QRect(Spread(left, k), Spread(top, k), Spread(right - left, k), Spread(bottom - top, k));
+  }
 };
 
 inline constexpr int kWindowLeft = 100, kWindowTop = 100;
@@ -41,8 +56,8 @@ inline constexpr Row kGettingCancel{"Cancel", 130, 30, 190, 60};
 
 // Sets the control's frame, widened to the control's own width when its text needs
 // more than the frame gives (fonts are wider than the ones the frames were drawn for).
-inline void Place(QWidget* w, const Row& row) {
-  QRect r = row.Rect();
+inline void Place(QWidget* w, const Row& row, double k = 1.0) {
+  QRect r = row.Rect(k);
   if (w->sizeHint().width() > r.width()) r.setWidth(w->sizeHint().width());
   w->setGeometry(r);
 }

@@ -17,9 +17,9 @@ namespace L = transfer_layout;
 namespace {
 // A label and its text field side by side, split at the divider (moved right when
 // the label needs more room).
-void PlaceTextControl(const L::Row& row, QLabel* label, QLineEdit* edit) {
-  QRect r = row.Rect();
-  const int divider = std::max(L::kTextDivider, label->sizeHint().width() + 2);
+void PlaceTextControl(const L::Row& row, QLabel* label, QLineEdit* edit, double k) {
+  QRect r = row.Rect(k);
+  const int divider = std::max(L::Spread(L::kTextDivider, k), label->sizeHint().width() + 2);
   label->setGeometry(r.left(), r.top(), divider, r.height());
   edit->setGeometry(r.left() + divider, r.top(), r.width() - divider, r.height());
 }
@@ -38,16 +38,17 @@ TransfertFromQSView::TransfertFromQSView(QWidget* parent)
       status_(new TransferStatusBar(L::kGettingStatus.text, this)),
       get_(new QPushButton(L::kGet.text, this)),
       cancel_(new QPushButton(L::kGettingCancel.text, this)) {
-  setGeometry(0, 0, L::kWidth, L::kGettingHeight);
+  const double k = L::Spread(this);
+  setGeometry(0, 0, L::Spread(L::kWidth, k), L::Spread(L::kGettingHeight, k));
   setAutoFillBackground(true);
-  L::Place(all_, L::kAllUserBank);
-  L::Place(select_, L::kSelect);
-  PlaceTextControl(L::kProgramRange, programLabel_, programText_);
-  PlaceTextControl(L::kMixRange, mixLabel_, mixText_);
-  L::Place(global_, L::kGlobal);
-  status_->setGeometry(L::kGettingStatus.Rect());
-  get_->setGeometry(L::kGet.Rect());
-  cancel_->setGeometry(L::kGettingCancel.Rect());
+  L::Place(all_, L::kAllUserBank, k);
+  L::Place(select_, L::kSelect, k);
+  PlaceTextControl(L::kProgramRange, programLabel_, programText_, k);
+  PlaceTextControl(L::kMixRange, mixLabel_, mixText_, k);
+  L::Place(global_, L::kGlobal, k);
+  status_->setGeometry(L::kGettingStatus.Rect(k));
+  get_->setGeometry(L::kGet.Rect(k));
+  cancel_->setGeometry(L::kGettingCancel.Rect(k));
   all_->setChecked(true);
 
   connect(all_, &QRadioButton::clicked, this, [this] { emit selectionChosen(false); });

@@ -28,7 +28,7 @@ TransfertQSWindow::TransfertQSWindow(bool sending, qs::TransferLibrary* library,
   workerLibrary_ = std::make_unique<qs::WorkerLibrary>(*bridge_, *library_, *this);
   move(L::kWindowLeft, L::kWindowTop);
   if (sending) {
-    setFixedSize(L::kWidth, L::kSendingHeight);
+    setFixedSize(L::Spread(L::kWidth, L::Spread(this)), L::Spread(L::kSendingHeight, L::Spread(this)));
     sendingView_ = new TransfertToQSView(this);
     setWindowTitle(L::kSendingTitle);
     connect(sendingView_, &TransfertToQSView::selectionChosen, this,
@@ -36,7 +36,7 @@ TransfertQSWindow::TransfertQSWindow(bool sending, qs::TransferLibrary* library,
     connect(sendingView_, &TransfertToQSView::sendPressed, this, &TransfertQSWindow::Start);
     connect(sendingView_, &TransfertToQSView::cancelPressed, this, &TransfertQSWindow::Cancel);
   } else {
-    setFixedSize(L::kWidth, L::kGettingHeight);
+    setFixedSize(L::Spread(L::kWidth, L::Spread(this)), L::Spread(L::kGettingHeight, L::Spread(this)));
     gettingView_ = new TransfertFromQSView(this);
     gettingView_->EnableMenu(false);
     setWindowTitle(L::kGettingTitle);

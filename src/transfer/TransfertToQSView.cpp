@@ -17,13 +17,14 @@ TransfertToQSView::TransfertToQSView(QWidget* parent)
       status_(new TransferStatusBar(L::kSendingStatus.text, this)),
       send_(new QPushButton(L::kSend.text, this)),
       cancel_(new QPushButton(L::kSendingCancel.text, this)) {
-  setGeometry(0, 0, L::kWidth, L::kSendingHeight);
+  const double k = L::Spread(this);
+  setGeometry(0, 0, L::Spread(L::kWidth, k), L::Spread(L::kSendingHeight, k));
   setAutoFillBackground(true);
-  L::Place(all_, L::kAllItems);
-  L::Place(selected_, L::kSelectedItems);
-  status_->setGeometry(L::kSendingStatus.Rect());
-  send_->setGeometry(L::kSend.Rect());
-  cancel_->setGeometry(L::kSendingCancel.Rect());
+  L::Place(all_, L::kAllItems, k);
+  L::Place(selected_, L::kSelectedItems, k);
+  status_->setGeometry(L::kSendingStatus.Rect(k));
+  send_->setGeometry(L::kSend.Rect(k));
+  cancel_->setGeometry(L::kSendingCancel.Rect(k));
   all_->setChecked(true);
 
   connect(all_, &QRadioButton::clicked, this, [this] { emit selectionChosen(true); });
