@@ -18,8 +18,9 @@ BPot::BPot(QPoint origin, const QString& name, qs::FourCC code, int minimum, int
   setObjectName(name);
   setGeometry(origin.x(), origin.y(), 16, 16);
   setFixedSize(16, 16);
-  // Clicks, Tab and the wheel give it the focus, so that the keys turn it next.
-  setFocusPolicy(Qt::WheelFocus);
+  // A click or the wheel gives it the focus, so that the keys turn it next. Tab passes
+  // it by: an editor that opens never has a knob the arrow keys turn unasked.
+  setFocusPolicy(Qt::ClickFocus);
   SetValue((minimum_ + maximum_) / 2);
   knob_rect_ = QRectF(QPointF(0, 0), QPointF(15, 15));
 }
@@ -172,6 +173,7 @@ void BPot::wheelEvent(QWheelEvent* event) {
   const int notches = wheel_rest_ / 120;
   wheel_rest_ -= notches * 120;
   event->accept();
+  setFocus(Qt::MouseFocusReason);
   for (int i = 0; i < std::abs(notches); ++i) Step(notches > 0 ? 1 : -1);
 }
 

@@ -2,8 +2,8 @@
 // BPot: the 16 x 16 rotary knob of every editor. It holds an integer value in a
 // range, is turned by dragging sideways (2 degrees per pixel) and reports once, when
 // the mouse button is released. Setting the value from code never reports.
-// A focused knob also turns with the mouse wheel and the arrow keys, one value per
-// notch or key press, and reports each step. While it is dragged or hovered, a
+// The mouse wheel over a knob turns it and gives it the focus; a focused knob also
+// turns with the arrow keys. One value per notch or key press, each step reported. While it is dragged or hovered, a
 // tooltip shows its value as the field's editor shows it.
 #include <QPointF>
 #include <QRectF>

@@ -199,7 +199,9 @@ TEST(PotTest, WheelAndKeysTurnAFocusedKnobOneValuePerStepAndReportEachStep) {
   EXPECT_EQ(f.pot->Value(), 48);
   EXPECT_EQ(spy.count(), 5);
 
-  f.pot->setFocus();
+  f.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+  EXPECT_TRUE(f.pot->hasFocus());
   struct Key { Qt::Key key; int value; };
   for (Key k : {Key{Qt::Key_Up, 49}, Key{Qt::Key_Right, 50}, Key{Qt::Key_Down, 49}, Key{Qt::Key_Left, 48},
                 Key{Qt::Key_PageUp, 57}, Key{Qt::Key_PageDown, 48}, Key{Qt::Key_End, 99},
@@ -217,7 +219,8 @@ TEST(PotTest, WheelAndKeysTurnAFocusedKnobOneValuePerStepAndReportEachStep) {
   f.pot->setEnabled(false);
   Wheel(f.pot, 120);
   EXPECT_EQ(f.pot->Value(), 0);
-  EXPECT_EQ(f.pot->focusPolicy(), Qt::WheelFocus);
+  // The wheel gave the knob the focus; Tab passes knobs by.
+  EXPECT_EQ(f.pot->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST(PotTest, TheValueShowsWhileDraggingAndOnHoverAsTheFieldShowsIt) {
