@@ -14,6 +14,7 @@
 #include "data/Constante.h"
 #include "global/GlobalWindow.h"
 #include "mix/MixWindow.h"
+#include "program/ProgramWindow.h"
 
 namespace {
 
@@ -73,5 +74,8 @@ int main(int argc, char** argv) {
   Measure("opening the mix editor", [&] { return std::make_unique<MixWindow>(nullptr, mix.data()); }, runs);
   Measure("opening the global editor",
           [&] { return std::make_unique<GlobalWindow>(nullptr, global.data()); }, runs);
+  std::vector<std::uint8_t> program(qs::kProgramSize, 0);
+  Measure("opening a keyboard sound's editor",
+          [&] { return std::make_unique<ProgramWindow>(nullptr, program.data() + 10, 0, "Keys [1]"); }, runs);
   return 0;
 }
