@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -289,8 +290,9 @@ void BaseWindow::BuildMenus() {
 void BaseWindow::BuildConnectMenu(const BaseWindowOptions& options) {
   std::vector<std::string> serial =
       options.serialPorts ? *options.serialPorts : qs::Connection::SerialPortNames();
-  std::vector<std::string> midi =
-      options.midiPorts ? *options.midiPorts : qs::Connection::MidiPortNames();
+  // The MIDI systems are not asked while the window starts: a server that is slow or
+  // frozen must not keep the window from appearing.
+  std::vector<std::string> midi = options.midiPorts.value_or(std::vector<std::string>{});
   std::vector<std::string> names = serial;
   names.insert(names.end(), midi.begin(), midi.end());
   names.push_back(qs::Connection::kVirtualQSName);
@@ -302,11 +304,60 @@ void BaseWindow::BuildConnectMenu(const BaseWindowOptions& options) {
   if (!start.isEmpty() && std::find(names.begin(), names.end(), start.toStdString()) == names.end())
     names.insert(names.begin() + std::ptrdiff_t(serial.size()), start.toStdString());
   for (const std::string& n : names) {
-    QAction* a = connect_menu_->addAction(QString::fromStdString(n));
-    a->setCheckable(true);
-    connect_group_->addAction(a);
+    QAction* a = AddConnectEntry(QString::fromStdString(n), nullptr);
     if (a->text() == start && !connect_group_->checkedAction()) a->setChecked(true);
-    connect(a, &QAction::triggered, this, [this, a] { ChangeConnectionType(a->text()); });
+  }
+  virtual_entry_ = connect_group_->actions().last();
+  if (options.midiPorts) return;
+  midi_status_ = new QAction(this);
+  midi_status_->setEnabled(false);
+  midi_status_->setVisible(false);
+  connect_menu_->insertAction(virtual_entry_, midi_status_);
+  midi_poll_ = new QTimer(this);
+  midi_poll_->setInterval(50);
+  connect(midi_poll_, &QTimer::timeout, this, &BaseWindow::PollMidiListing);
+  connect(connect_menu_, &QMenu::aboutToShow, this, &BaseWindow::ListMidiPorts);
+}
+
+QAction* BaseWindow::AddConnectEntry(const QString& name, QAction* before) {
+  auto* a = new QAction(name, connect_menu_);
+  a->setCheckable(true);
+  connect_group_->addAction(a);
+  connect_menu_->insertAction(before, a);
+  connect(a, &QAction::triggered, this, [this, a] { ChangeConnectionType(a->text()); });
+  return a;
+}
+
+void BaseWindow::ListMidiPorts() {
+  if (!midi_status_ || midi_listing_) return;
+  midi_listing_ = qs::Connection::StartMidiListing();
+  midi_started_ms_ = QDateTime::currentMSecsSinceEpoch();
+  midi_status_->setText("Looking for MIDI ports...");
+  midi_status_->setVisible(true);
+  midi_poll_->start();
+  PollMidiListing();
+}
+
+void BaseWindow::PollMidiListing() {
+  if (!midi_listing_) return midi_poll_->stop();
+  const auto names = midi_listing_->Take();
+  if (!names) {
+    if (QDateTime::currentMSecsSinceEpoch() - midi_started_ms_ < qs::Connection::kMidiDeadline.count())
+      return;
+    // The listing is left to its thread; the next opening of the menu asks again.
+    midi_listing_.reset();
+    midi_poll_->stop();
+    midi_status_->setText(qs::Connection::kMidiSilentText);
+    return;
+  }
+  midi_listing_.reset();
+  midi_poll_->stop();
+  midi_status_->setVisible(false);
+  for (const std::string& n : *names) {
+    const QString name = QString::fromStdString(n);
+    bool listed = false;
+    for (QAction* a : connect_group_->actions()) listed |= a->text() == name;
+    if (!listed) AddConnectEntry(name, midi_status_);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "data/Constante.h"
 
 class QActionGroup;
+class QTimer;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -30,6 +31,8 @@ class RecentFiles;
 namespace qs {
 class Connection;
 class TransferLibrary;
+template <class T>
+class Background;
 }  // namespace qs
 
 struct BaseWindowOptions {
@@ -40,7 +43,8 @@ struct BaseWindowOptions {
   // The port marked and opened at start; empty: the first serial port.
   QString port;
   // The "Connect at" entries before "Virtual QS"; unset: the machine's serial
-  // devices, then its MIDI ports.
+  // devices, then its MIDI ports, listed in the background each time the menu opens
+  // (never while the window starts).
   std::optional<std::vector<std::string>> serialPorts;
   std::optional<std::vector<std::string>> midiPorts;
 };
@@ -77,6 +81,9 @@ class BaseWindow : public QMainWindow {
   // kind are open as may be, the status bar says so and nothing opens.
   void OpenEditor(ListKind kind, int row);
   QMenu* ConnectMenu() const { return connect_menu_; }
+  // Lists the MIDI ports into "Connect at" in the background (one listing at a time);
+  // a MIDI system that does not answer in time leaves a line saying so.
+  void ListMidiPorts();
   QFileDialog* FilePanel() const;
   QWidget* SendingWindow() const { return sending_.data(); }
   QWidget* GettingWindow() const { return getting_.data(); }
@@ -118,6 +125,8 @@ class BaseWindow : public QMainWindow {
   void BuildMenus();
   void BuildContent();
   void BuildConnectMenu(const BaseWindowOptions& options);
+  QAction* AddConnectEntry(const QString& name, QAction* before);
+  void PollMidiListing();
   void BuildEditMenu();
   // The Edit menu's commands: each runs the command of the current list.
   void EditCommand(const qs::FourCC (&codes)[3]);
@@ -174,6 +183,11 @@ class BaseWindow : public QMainWindow {
   RecentFiles* recent_ = nullptr;
   ListKind current_list_ = kPrograms;
   QActionGroup* connect_group_ = nullptr;
+  QAction* virtual_entry_ = nullptr;  // MIDI ports go before it
+  QAction* midi_status_ = nullptr;    // "Looking for MIDI ports", or that none answered
+  std::shared_ptr<qs::Background<std::vector<std::string>>> midi_listing_;
+  QTimer* midi_poll_ = nullptr;
+  qint64 midi_started_ms_ = 0;
   QPointer<QFileDialog> panel_;
   QPointer<QWidget> sending_;
   QPointer<QWidget> getting_;

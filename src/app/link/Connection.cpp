@@ -28,7 +28,7 @@ struct Connection::Impl {
   Type type = kNone;
   std::string name;
   std::shared_ptr<SerialPort> serial;
-  std::unique_ptr<MidiPort> midi;
+  std::shared_ptr<MidiPort> midi;
   std::shared_ptr<MidiReceiver> receiver;
   std::unique_ptr<VirtualPort> virtualPort;
   std::unique_ptr<VirtualQS> synth;
@@ -40,7 +40,15 @@ struct Connection::Impl {
   std::atomic<long long> byteTimeoutMs{kByteTimeout.count()};
 
   void Close() {
-    if (midi) midi->Close();  // no more deliveries into the receiver
+    if (midi) {
+      // Closed on a thread of its own: a server that does not answer keeps that
+      // thread, never the next transfer or the end of the program.
+      Background<bool> closing([port = std::move(midi)]() mutable {
+        port.reset();  // no more deliveries into the receiver
+        return true;
+      });
+      closing.WaitUntil(std::chrono::steady_clock::now() + kMidiCloseDeadline);
+    }
     midi.reset();
     virtualPort.reset();
     if (receiver) receiver->Close();  // a receive waiting on it gives up at once
@@ -97,7 +105,19 @@ Connection::~Connection() {
 }
 
 std::vector<std::string> Connection::SerialPortNames() { return SerialPort::DeviceNames(); }
-std::vector<std::string> Connection::MidiPortNames() { return MidiPort::PortNames(); }
+std::shared_ptr<Connection::MidiListing> Connection::StartMidiListing() {
+  static std::mutex mutex;
+  static std::shared_ptr<MidiListing> running;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!running || running->Done())
+    running = std::make_shared<MidiListing>([] { return MidiPort::PortNames(); });
+  return running;
+}
+
+std::vector<std::string> Connection::MidiPortNames() {
+  return StartMidiListing()->WaitUntil(std::chrono::steady_clock::now() + kMidiDeadline)
+      .value_or(std::vector<std::string>{});
+}
 
 std::vector<std::string> Connection::PortNames() {
   std::vector<std::string> names = SerialPortNames();
@@ -134,13 +154,25 @@ int Connection::ChangeConnectionType(const std::string& name) {
       d.SetLastError(serialError);
       return -1;
     }
-  } else if (auto midi = std::make_unique<MidiPort>(); midi->Open(name, receiver.get())) {
-    d.receiver = std::move(receiver);
-    d.midi = std::move(midi);
-    d.type = kMidi;
-  } else if (!openSerial()) {
-    d.SetLastError("no such port");
-    return -1;
+  } else {
+    Background<std::shared_ptr<MidiPort>> opening([name, receiver] {
+      auto midi = std::make_shared<MidiPort>();
+      return midi->Open(name, receiver) ? midi : nullptr;
+    });
+    const auto opened = opening.WaitUntil(std::chrono::steady_clock::now() + kMidiDeadline);
+    if (!opened) {
+      // The port, should it open after all, closes as the opening thread ends.
+      d.SetLastError(kMidiSilentText);
+      return -1;
+    }
+    if (*opened) {
+      d.receiver = std::move(receiver);
+      d.midi = *opened;
+      d.type = kMidi;
+    } else if (!openSerial()) {
+      d.SetLastError("no such port");
+      return -1;
+    }
   }
   d.name = name;
   return 0;

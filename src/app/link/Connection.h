@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/link/Deadline.h"
 #include "data/SynthLink.h"
 
 namespace qs {
@@ -28,8 +29,18 @@ class Connection : public SynthLink {
   // The machine's serial devices, the MIDI ports of every API that can be opened,
   // then "Virtual QS": the labels of "Connect at".
   static std::vector<std::string> SerialPortNames();
-  static std::vector<std::string> MidiPortNames();
+  static std::vector<std::string> MidiPortNames();  // empty when no MIDI system answers
   static std::vector<std::string> PortNames();
+
+  // A MIDI system whose server is frozen never answers: listing, opening and closing
+  // MIDI ports run on threads of their own, and are given up after these.
+  static constexpr std::chrono::milliseconds kMidiDeadline{2000};
+  static constexpr std::chrono::milliseconds kMidiCloseDeadline{1000};
+  static constexpr const char* kMidiSilentText = "The MIDI system did not answer";
+  using MidiListing = Background<std::vector<std::string>>;
+  // Starts listing the MIDI ports in the background; while a listing runs (or hangs),
+  // the same one is returned rather than a second started.
+  static std::shared_ptr<MidiListing> StartMidiListing();
 
   // Closes the current port and opens the one of that name: "Virtual QS"; a device
   // path ("/dev/...", a pseudo-terminal too) as a serial line, without asking any MIDI

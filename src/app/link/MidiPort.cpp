@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 #include <map>
+#include <mutex>
 
 #include "app/link/JackMidiIn.h"
 #include "app/link/JackMidiOut.h"
@@ -183,20 +184,71 @@ std::vector<MidiPort::Endpoint> MidiPort::Endpoints() {
   return result;
 }
 
+namespace {
+
+struct Listing {
+  std::mutex mutex;
+  MidiPort::Lister lister;
+  std::vector<MidiPort::Endpoint> known;  // the last listing's result
+};
+
+Listing& TheListing() {
+  static Listing* listing = new Listing;  // outlives a listing thread still running at exit
+  return *listing;
+}
+
+}  // namespace
+
+void MidiPort::SetLister(Lister lister) {
+  Listing& l = TheListing();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.lister = std::move(lister);
+  l.known.clear();
+}
+
+std::vector<MidiPort::Endpoint> MidiPort::ListEndpoints() {
+  Listing& l = TheListing();
+  Lister lister;
+  {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    lister = l.lister;
+  }
+  std::vector<Endpoint> found = lister ? lister() : Endpoints();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.known = found;
+  return found;
+}
+
 std::vector<std::string> MidiPort::PortNames() {
   std::vector<std::string> names;
-  for (const Endpoint& e : Endpoints()) names.push_back(e.label);
+  for (const Endpoint& e : ListEndpoints()) names.push_back(e.label);
   return names;
 }
 
 MidiPort::MidiPort() = default;
 MidiPort::~MidiPort() { Close(); }
 
-bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
+bool MidiPort::Open(const std::string& name, std::shared_ptr<MidiReceiver> receiver) {
   Close();
-  if (name.empty()) return false;
-  for (const Endpoint& e : Endpoints()) {
-    if (e.label != name && e.output != name) continue;
+  if (name.empty() || !receiver) return false;
+  auto matches = [&name](const Endpoint& e) { return e.label == name || e.output == name; };
+  // A port of the last listing is opened through its own MIDI system alone; only a
+  // name not listed yet (or no longer there) asks every system again.
+  std::vector<Endpoint> known;
+  {
+    Listing& l = TheListing();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    known = l.known;
+  }
+  for (const Endpoint& e : known)
+    if (matches(e) && OpenEndpoint(e, receiver)) return true;
+  for (const Endpoint& e : ListEndpoints())
+    if (matches(e) && OpenEndpoint(e, receiver)) return true;
+  return false;
+}
+
+bool MidiPort::OpenEndpoint(const Endpoint& e, const std::shared_ptr<MidiReceiver>& receiver) {
+  {
     const auto api = RtMidi::Api(e.api);
     std::unique_ptr<RtMidiOut> out;
     std::unique_ptr<JackMidiOut> jackOut;
@@ -204,12 +256,12 @@ bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
     if (api == RtMidi::UNIX_JACK) {
       jackOut = std::make_unique<JackMidiOut>();
       jackOut->SetWireRate(kBitRate);
-      if (!jackOut->Open(kOutClient, e.output)) continue;
+      if (!jackOut->Open(kOutClient, e.output)) return false;
     }
 #endif
     if (!jackOut) {
       out = Make<RtMidiOut>(api, kOutClient);
-      if (!out || !OpenByName(out.get(), e.output)) continue;
+      if (!out || !OpenByName(out.get(), e.output)) return false;
       out->setErrorCallback(&Refused, &refused_);
     }
     std::unique_ptr<RtMidiIn> in;
@@ -231,17 +283,17 @@ bool MidiPort::Open(const std::string& name, MidiReceiver* receiver) {
       in = Make<RtMidiIn>(api, kInClient);
       if (in) {
         in->ignoreTypes(false, true, true);
-        in->setCallback(&OnMessage, receiver);
+        in->setCallback(&OnMessage, receiver.get());
         if (!OpenByName(in.get(), e.input)) in.reset();
       }
     }
+    receiver_ = receiver;
     in_ = std::move(in);
     jackIn_ = std::move(jackIn);
     out_ = std::move(out);
     jackOut_ = std::move(jackOut);
     return true;
   }
-  return false;
 }
 
 void MidiPort::Close() {
@@ -256,6 +308,7 @@ void MidiPort::Close() {
   jackIn_.reset();
   out_.reset();
   jackOut_.reset();
+  receiver_.reset();
 }
 
 bool MidiPort::Drain() { return jackOut_ ? jackOut_->Drain() : out_ != nullptr; }

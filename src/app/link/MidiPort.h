@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,11 +36,19 @@ class MidiPort {
   // The ports of every RtMidi API that can be opened here; an API that cannot be
   // opened (no ALSA sequencer, no JACK server) adds none.
   static std::vector<Endpoint> Endpoints();
+  // The same through the lister in use, remembered so that opening one of them later
+  // asks only its own MIDI system. May block as long as a MIDI system does not answer.
+  static std::vector<Endpoint> ListEndpoints();
   static std::vector<std::string> PortNames();
+  // Lists instead of the MIDI systems (a test's stand-in for a server that never
+  // answers); an empty function restores Endpoints.
+  using Lister = std::function<std::vector<Endpoint>()>;
+  static void SetLister(Lister lister);
 
   // Opens the port labelled name (or named so by RtMidi) and starts delivering its
-  // SysEx messages to receiver. False when there is no such port.
-  bool Open(const std::string& name, MidiReceiver* receiver);
+  // SysEx messages to receiver, which the port keeps alive while it is open. False
+  // when there is no such port.
+  bool Open(const std::string& name, std::shared_ptr<MidiReceiver> receiver);
   void Close();
   bool IsOpen() const { return out_ != nullptr || jackOut_ != nullptr; }
 
@@ -60,6 +69,9 @@ class MidiPort {
   static void SilenceMidiSystems();
 
  private:
+  bool OpenEndpoint(const Endpoint& e, const std::shared_ptr<MidiReceiver>& receiver);
+
+  std::shared_ptr<MidiReceiver> receiver_;
   std::unique_ptr<RtMidiIn> in_;
   std::unique_ptr<JackMidiIn> jackIn_;  // instead of in_ on JACK
   std::unique_ptr<RtMidiOut> out_;

@@ -1,0 +1,108 @@
+// A MIDI system that never answers (a JACK server frozen with its lock held): the
+// window still appears, "Connect at" says so, a serial transfer completes and the
+// program quits. The MIDI listing is replaced by one that blocks for ever.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+#include <atomic>
+#include <cstdlib>
+#include <future>
+
+#include "app/TonaricApp.h"
+#include "app/link/MidiPort.h"
+#include "library/BaseWindow.h"
+#include "library/Library.h"
+#include "link/PtyServer.h"
+#include "transfer/core/TransferWorker.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::atomic<int> g_listings{0};
+qs::PtyServer* g_pty = nullptr;
+
+BaseWindow* Window() { return qobject_cast<BaseWindow*>(TonaricApp::instance()->GetBaseWindow()); }
+
+QAction* Entry(const QString& text) {
+  for (QAction* a : Window()->ConnectMenu()->actions())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+TEST(WedgedMidi, TheWindowAppearsOnTheSerialLineWithoutAskingMidi) {
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(Window()->isVisible());
+  qs::Connection& link = TonaricApp::instance()->connection();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return link.GetConnectionType() == qs::Connection::kSerial; }));
+  EXPECT_EQ(link.PortName(), g_pty->path());
+  EXPECT_EQ(g_listings, 0);
+}
+
+TEST(WedgedMidi, ConnectAtSaysTheMidiSystemDidNotAnswer) {
+  QMenu* menu = Window()->ConnectMenu();
+  menu->popup(QPoint(0, 0));
+  EXPECT_TRUE(QTest::qWaitFor([] { return Entry("Looking for MIDI ports...") != nullptr; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] { return Entry(qs::Connection::kMidiSilentText) != nullptr; },
+      int(qs::Connection::kMidiDeadline.count()) + 2000));
+  EXPECT_FALSE(Entry(qs::Connection::kMidiSilentText)->isEnabled());
+  menu->hide();
+  // Opened again while the first listing still hangs: no second one is started.
+  menu->popup(QPoint(0, 0));
+  QTest::qWait(100);
+  menu->hide();
+  EXPECT_EQ(g_listings, 1);
+  EXPECT_NE(Entry(qs::Connection::kVirtualQSName), nullptr);
+}
+
+TEST(WedgedMidi, AMidiPortGivesUpAtTheDeadlineAndTheSerialLineStillWorks) {
+  qs::Connection& link = TonaricApp::instance()->connection();
+  EXPECT_EQ(link.ChangeConnectionType("QS on a frozen server"), -1);
+  EXPECT_EQ(link.LastError(), qs::Connection::kMidiSilentText);
+  ASSERT_EQ(link.ChangeConnectionType(g_pty->path()), 0);
+  qs::TransferWorker worker;
+  ASSERT_TRUE(worker.Start(qs::kTransferFromQS, qs::kChoiceAll, link, Window()->TransferAccess()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !worker.Running(); }, 30000));
+  EXPECT_EQ(worker.Wait(), qs::kResultOK);
+  EXPECT_EQ(Window()->library().Programs().Count(), 128);
+  EXPECT_EQ(Window()->library().Mixes().Count(), 100);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  // Never answered, never freed: the listing threads wait on it until the end.
+  auto* never = new std::promise<void>;
+  std::shared_future<void> frozen = never->get_future().share();
+  qs::MidiPort::SetLister([frozen] {
+    ++g_listings;
+    frozen.wait();
+    return std::vector<qs::MidiPort::Endpoint>{};
+  });
+  qs::PtyServer pty;
+  if (!pty.ok()) return 1;
+  pty.Start();
+  g_pty = &pty;
+  std::vector<char*> args(argv, argv + argc);
+  std::string port = pty.path();
+  char option[] = "--port";
+  args.push_back(option);
+  args.push_back(port.data());
+  int n = int(args.size());
+  int status = 0;
+  {
+    TonaricApp app(n, args.data());
+    status = RUN_ALL_TESTS();
+    // Quitting: the window closes and the application goes with its connection.
+    app.GetBaseWindow()->close();
+  }
+  g_pty = nullptr;
+  return status;
+}
