@@ -4,12 +4,15 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QThread>
 #include <mutex>
+#include <vector>
 
 namespace {
 std::mutex g_mutex;
 AlertHandler g_handler;
+QuestionHandler g_question;
 
 // The window the alert belongs to: the dialog or window the user is in, else the
 // main window. The box is centred on it and stays above it.
@@ -58,3 +61,35 @@ void ShowAlert(const QString& text) {
 }
 
 void TransmissionError() { ShowAlert(QString::fromLatin1(kTransmissionErrorText)); }
+
+QuestionHandler SetQuestionHandler(QuestionHandler handler) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::swap(g_question, handler);
+  return handler;
+}
+
+int AskQuestion(const QString& text, const QStringList& answers) {
+  if (answers.isEmpty()) return -1;
+  QuestionHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    handler = g_question;
+  }
+  const int last = int(answers.size()) - 1;
+  if (handler) {
+    const int chosen = handler(text, answers);
+    return chosen >= 0 && chosen <= last ? chosen : last;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return last;
+  QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton);
+  std::vector<QAbstractButton*> buttons;
+  for (int i = 0; i <= last; ++i)
+    buttons.push_back(box.addButton(answers[i], i == last ? QMessageBox::RejectRole
+                                                         : QMessageBox::AcceptRole));
+  box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  for (int i = 0; i <= last; ++i)
+    if (box.clickedButton() == buttons[std::size_t(i)]) return i;
+  return last;
+}

@@ -18,14 +18,18 @@ void PrintLine(const QString& s) { std::printf("%s\n", s.toLocal8Bit().constData
 void Error(const std::string& text) { std::fprintf(stderr, "tonaric-cli: %s\n", text.c_str()); }
 
 // Loads a bank file into library; false (with a line on stderr) when it cannot be
-// read, is a folder or is too large to be a bank file.
+// read, is a folder, is too large to be a bank file or holds nothing readable.
 bool Load(Library& library, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::string why;
   switch (qs::ReadWholeFile(path, qs::kMaxBankFileBytes, &bytes, &why)) {
-    case qs::ReadResult::kOk:
-      library.LoadSyx(bytes.data(), bytes.size());
-      return true;
+    case qs::ReadResult::kOk: {
+      // What had to be skipped is one line; nothing read at all fails the command.
+      const Library::LoadResult r = library.LoadSyx(bytes.data(), bytes.size());
+      const std::string report = qs::SkippedReport(path, r.records, r.skipped);
+      if (!report.empty()) Error(report);
+      return r.records > 0 || !r.skipped.Any();
+    }
     case qs::ReadResult::kFolder:
       Error(path + " is a folder, not a bank file");
       return false;
@@ -66,11 +70,23 @@ int ListCommand(const std::vector<std::string>& args) {
 }
 
 int ResaveCommand(const std::vector<std::string>& args) {
-  if (args.size() != 2) return kUsageError;
+  // The whole library, bank after bank; --first-bank: the first bank only, which is
+  // what the instrument's memory takes.
+  std::vector<std::string> files;
+  bool firstBank = false;
+  for (const std::string& a : args) {
+    if (a == "--first-bank")
+      firstBank = true;
+    else if (a.size() > 1 && a[0] == '-')
+      return kUsageError;
+    else
+      files.push_back(a);
+  }
+  if (files.size() != 2) return kUsageError;
   Library library;
-  if (!Load(library, args[0])) return 1;
-  const std::vector<std::uint8_t> bytes = library.SaveSyx();
-  return Save(args[1], bytes.data(), bytes.size(), args[0]);
+  if (!Load(library, files[0])) return 1;
+  const std::vector<std::uint8_t> bytes = firstBank ? library.SaveSyx() : library.SaveAll();
+  return Save(files[1], bytes.data(), bytes.size(), files[0]);
 }
 
 int NamesCommand(const std::vector<std::string>& args) {

@@ -61,7 +61,9 @@ int DirectEdit::MarkedRefresh() const {
   return a ? int(refresh_group_->actions().indexOf(a)) : -1;
 }
 
-void DirectEdit::RecordChanged() {}
+void DirectEdit::RecordChanged() {
+  if (listener_) listener_();
+}
 
 void DirectEdit::Choose(long microseconds, int index) {
   if (chooser_) return chooser_(microseconds, index);

@@ -20,7 +20,8 @@
 //
 // RecordChanged: each window calls it once at the end of its one store path, after a
 // control's change has been written into the record. It is where per-field sending
-// and undo hook in; the record it edits is given by SetRecord.
+// and undo hook in; the record it edits is given by SetRecord. It also calls the
+// window's change listener (SetChangeListener), which marks the library changed.
 #include <QObject>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,10 @@ class DirectEdit : public QObject {
   const Record& EditedRecord() const { return record_; }
   // Called by the window after each change it stored into the record.
   void RecordChanged();
+  // What RecordChanged tells besides: the window gives a listener that marks its
+  // library item changed (LibraryItem::MarkModified), so that the library knows it
+  // holds changes that are in no file.
+  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
  private:
   void Choose(long microseconds, int index);
@@ -105,4 +110,5 @@ class DirectEdit : public QObject {
   QTimer* pulse_ = nullptr;
   long period_ = 0;
   Record record_;
+  std::function<void()> listener_;
 };

@@ -108,6 +108,9 @@ void EffectWindow::SetConfiguration(int configuration) {
   configuration_ = configuration;
   const qs::Layout& layout = qs::kEffectConfigurations[configuration];
   direct_->SetRecord({effect_, qs::kEffectSize, &layout});
+  direct_->SetChangeListener([this] {
+    if (item_) item_->MarkModified();
+  });
   Store(ConfigurationRow(), configuration);
   for (const effect::GridPlace& place : effect::BlockGrid(configuration)) {
     auto* view = new EffectBlockView(*place.spec, place.instance, effect_, layout, place.origin, this);

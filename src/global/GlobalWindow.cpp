@@ -1,5 +1,8 @@
 #include "global/GlobalWindow.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFont>
@@ -63,8 +66,15 @@ GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* pa
 GlobalWindow::~GlobalWindow() = default;
 
 void GlobalWindow::MessageReceived(const GlobalMessage& message) {
+  // A handler that wrote into the record tells the library, which then counts as
+  // changed since it was last saved.
+  const std::vector<std::uint8_t> before(record_, record_ + qs::kGlobalSize);
   for (const Route& r : kRoutes)
-    if (r.what == message.what) return (this->*r.handle)(message);
+    if (r.what == message.what) {
+      (this->*r.handle)(message);
+      break;
+    }
+  if (item_ && !std::equal(before.begin(), before.end(), record_)) item_->MarkModified();
 }
 
 void GlobalWindow::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "app/Alert.h"
 #include "library/Library.h"
+#include "library/core/BankFile.h"
 #include "library/core/FileAccess.h"
 
 QString CannotReadText(const QString& path) {
@@ -31,7 +32,10 @@ int LoadSyxFile(Library& library, const QString& path) {
       ShowAlert(CannotReadText(path));
       return -1;
   }
-  library.LoadSyx(bytes.data(), bytes.size());
+  const Library::LoadResult r = library.LoadSyx(bytes.data(), bytes.size());
+  const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped);
+  if (!report.empty()) ShowAlert(QString::fromStdString(report));
+  if (r.records == 0 && r.skipped.Any()) return -1;
   return 0;
 }
 

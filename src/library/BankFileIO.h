@@ -12,7 +12,9 @@
 class Library;
 
 // Appends the bank file's records to the library. 0 on success, -1 (with an alert)
-// when the file cannot be read or is too large to be a bank file.
+// when the file cannot be read, is too large to be a bank file or holds nothing that
+// could be read (an empty file is read quietly). Messages skipped in a file that was
+// read in part are told in an alert.
 int LoadSyxFile(Library& library, const QString& path);
 
 // Far more than any library (a standard bank file is under 70 KB); what is larger is

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/Alert.h"
 #include "app/link/Connection.h"
 #include "library/BankFileIO.h"
 #include "library/ItemLink.h"
@@ -170,7 +171,9 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   access_ = std::make_unique<LibraryAccess>(*this);
   // The items send their edit-buffer dumps through the same connection.
   if (connection_) SetItemLink(connection_);
-  setWindowTitle("Tonaric");
+  // "*" in the title while the library holds changes that are in no file.
+  setWindowTitle("Tonaric[*]");
+  connect(library_.get(), &Library::modifiedChanged, this, &QWidget::setWindowModified);
   setAcceptDrops(true);
   BuildMenus();
   BuildConnectMenu(options);
@@ -586,9 +589,20 @@ void BaseWindow::ShowEditorLimit(const QString& what, int limit) {
       kStatusTimeout);
 }
 
+bool BaseWindow::ConfirmRemove(ListKind kind, const std::vector<int>& rows, const char* what) {
+  const int count = int(rows.size());
+  if (count == 0) return false;
+  const int all = List(kind)->model()->rowCount();
+  if (count == 1 && all > 1) return true;
+  const QString text = QString(what).arg(count).arg(count == all ? " (every item of the list)" : "");
+  return AskQuestion(text, {"Remove", "Cancel"}) == 0;
+}
+
 void BaseWindow::RemoveByRecord(bool program) {
+  const std::vector<int> rows = Selected(kPrograms);
+  if (!ConfirmRemove(kPrograms, rows, program ? "Remove the program of %1 item(s)%2?" : "Remove the effect of %1 item(s)%2?")) return;
   std::vector<int> empty;
-  for (int row : Selected(kPrograms)) {
+  for (int row : rows) {
     MyProgramItem* item = library_->Programs().at(row);
     if (program ? item->RemoveProgram() : item->RemoveEffect()) empty.push_back(row);
   }
@@ -597,8 +611,15 @@ void BaseWindow::RemoveByRecord(bool program) {
 
 void BaseWindow::RemovePrograms() { RemoveByRecord(true); }
 void BaseWindow::RemoveEffects() { RemoveByRecord(false); }
-void BaseWindow::RemoveMixes() { library_->Mixes().Remove(Selected(kMixes)); }
-void BaseWindow::RemoveGlobals() { library_->Globals().Remove(Selected(kGlobals)); }
+void BaseWindow::RemoveMixes() {
+  const std::vector<int> rows = Selected(kMixes);
+  if (ConfirmRemove(kMixes, rows, "Remove %1 mix item(s)%2?")) library_->Mixes().Remove(rows);
+}
+
+void BaseWindow::RemoveGlobals() {
+  const std::vector<int> rows = Selected(kGlobals);
+  if (ConfirmRemove(kGlobals, rows, "Remove %1 global item(s)%2?")) library_->Globals().Remove(rows);
+}
 
 // File panels: one at a time, non-modal, hidden when done.
 
@@ -648,12 +669,39 @@ int BaseWindow::LoadSyx(const QString& path) {
   return result;
 }
 
+namespace {
+QString BanksQuestionText(const Library& lib) {
+  return QString(
+             "The library holds %1 program items, %2 mixes and %3 global sets: %4 banks. A bank "
+             "file of the standard format holds one bank (128 program items, 100 mixes, one "
+             "global set), as the instrument's memory does.\n\nSave the whole library, bank "
+             "after bank in one file, or the first bank only?")
+      .arg(lib.Programs().Count())
+      .arg(lib.Mixes().Count())
+      .arg(lib.Globals().Count())
+      .arg(lib.BankCount());
+}
+}  // namespace
+
 int BaseWindow::Save(FourCC type, const QString& path) {
   switch (type) {
-    case "bass"_4cc:
-      return WriteWholeFile(path, library_->SaveSyx());
-    case "basa"_4cc:
-      return WriteWholeFile(path, library_->SaveAll());
+    case "bass"_4cc: {
+      bool whole = true;
+      if (library_->BankCount() > 1) {
+        const int answer =
+            AskQuestion(BanksQuestionText(*library_), {"Whole Library", "First Bank Only", "Cancel"});
+        if (answer == 2) return 1;
+        whole = answer == 0;
+      }
+      const int r = WriteWholeFile(path, whole ? library_->SaveAll() : library_->SaveSyx());
+      if (r == 0 && whole) library_->SetModified(false);
+      return r;
+    }
+    case "basa"_4cc: {
+      const int r = WriteWholeFile(path, library_->SaveAll());
+      if (r == 0) library_->SetModified(false);
+      return r;
+    }
     case "bspn"_4cc:
       return WriteWholeFile(path, library_->SaveProgName());
     case "bsmn"_4cc:
@@ -723,7 +771,26 @@ void BaseWindow::dropEvent(QDropEvent* event) {
   RefsReceived(files);
 }
 
+int BaseWindow::SaveBeforeQuit() {
+  delete panel_.data();
+  QFileDialog panel(this, "Save", QDir::homePath());
+  panel.setOption(QFileDialog::DontUseNativeDialog);
+  panel.setFileMode(QFileDialog::AnyFile);
+  panel.setAcceptMode(QFileDialog::AcceptSave);
+  if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty()) return 1;
+  return Save("bass"_4cc, panel.selectedFiles().front());
+}
+
 void BaseWindow::closeEvent(QCloseEvent* event) {
+  if (library_->Modified()) {
+    const int answer = AskQuestion(
+        "The library has changed since it was last loaded or saved.\n\nSave it before quitting?",
+        {"Save", "Discard", "Cancel"});
+    if (answer == 2 || (answer == 0 && SaveBeforeQuit() != 0)) {
+      event->ignore();
+      return;
+    }
+  }
   event->accept();
   QCoreApplication::quit();
 }

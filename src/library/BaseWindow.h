@@ -91,7 +91,9 @@ class BaseWindow : public QMainWindow {
   // Runs a command of the handler table; false when code names none.
   bool Command(qs::FourCC code);
   // What the file panels do once a file is chosen. 0 on success, -1 (with an alert)
-  // when the file cannot be read or written.
+  // when the file cannot be read or written, 1 when the user cancelled. 'bass' on a
+  // library larger than one bank asks whether to save it whole, bank after bank, or
+  // its first bank only; 'basa' saves it whole.
   int LoadSyx(const QString& path);
   int Save(qs::FourCC type, const QString& path);  // 'bass', 'basa', 'bspn', 'bsmn'
   // Files opened with the program from the desktop: each is loaded as a bank file.
@@ -107,6 +109,9 @@ class BaseWindow : public QMainWindow {
   void aboutRequested();
 
  protected:
+  // With the library changed since it was last loaded or saved, asks whether to save
+  // it first (Save, Discard, Cancel); Cancel, or a save that did not happen, keeps
+  // the program running.
   void closeEvent(QCloseEvent* event) override;
   // Follows which list has the focus, for the Edit menu.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -168,6 +173,11 @@ class BaseWindow : public QMainWindow {
   void About();
   void Quit();
   void RemoveByRecord(bool program);
+  // Asks before what removes more than one item, or every item of a list; question
+  // is a format with the count (%1) and a note when that is the whole list (%2).
+  bool ConfirmRemove(ListKind kind, const std::vector<int>& rows, const char* question);
+  // The save on quitting: a modal save panel, then Save('bass'). 0 when saved.
+  int SaveBeforeQuit();
 
   std::unique_ptr<Library> library_;
   std::unique_ptr<LibraryAccess> access_;

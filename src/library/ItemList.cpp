@@ -73,3 +73,7 @@ void ItemList::ItemTextChanged(const LibraryItem* item) {
   const QModelIndex i = index(row);
   emit dataChanged(i, i, {Qt::DisplayRole});
 }
+
+void ItemList::ItemModified(const LibraryItem* item) {
+  if (IndexOf(item) >= 0) emit itemModified();
+}

@@ -30,6 +30,11 @@ class ItemList : public QAbstractListModel {
 
   // Called by an item whose text changed.
   void ItemTextChanged(const LibraryItem* item);
+  // Called by an item whose records an editor changed.
+  void ItemModified(const LibraryItem* item);
+
+ signals:
+  void itemModified();
 
  private:
   std::vector<std::unique_ptr<LibraryItem>> items_;

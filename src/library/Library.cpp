@@ -4,9 +4,30 @@
 #include "library/core/BankFile.h"
 
 Library::Library(QObject* parent)
-    : QObject(parent), programs_(this), mixes_(this), globals_(this) {}
+    : QObject(parent), programs_(this), mixes_(this), globals_(this) {
+  auto changed = [this] { SetModified(true); };
+  for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
+                         static_cast<ItemList*>(&globals_)}) {
+    connect(list, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(list, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(list, &QAbstractItemModel::modelReset, this, changed);
+    connect(list, &QAbstractItemModel::dataChanged, this, changed);
+    connect(list, &ItemList::itemModified, this, changed);
+  }
+}
 
-Library::~Library() = default;
+Library::~Library() {
+  // The lists delete their items as they go, after this object's own part.
+  for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
+                         static_cast<ItemList*>(&globals_)})
+    disconnect(list, nullptr, this, nullptr);
+}
+
+void Library::SetModified(bool modified) {
+  if (modified_ == modified) return;
+  modified_ = modified;
+  emit modifiedChanged(modified);
+}
 
 MyProgramItem* Library::NewProgram() {
   return programs_.Append(
@@ -24,41 +45,34 @@ MyGlobalItem* Library::NewGlobal(std::optional<RecordBytes> global) {
   return globals_.Append(std::make_unique<MyGlobalItem>(std::move(global), globals_.Count() + 1));
 }
 
-void Library::LoadSyx(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::unique_ptr<MyProgramItem>> loaded;
-  std::vector<std::unique_ptr<LibraryItem>> mixes;
-  for (qs::BankMessage& m : qs::ReadBankFile(data, size)) {
-    const std::size_t n = m.number;
-    switch (m.opcode) {
-      case qs::kOpProgramDump:
-        if (n < loaded.size())
-          loaded[n]->JoinProgram(std::move(m.record));
-        else
-          loaded.push_back(std::make_unique<MyProgramItem>(std::move(m.record), std::nullopt,
-                                                           MyProgramItem::kProgram));
-        break;
-      case qs::kOpEffectDump:
-        if (n < loaded.size())
-          loaded[n]->JoinEffect(std::move(m.record));
-        else
-          loaded.push_back(std::make_unique<MyProgramItem>(std::nullopt, std::move(m.record),
-                                                           MyProgramItem::kEffect));
-        break;
-      case qs::kOpGlobalDump:
-        NewGlobal(std::move(m.record));
-        break;
-      case qs::kOpMixDump:
-        mixes.push_back(std::make_unique<MyMixItem>(std::move(m.record)));
-        break;
-      default:
-        break;
-    }
-  }
-  mixes_.Append(std::move(mixes));
+Library::LoadResult Library::LoadSyx(const std::uint8_t* data, std::size_t size) {
+  qs::BankRead read = qs::ReadBankFileCounted(data, size);
+  LoadResult result{int(read.messages.size()), read.skipped};
+  qs::BankLists lists = qs::ArrangeBank(std::move(read.messages));
+  // Loading appends what the file holds; the library holds nothing more to save than
+  // it did, so the changed mark stays as it was.
+  const bool wasModified = modified_;
   std::vector<std::unique_ptr<LibraryItem>> programs;
-  programs.reserve(loaded.size());
-  for (auto& p : loaded) programs.push_back(std::move(p));
+  programs.reserve(lists.programs.size());
+  for (qs::BankItem& b : lists.programs) {
+    std::unique_ptr<MyProgramItem> item;
+    if (b.program) {
+      item = std::make_unique<MyProgramItem>(std::move(*b.program), std::nullopt,
+                                             MyProgramItem::kProgram);
+      if (b.effect) item->JoinEffect(std::move(*b.effect));
+    } else {
+      item = std::make_unique<MyProgramItem>(std::nullopt, std::move(*b.effect),
+                                             MyProgramItem::kEffect);
+    }
+    programs.push_back(std::move(item));
+  }
+  std::vector<std::unique_ptr<LibraryItem>> mixes;
+  for (auto& m : lists.mixes) mixes.push_back(std::make_unique<MyMixItem>(std::move(m)));
+  for (auto& g : lists.globals) NewGlobal(std::move(g));
+  mixes_.Append(std::move(mixes));
   programs_.Append(std::move(programs));
+  SetModified(wasModified);
+  return result;
 }
 
 namespace {
@@ -82,6 +96,8 @@ std::vector<std::uint8_t> Library::SaveSyx() const {
 std::vector<std::uint8_t> Library::SaveAll() const {
   return qs::WriteBankFile(Contents(*this), qs::BankLayout::All);
 }
+
+int Library::BankCount() const { return int(qs::BankCount(Contents(*this))); }
 
 std::string Library::SaveProgName() const {
   std::vector<std::string> names;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/ItemList.h"
+#include "library/core/BankFile.h"
 #include "library/MyGlobalItem.h"
 #include "library/MyMixItem.h"
 #include "library/MyProgramItem.h"
@@ -32,20 +33,35 @@ class Library : public QObject {
   MyMixItem* NewMix();
   MyGlobalItem* NewGlobal(std::optional<RecordBytes> global = std::nullopt);
 
-  // Appends what a bank file holds. Program and effect dumps are joined by their
-  // number: a position among the program items this load has made so far. Records
-  // keep their bytes, names included, so what is loaded saves back unchanged.
-  void LoadSyx(const std::uint8_t* data, std::size_t size);
-  // The standard bank file (128 program items, 100 mixes, one global set) and the
-  // same without limits.
+  // Appends what a bank file holds, program and effect dumps joined into items as
+  // qs::ArrangeBank does. Records keep their bytes, names included, so what is loaded
+  // saves back unchanged. Returns how many records were read and what was skipped.
+  struct LoadResult {
+    int records = 0;
+    qs::BankSkips skipped;
+  };
+  LoadResult LoadSyx(const std::uint8_t* data, std::size_t size);
+  // The first bank in the standard format (128 program items, 100 mixes, one global
+  // set: what the instrument's memory takes), and the whole library bank after bank.
   std::vector<std::uint8_t> SaveSyx() const;
   std::vector<std::uint8_t> SaveAll() const;
+  // How many banks the whole library takes; more than 1 and SaveSyx leaves items out.
+  int BankCount() const;
+
+  // Whether the library changed since it was last loaded into or saved whole: an
+  // item added, removed or renamed, or a record changed by an editor (MarkModified).
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified);
   // Name lists: one line per program item (its name without the marks) or mix.
   std::string SaveProgName() const;
   std::string SaveMixName() const;
+
+ signals:
+  void modifiedChanged(bool modified);
 
  private:
   LibraryList<MyProgramItem> programs_;
   LibraryList<MyMixItem> mixes_;
   LibraryList<MyGlobalItem> globals_;
+  bool modified_ = false;
 };

@@ -50,7 +50,9 @@ void LibraryAccess::AddEffect(ItemToken token, const qs::Record& effect) {
   if (it == appended_.end()) return;
   MyProgramItem* item = it->second;
   appended_.erase(it);
-  if (window_.library().Programs().IndexOf(item) >= 0) item->AddEffect(effect);
+  // Kept as received, as a bank file's effect is: a backup made from the lists is
+  // byte for byte what the instrument holds.
+  if (window_.library().Programs().IndexOf(item) >= 0) item->JoinEffect(effect);
 }
 
 void LibraryAccess::AppendMix(const qs::Record& mix) {

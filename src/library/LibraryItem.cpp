@@ -9,6 +9,10 @@ void LibraryItem::SetDisplayedText(const QString& text) {
   if (list_) list_->ItemTextChanged(this);
 }
 
+void LibraryItem::MarkModified() {
+  if (list_) list_->ItemModified(this);
+}
+
 RecordBytes MakeRecord(std::optional<RecordBytes> given, std::size_t size) {
   RecordBytes r = given ? std::move(*given) : RecordBytes();
   r.resize(size, 0);

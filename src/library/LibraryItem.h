@@ -21,6 +21,11 @@ class LibraryItem {
   const QString& Text() const { return text_; }
   ItemList* List() const { return list_; }
 
+  // Tells the library that this item's records changed, so that it counts as changed
+  // since it was last loaded or saved. Every editor calls it from its store path,
+  // after it wrote into the record.
+  void MarkModified();
+
  protected:
   // Sets the shown text and redraws the row ('refr').
   void SetDisplayedText(const QString& text);

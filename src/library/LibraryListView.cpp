@@ -109,6 +109,11 @@ int LibraryListView::CountSelectedItem() const { return int(SelectedRows().size(
 void LibraryListView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     event->accept();
+    // The menu's commands act on the selection: an item clicked outside it becomes the
+    // selection first, so that what the menu does is done to what was clicked.
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (clicked.isValid() && selectionModel() && !selectionModel()->isSelected(clicked))
+      selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::ClearAndSelect);
     menu_->exec(event->globalPosition().toPoint());
     return;
   }

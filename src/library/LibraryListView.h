@@ -1,9 +1,9 @@
 #pragma once
 // The three list views of the main window. Each shows one list of the library with
-// multiple selection; the secondary button opens the list's context menu ("EditMenu")
-// without touching the selection. Program and mix rows show their slot (the place
-// they are saved and sent to) before the name; names are shown whole, the list
-// scrolling sideways when one is wider than the list.
+// multiple selection; the secondary button opens the list's context menu ("EditMenu"),
+// first selecting the item under it when that item is not selected. Program and mix
+// rows show their slot (the place they are saved and sent to) before the name; names
+// are shown whole, the list scrolling sideways when one is wider than the list.
 #include <QListView>
 #include <vector>
 

@@ -136,6 +136,9 @@ void MixWindow::BuildMenus() {
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendMixNow() : -1; },
                            DirectEdit::Wording::Second);
   direct_->SetRecord({record_, qs::kMixSize, nullptr});
+  direct_->SetChangeListener([this] {
+    if (item_) item_->MarkModified();
+  });
 }
 
 std::uint8_t* MixWindow::Block(int channel) const {

@@ -192,6 +192,9 @@ void ProgramWindow::BuildContent() {
   setFixedSize((drum ? kDrumSize : kKeyboardSize).Rect().size());
   menu_bar_->setGeometry(0, 0, width(), kMenuBarHeight);
   direct_->SetRecord({sound_, qs::kSoundSize, &qs::SoundLayout(sound_)});
+  direct_->SetChangeListener([this] {
+    if (item_) item_->MarkModified();
+  });
 
   std::vector<SoundView*> views;
   if (drum)

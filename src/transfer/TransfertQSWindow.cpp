@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "app/Alert.h"
 #include "app/link/Connection.h"
 #include "library/BaseWindow.h"
 #include "transfer/GuiBridge.h"
 #include "transfer/TransferLayout.h"
 #include "transfer/TransfertFromQSView.h"
+#include "transfer/TransferStatusBar.h"
 #include "transfer/TransfertToQSView.h"
 #include "transfer/WorkerLibrary.h"
 #include "transfer/core/TransferWorker.h"
@@ -101,6 +103,18 @@ void TransfertQSWindow::Start() {
   // One transfer at a time: two workers on one port would take each other's replies.
   if (closing_ || worker_->Running() || link_ == nullptr || library_ == nullptr) return;
   qs::FourCC choice = sendingView_ ? sendingView_->TransfertWhat() : gettingView_->TransfertWhat();
+  if (sendingView_) {
+    // A send replaces the instrument's user memory: say which slots and what has no
+    // room there before anything goes.
+    qs::SendPlan plan = qs::PlanSending(*library_, choice);
+    if (plan.Steps() > 0 &&
+        AskQuestion(QString::fromStdString(qs::SendQuestionText(plan, choice)),
+                    {"Send", "Cancel"}) != 0)
+      return;
+    // The question ran an event loop of its own.
+    if (closing_ || worker_->Running() || library_ == nullptr) return;
+    plan_ = std::move(plan);
+  }
   SetButtonsRunning(true);
   worker_->Start(kind_, choice, *link_, *workerLibrary_, [this](int result) {
     QMetaObject::invokeMethod(this, [this, result] { WorkerEnded(result); }, Qt::QueuedConnection);
@@ -108,6 +122,13 @@ void TransfertQSWindow::Start() {
 }
 
 void TransfertQSWindow::Cancel() { worker_->Cancel(); }
+
+void TransfertQSWindow::ShowSent(int steps) {
+  if (!sendingView_ || !plan_) return;
+  TransferStatusBar* bar = StatusBar();
+  bar->Reset(QString::fromStdString(qs::SentSlotsShort(*plan_, steps)), bar->TrailingText());
+  bar->setToolTip("Sent " + QString::fromStdString(qs::SentSlotsText(*plan_, steps)));
+}
 
 void TransfertQSWindow::WorkerEnded(int result) {
   worker_->Wait();  // the thread is at its very end

@@ -7,8 +7,10 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "data/Constante.h"
+#include "transfer/core/TransferEngine.h"
 
 class BaseWindow;
 class TransferStatusBar;
@@ -40,6 +42,10 @@ class TransfertQSWindow : public QWidget {
   TransferStatusBar* StatusBar() const;
   bool Running() const;
 
+  // What the send that ended wrote, steps being the steps it did: the status bar's
+  // label names the slots and its tool tip says it in words. Nothing for a get.
+  void ShowSent(int steps);
+
   // Called once, when the window closes.
   void SetClosedHandler(std::function<void(TransfertQSWindow*)> handler);
 
@@ -63,6 +69,7 @@ class TransfertQSWindow : public QWidget {
   TransfertFromQSView* gettingView_ = nullptr;
   std::function<void(TransfertQSWindow*)> closedHandler_;
   bool closing_ = false;
+  std::optional<qs::SendPlan> plan_;  // of the send running or last run
   std::unique_ptr<qs::GuiBridge> bridge_;
   std::unique_ptr<qs::TransferLibrary> workerLibrary_;
   std::unique_ptr<qs::TransferWorker> worker_;

@@ -67,6 +67,7 @@ RangeChoice WorkerLibrary::ReadRanges() {
 void WorkerLibrary::StartProgress(int maximum) {
   bridge_.Run([&] {
     window_.StatusBar()->Reset(transfer_layout::kProgress);
+    window_.StatusBar()->setToolTip(QString());
     window_.StatusBar()->SetMaxValue(maximum);
   });
 }
@@ -74,7 +75,11 @@ void WorkerLibrary::Advance() {
   bridge_.Run([&] { window_.StatusBar()->Update(1); });
 }
 void WorkerLibrary::Finish(int result) {
-  bridge_.Run([&] { window_.StatusBar()->Reset(transfer_layout::kProgress, ResultText(result)); });
+  bridge_.Run([&] {
+    const int steps = window_.StatusBar()->CurrentValue();
+    window_.StatusBar()->Reset(transfer_layout::kProgress, ResultText(result));
+    window_.ShowSent(steps);
+  });
 }
 void WorkerLibrary::Alert(const std::string& text) {
   bridge_.Run([&] { ShowAlert(QString::fromStdString(text)); });

@@ -91,8 +91,60 @@ TEST_F(CliTest, ResaveOfAFileItWroteGivesTheSameBytes) {
   const std::string once = Read("once.syx");
   EXPECT_FALSE(once.empty());
   EXPECT_TRUE(Read("twice.syx") == once);
-  // The standard layout holds at most 128 program items.
-  EXPECT_LE(once.size(), 128 * (408u + 83u) + 100 * 166u + 31u);
+  // The whole library by default, bank after bank; --first-bank keeps what the
+  // instrument's memory takes.
+  EXPECT_NE(Cli("list '" + Path("once.syx") + "'").out.find("Program : 132\n"), std::string::npos);
+  ASSERT_EQ(Cli("resave --first-bank '" + Path("in.syx") + "' '" + Path("first.syx") + "'").status,
+            0);
+  EXPECT_NE(Cli("list '" + Path("first.syx") + "'").out.find("Program : 128\n"), std::string::npos);
+  EXPECT_EQ(Read("first.syx"), once.substr(0, Read("first.syx").size()));
+}
+
+// Two bank files one after the other, and damaged ones: each program keeps its own
+// effect, and what could not be read is told on stderr.
+TEST_F(CliTest, DumpsJoinByNumberAndWhatIsSkippedIsTold) {
+  auto bank = [](const char* p, const char* e, std::uint8_t seed) {
+    Bytes b;
+    for (int i = 0; i < 3; ++i)
+      b = Concat({b, ProgramDump(std::uint8_t(i), Program(std::uint8_t(seed + i),
+                                                          (p + std::to_string(i)).c_str()))});
+    for (int i = 0; i < 3; ++i)
+      b = Concat({b, EffectDump(std::uint8_t(i), Effect(std::uint8_t(seed + i),
+                                                        (e + std::to_string(i)).c_str()))});
+    return b;
+  };
+  Write("two.syx", Concat({bank("First", "fx", 10), bank("Second", "ef", 20)}));
+  CliRun r = Cli("list '" + Path("two.syx") + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "PE First0\nPE First1\nPE First2\nPE Second0\nPE Second1\nPE Second2\n"
+            "Program : 6\nMix : 0\nGlobal : 0\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(Cli("show '" + Path("two.syx") + "' effect 2").out.find("\"fx2"), std::string::npos);
+  EXPECT_NE(Cli("show '" + Path("two.syx") + "' effect 3").out.find("\"ef0"), std::string::npos);
+
+  // A high bit in the second program's data: that program is lost, nothing else.
+  Bytes damaged = bank("First", "fx", 10);
+  damaged[408 + 100] = 0x85;
+  Write("damaged.syx", damaged);
+  r = Cli("list '" + Path("damaged.syx") + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "PE First0\n/E fx1\nPE First2\nProgram : 3\nMix : 0\nGlobal : 0\n");
+  EXPECT_EQ(r.err, "tonaric-cli: 5 record(s) read from " + Path("damaged.syx") +
+                       "; 1 message skipped (1 cut short)\n");
+
+  // Nothing readable: exit 1. Another instrument's bank, a text file.
+  Write("other.syx", {0xF0, 0x43, 0x00, 0x09, 0x20, 0x00, 0x01, 0x02, 0xF7});
+  Write("notes.txt", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+  r = Cli("list '" + Path("other.syx") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tonaric-cli: No QS record could be read from " + Path("other.syx") +
+                       ": 1 message skipped (1 not from a QS)\n");
+  r = Cli("resave '" + Path("notes.txt") + "' '" + Path("out.syx") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tonaric-cli: No QS record could be read from " + Path("notes.txt") +
+                       ": 6 bytes outside any message\n");
+  EXPECT_FALSE(std::ifstream(Path("out.syx")).good());
 }
 
 TEST_F(CliTest, NamesWritesOneLinePerItem) {

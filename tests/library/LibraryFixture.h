@@ -62,4 +62,17 @@ inline Bytes EffectDump(std::uint8_t n, const Bytes& e) { return qs::BuildEffect
 inline Bytes MixDump(std::uint8_t n, const Bytes& m) { return qs::BuildMixDump(n, m.data()); }
 inline Bytes GlobalDump(const Bytes& g) { return qs::BuildGlobalDump(g.data()); }
 
+// A bank as the instrument holds one: items programs, each with its program
+// ("<name>n") and an effect of a name of its own ("fx n"), in the standard layout.
+inline Bytes StandardBank(int programs, std::uint8_t seed, const std::string& name) {
+  Bytes b;
+  for (int i = 0; i < programs; ++i)
+    b = Concat({b, ProgramDump(std::uint8_t(i), Program(std::uint8_t(seed + i),
+                                                        (name + std::to_string(i)).c_str()))});
+  for (int i = 0; i < programs; ++i)
+    b = Concat({b, EffectDump(std::uint8_t(i), Effect(std::uint8_t(seed + 3 * i),
+                                                      ("fx " + std::to_string(i)).c_str()))});
+  return b;
+}
+
 }  // namespace fixture

@@ -120,16 +120,61 @@ TEST(BankFileWrite, StandardLayoutOrderNumbersAndLimits) {
   EXPECT_EQ(ms.back().record, globals[0]);
   EXPECT_EQ(ms[0].record, programs[0]);
 
-  // Without limits: every item, and a global dump per set numbered by position.
+  // The whole library: bank after bank, each numbered from 0 like a standard one. The
+  // second bank leads with a number the first used, here its item 0's program.
+  EXPECT_EQ(qs::BankCount(c), 3u);
   const auto all = Read(qs::WriteBankFile(c, qs::BankLayout::All));
-  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](auto& m) { return m.opcode == 0; }), 129);
-  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](auto& m) { return m.opcode == 6; }), 129);
-  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](auto& m) { return m.opcode == 0x0E; }), 101);
   const Shape_t shape = Shape(all);
-  const Shape_t tail(shape.end() - 3, shape.end());
-  EXPECT_EQ(tail, (Shape_t{{0x0A, 0}, {0x0A, 1}, {0x0A, 2}}));
-  // Positions past 127 keep their number, so a reload joins them as before.
-  EXPECT_EQ(all[128].number, 129);
+  ASSERT_EQ(shape.size(), expected.size() + 2 + 2 + 1 + 1 + 1);
+  EXPECT_EQ(Shape_t(shape.begin(), shape.begin() + std::ptrdiff_t(expected.size())), expected);
+  EXPECT_EQ(Shape_t(shape.begin() + std::ptrdiff_t(expected.size()), shape.end()),
+            (Shape_t{{0x00, 0}, {0x00, 1}, {0x06, 0}, {0x06, 1}, {0x0E, 0}, {0x0A, 0}, {0x0A, 0}}));
+  EXPECT_EQ(all[expected.size()].record, programs[128]);
+}
+
+// Which dump a later bank leads with decides where a reader sees it begin.
+TEST(BankFileWrite, ALaterBankLeadsWithANumberTheBankBeforeUsed) {
+  const Bytes p = Program(1, "P"), e = Effect(2, "E");
+  qs::BankContents c;
+  // First bank: item 0 with both records, the others effect only.
+  c.programs.push_back({p.data(), e.data()});
+  for (int i = 1; i < 128; ++i) c.programs.push_back({nullptr, e.data()});
+  // Second bank: item 0 effect only, item 1 program only. Program 1 first would join
+  // the first bank's item 1; effect 0 first begins the new bank.
+  c.programs.push_back({nullptr, e.data()});
+  c.programs.push_back({p.data(), nullptr});
+  const auto ms = Read(qs::WriteBankFile(c, qs::BankLayout::All));
+  const Shape_t shape = Shape(ms);
+  ASSERT_GE(shape.size(), 3u);
+  EXPECT_EQ(Shape_t(shape.end() - 2, shape.end()), (Shape_t{{0x06, 0}, {0x00, 1}}));
+  const qs::BankLists lists = qs::ArrangeBank(ms);
+  ASSERT_EQ(lists.programs.size(), 130u);
+  EXPECT_FALSE(lists.programs[128].program);
+  EXPECT_TRUE(lists.programs[128].effect);
+  EXPECT_TRUE(lists.programs[129].program);
+  EXPECT_FALSE(lists.programs[129].effect);
+}
+
+TEST(BankFileRead, SkipsAreCountedByReason) {
+  const Bytes good = ProgramDump(0, Program(1, "A"));
+  Bytes cut = EffectDump(0, Effect(2, "B"));
+  cut[20] = 0x90;  // a high bit inside the data
+  const Bytes foreign = {0xF0, 0x43, 0x10, 0x00, 0xF7};
+  const Bytes unknown = {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x05, 0x01, 0xF7};
+  const Bytes unused = {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x04, 0x01, 0xF7};  // read past, not told
+  const Bytes end(good.begin(), good.begin() + 100);
+  const Bytes file = Concat({{0x00, 0x7F}, good, cut, foreign, unknown, unused, good, end});
+  const qs::BankRead r = qs::ReadBankFileCounted(file.data(), file.size());
+  EXPECT_EQ(r.messages.size(), 2u);
+  EXPECT_EQ(r.skipped.cutShort, 1);
+  EXPECT_EQ(r.skipped.foreign, 1);
+  EXPECT_EQ(r.skipped.unknown, 1);
+  EXPECT_EQ(r.skipped.cutByEnd, 1);
+  EXPECT_EQ(r.skipped.strayBytes, 2u);  // the rest of the cut message is not counted
+  EXPECT_EQ(qs::SkipsText(r.skipped),
+            "4 messages skipped (1 cut short, 1 cut off by the end of the file, 1 not from a QS, "
+            "1 holding no program, effect, mix or global data); 2 bytes outside any message");
+  EXPECT_EQ(qs::SkipsText({}), "");
 }
 
 TEST(BankFileWrite, EmptyLibraryAndNameLists) {

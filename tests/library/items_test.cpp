@@ -252,38 +252,90 @@ TEST_F(ItemsTest, GlobalsAreNumberedAtCreationOnly) {
   EXPECT_EQ(lib->Globals().Count(), 2);
 }
 
-TEST_F(ItemsTest, LoadJoinsProgramAndEffectDumpsByPosition) {
+TEST_F(ItemsTest, LoadJoinsProgramAndEffectDumpsByNumberWithinABank) {
   const Bytes pA = Program(1, "A"), eA = Effect(2, "A"), eB = Effect(3, "B"), pC = Program(4, "C"),
               eC = Effect(5, "C");
   // A (both), B (effect only), C (both) as the standard writer lays them out.
   Load(Concat({ProgramDump(0, pA), ProgramDump(2, pC), EffectDump(0, eA), EffectDump(1, eB),
                EffectDump(2, eC)}));
-  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"PE A", "PE C", "/E C"}));
+  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"PE A", "/E B", "PE C"}));
   EXPECT_EQ(Bytes_(ProgramItem(0)->GetEffect(), qs::kEffectSize), eA);
-  // C's program with B's effect, which keeps its bytes and name.
-  EXPECT_EQ(Bytes_(ProgramItem(1)->GetProgram(), qs::kProgramSize), pC);
   EXPECT_EQ(Bytes_(ProgramItem(1)->GetEffect(), qs::kEffectSize), eB);
+  EXPECT_EQ(Bytes_(ProgramItem(2)->GetProgram(), qs::kProgramSize), pC);
   EXPECT_EQ(Bytes_(ProgramItem(2)->GetEffect(), qs::kEffectSize), eC);
-  // So the library saves back as the file it was loaded from, and so on.
+
+  // A number that already has a program (or effect) in the bank starts the next bank;
+  // loading appends.
+  Load(Concat({ProgramDump(0, Program(6, "First")), ProgramDump(0, Program(7, "Second"))}));
+  ASSERT_EQ(lib->Programs().Count(), 5);
+  EXPECT_EQ(ProgramItem(3)->Text(), "P/ First");
+  EXPECT_EQ(ProgramItem(4)->Text(), "P/ Second");
+  EXPECT_EQ(Bytes_(ProgramItem(4)->GetProgram(), qs::kProgramSize), Program(7, "Second"));
+
+  // Effect first: one item, named after its program; each record keeps its own name.
+  lib->Programs().Clear();
+  Load(Concat({EffectDump(0, Effect(8, "Echo")), ProgramDump(0, Program(9, "Bass"))}));
+  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"PE Bass"}));
+  EXPECT_EQ(EffectName(ProgramItem(0)->GetEffect()), "Echo");
+}
+
+// The faults a reader joining by "position among the items made so far" had: a
+// removed program, a damaged program message and two banks in one file each shifted
+// every later effect onto the program before it.
+TEST_F(ItemsTest, EveryProgramKeepsItsOwnEffect) {
+  const Bytes factory = StandardBank(128, 1, "Prog");
+  Library original;
+  original.LoadSyx(factory.data(), factory.size());
+  auto expectSame = [&](const Library& got, int first, const Library& want, int skip) {
+    for (int i = 0; i < want.Programs().Count(); ++i) {
+      SCOPED_TRACE(i);
+      const MyProgramItem* w = want.Programs().at(i);
+      const MyProgramItem* g = got.Programs().at(first + i);
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(Bytes_(g->GetEffect(), qs::kEffectSize), Bytes_(w->GetEffect(), qs::kEffectSize));
+      if (i == skip || !w->GetProgram()) {
+        EXPECT_EQ(g->GetProgram(), nullptr);
+      } else {
+        ASSERT_NE(g->GetProgram(), nullptr);
+        EXPECT_EQ(Bytes_(g->GetProgram(), qs::kProgramSize),
+                  Bytes_(w->GetProgram(), qs::kProgramSize));
+      }
+    }
+  };
+
+  // The second item's program removed, saved, loaded again: the same items.
+  Load(factory);
+  ASSERT_FALSE(ProgramItem(1)->RemoveProgram());
   const Bytes saved = lib->SaveSyx();
   Library again;
   again.LoadSyx(saved.data(), saved.size());
+  ASSERT_EQ(again.Programs().Count(), 128);
+  expectSame(again, 0, *lib, -1);
   EXPECT_EQ(again.SaveSyx(), saved);
 
-  // Loading appends; the numbers count from this load's own items.
-  Load(Concat({ProgramDump(0, Program(6, "First")), ProgramDump(0, Program(7, "Second"))}));
-  ASSERT_EQ(lib->Programs().Count(), 4);
-  EXPECT_EQ(ProgramItem(3)->Text(), "P/ First");
-  EXPECT_EQ(ProgramName(ProgramItem(3)->GetProgram()), "Second");
-  EXPECT_EQ(Bytes_(ProgramItem(3)->GetProgram(), qs::kProgramSize), Program(7, "Second"));
+  // One damaged program message: that program is lost, every other record is where
+  // it was, and the skip is counted.
+  Bytes damaged = factory;
+  damaged[5 * qs::kProgramDumpSize + 200] = 0x91;
+  Library read;
+  const Library::LoadResult r = read.LoadSyx(damaged.data(), damaged.size());
+  EXPECT_EQ(r.records, 255);
+  EXPECT_EQ(r.skipped.cutShort, 1);
+  EXPECT_EQ(r.skipped.strayBytes, 0u);
+  ASSERT_EQ(read.Programs().Count(), 128);
+  expectSame(read, 0, original, 5);
 
-  // Effect first: the item keeps the effect's name and shows both marks; the program
-  // keeps its own name.
-  lib->Programs().Clear();
-  Load(Concat({EffectDump(0, Effect(8, "Echo")), ProgramDump(0, Program(9, "Bass"))}));
-  ASSERT_EQ(ProgramTexts(), (std::vector<QString>{"PE Echo"}));
-  ASSERT_NE(ProgramItem(0)->GetProgram(), nullptr);
-  EXPECT_EQ(ProgramName(ProgramItem(0)->GetProgram()), "Bass");
+  // Two banks one after the other: 256 items, each holding its own bank's records.
+  const Bytes second = StandardBank(128, 77, "Other");
+  Library other;
+  other.LoadSyx(second.data(), second.size());
+  const Bytes both = Concat({factory, second});
+  Library two;
+  two.LoadSyx(both.data(), both.size());
+  ASSERT_EQ(two.Programs().Count(), 256);
+  expectSame(two, 0, original, -1);
+  expectSame(two, 128, other, -1);
+  EXPECT_EQ(two.Programs().at(128)->Text(), "PE Other0");
 }
 
 TEST_F(ItemsTest, LoadAppendsMixesAndNumbersGlobals) {
@@ -318,12 +370,30 @@ TEST_F(ItemsTest, SaveWritesTheStandardLayoutAndRoundTrips) {
   EXPECT_EQ(again.Programs().at(127)->Text(), "PE Prog 127");
   EXPECT_EQ(again.SaveSyx(), saved);
 
-  // Unlimited saving keeps every item and reloads them all.
+  // The whole library, bank after bank, reloads into the same items in the same
+  // order, with items that lack a record where the bank before has one and where it
+  // has none.
+  ASSERT_FALSE(lib->Programs().at(128)->RemoveProgram());
+  ASSERT_FALSE(lib->Programs().at(1)->RemoveEffect());
+  EXPECT_EQ(lib->BankCount(), 3);
   const Bytes all = lib->SaveAll();
   Library whole;
   whole.LoadSyx(all.data(), all.size());
-  EXPECT_EQ(whole.Programs().Count(), 130);
-  EXPECT_EQ(whole.Programs().at(129)->Text(), "PE Prog 129");
+  ASSERT_EQ(whole.Programs().Count(), 130);
+  for (int i = 0; i < 130; ++i) {
+    SCOPED_TRACE(i);
+    const MyProgramItem* a = lib->Programs().at(i);
+    const MyProgramItem* b = whole.Programs().at(i);
+    EXPECT_EQ(a->Text(), b->Text());
+    EXPECT_EQ(a->GetProgram() == nullptr, b->GetProgram() == nullptr);
+    EXPECT_EQ(a->GetEffect() == nullptr, b->GetEffect() == nullptr);
+    if (a->GetProgram() && b->GetProgram()) {
+      EXPECT_EQ(Bytes_(a->GetProgram(), qs::kProgramSize), Bytes_(b->GetProgram(), qs::kProgramSize));
+    }
+    if (a->GetEffect() && b->GetEffect()) {
+      EXPECT_EQ(Bytes_(a->GetEffect(), qs::kEffectSize), Bytes_(b->GetEffect(), qs::kEffectSize));
+    }
+  }
   EXPECT_EQ(whole.Globals().Count(), 3);
   EXPECT_EQ(whole.SaveAll(), all);
 }

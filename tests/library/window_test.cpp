@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/Alert.h"
 #include "app/link/Connection.h"
+#include "controls/Pot.h"
+#include "global/GlobalWindow.h"
 #include "library/BankFileIO.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
@@ -40,10 +44,20 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetAlertHandler([this](const QString& t) { alerts.push_back(t); });
+    // Questions are recorded and answered from replies, else with their first answer.
+    SetQuestionHandler([this](const QString& t, const QStringList& a) {
+      questions.push_back(t);
+      answers_seen = a;
+      if (replies.empty()) return 0;
+      const int r = replies.front();
+      replies.erase(replies.begin());
+      return r;
+    });
   }
   void TearDown() override {
     window.reset();
     SetAlertHandler(nullptr);
+    SetQuestionHandler(nullptr);
     EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
     EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
   }
@@ -96,6 +110,9 @@ class WindowTest : public ::testing::Test {
 
   std::unique_ptr<BaseWindow> window;
   std::vector<QString> alerts;
+  std::vector<QString> questions;
+  QStringList answers_seen;
+  std::vector<int> replies;
   QStringList menu_seen;
 };
 
@@ -136,7 +153,8 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
   o.connection = &connection;
   o.midiPorts = std::vector<std::string>{"MIDI out"};
   BaseWindow& w = Open(o);
-  EXPECT_EQ(w.windowTitle(), "Tonaric");
+  EXPECT_EQ(w.windowTitle(), "Tonaric[*]");
+  EXPECT_FALSE(w.isWindowModified());
   EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 0");
   EXPECT_EQ(Count(BaseWindow::kMixes), "Mix : 0");
   EXPECT_EQ(Count(BaseWindow::kGlobals), "Global : 0");
@@ -191,7 +209,7 @@ TEST_F(WindowTest, APortNamedAtStartIsMarkedAndOpened) {
   EXPECT_TRUE(v.ConnectMenu()->actions()[2]->isChecked());
 }
 
-TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
+TEST_F(WindowTest, SecondaryClickMenusActOnTheClickedItemOrTheSelectionHoldingIt) {
   BaseWindow& w = Open();
   ContextCommand(BaseWindow::kPrograms, 0, "New Program");  // on an empty list
   ContextCommand(BaseWindow::kPrograms, 0, "New Program");
@@ -200,11 +218,12 @@ TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
   EXPECT_EQ(Texts(BaseWindow::kPrograms),
             (std::vector<QString>{"P/ New Prog", "P/ New Prog", "P/ New Prog"}));
 
-  // Select 0 and 2; "Add Effect" acts on the first selected only.
+  // Select 0 and 2; a secondary click inside the selection keeps it, and "Add Effect"
+  // acts on the first selected only.
   Click(BaseWindow::kPrograms, 0);
   Click(BaseWindow::kPrograms, 2, Qt::ControlModifier);
   EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 2");
-  ContextCommand(BaseWindow::kPrograms, 1, "Add Effect");
+  ContextCommand(BaseWindow::kPrograms, 2, "Add Effect");
   EXPECT_EQ(w.Selected(BaseWindow::kPrograms), (std::vector<int>{0, 2}));
   EXPECT_EQ(Texts(BaseWindow::kPrograms),
             (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
@@ -213,21 +232,46 @@ TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
   MyProgramItem* first = lib().Programs().at(0);
   first->GetEffect()[20] = 0x5A;
   first->EditEffect();
-  ContextCommand(BaseWindow::kPrograms, 1, "Add Effect");
+  ContextCommand(BaseWindow::kPrograms, 0, "Add Effect");
   EXPECT_EQ(first->GetEffect()[20], 0x5A);
   EXPECT_NE(first->GetEffectWindow(), nullptr);
   EXPECT_EQ(MyProgramItem::CurrentEditEffect, 1);
   EXPECT_EQ(Texts(BaseWindow::kPrograms),
             (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
 
-  // "Remove Program" on all three: the two program-only items go, the third keeps its effect.
-  Click(BaseWindow::kPrograms, 1, Qt::ControlModifier);
+  // A secondary click outside the selection selects the clicked item first: item 0
+  // keeps its effect, item 1 gets one.
+  ContextCommand(BaseWindow::kPrograms, 1, "Add Effect");
+  EXPECT_EQ(w.Selected(BaseWindow::kPrograms), (std::vector<int>{1}));
+  EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 1");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms),
+            (std::vector<QString>{"PE New Prog", "PE New Prog", "P/ New Prog"}));
+  ContextCommand(BaseWindow::kPrograms, 0, "Remove Effect");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms),
+            (std::vector<QString>{"P/ New Prog", "PE New Prog", "P/ New Prog"}));
+  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+  EXPECT_TRUE(questions.empty());  // one item of several: nothing asked
+
+  // "Remove Program" on all three asks first; cancelled, nothing goes. Confirmed, the
+  // two program-only items go and the third keeps its effect.
+  Click(BaseWindow::kPrograms, 0);
+  Click(BaseWindow::kPrograms, 1, Qt::ShiftModifier);
+  Click(BaseWindow::kPrograms, 2, Qt::ControlModifier);
   EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 3");
+  replies = {1};
   ContextCommand(BaseWindow::kPrograms, 1, "Remove Program");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "Remove the program of 3 item(s) (every item of the list)?");
+  EXPECT_EQ(answers_seen, (QStringList{"Remove", "Cancel"}));
+  EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 3");
+  ContextCommand(BaseWindow::kPrograms, 1, "Remove Program");
+  EXPECT_EQ(questions.size(), 2u);
   EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"/E New Prog"}));
   EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 1");
   EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 1");
+  // The last item of a list is all of it: asked too.
   ContextCommand(BaseWindow::kPrograms, 0, "Remove Effect");
+  EXPECT_EQ(questions.size(), 3u);
   EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 0");
   EXPECT_EQ(SelectedCount(BaseWindow::kPrograms), "Selected : 0");
 
@@ -235,8 +279,8 @@ TEST_F(WindowTest, SecondaryClickMenusKeepTheSelectionAndActOnIt) {
   EXPECT_EQ(Texts(BaseWindow::kPrograms), (std::vector<QString>{"/E New Effect"}));
   ContextCommand(BaseWindow::kMixes, 0, "New");
   ContextCommand(BaseWindow::kMixes, 0, "New");
-  Click(BaseWindow::kMixes, 1);
-  ContextCommand(BaseWindow::kMixes, 0, "Remove");
+  ContextCommand(BaseWindow::kMixes, 1, "Remove");
+  EXPECT_EQ(questions.size(), 3u);
   EXPECT_EQ(Count(BaseWindow::kMixes), "Mix : 1");
   EXPECT_EQ(SelectedCount(BaseWindow::kMixes), "Selected : 0");
 }
@@ -498,4 +542,202 @@ TEST_F(WindowTest, TransfersSeeTheListsTheirSelectionsAndAppendItems) {
   w.library().Programs().Remove(3);
   access.AddEffect(gone, Effect(7, "Late"));
   EXPECT_EQ(Count(BaseWindow::kPrograms), "Program : 3");
+}
+
+TEST_F(WindowTest, ChangesMarkTheTitleAndQuittingAsksFirst) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("bank.syx"), saved = dir.filePath("saved.syx");
+  WriteFile(file, Concat({StandardBank(2, 1, "Prog"), MixDump(0, Mix(1, "Split")),
+                          GlobalDump(Global(2))}));
+  BaseWindow& w = Open();
+  ASSERT_EQ(w.LoadSyx(file), 0);
+  EXPECT_FALSE(w.isWindowModified());
+  EXPECT_FALSE(lib().Modified());
+
+  // Every kind of change marks the library; a save clears the mark.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"new item", [&] { w.Command("bnpr"_4cc); }},
+      {"rename", [&] { lib().Programs().at(0)->SetText("Renamed"); }},
+      {"removal", [&] { ContextCommand(BaseWindow::kPrograms, 0, "Remove Effect"); }},
+      {"mix editor",
+       [&] {
+         ContextCommand(BaseWindow::kMixes, 0, "Edit");
+         MixWindow* editor = lib().Mixes().at(0)->GetWindow();
+         ASSERT_NE(editor, nullptr);
+         BPot* knob = editor->findChildren<BPot*>().front();
+         const int before = knob->Value();
+         QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(8, 8));
+         QTest::mouseMove(knob, QPoint(38, 8));
+         QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(38, 8));
+         ASSERT_NE(knob->Value(), before);
+       }},
+      {"global editor",
+       [&] {
+         ContextCommand(BaseWindow::kGlobals, 0, "Edit");
+         GlobalWindow* editor = lib().Globals().at(0)->GetWindow();
+         ASSERT_NE(editor, nullptr);
+         QTest::mouseClick(editor->findChildren<QCheckBox*>().front(), Qt::LeftButton);
+       }},
+      {"get", [&] { w.TransferAccess().AppendMix(Mix(3, "Got")); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(w.Save("bass"_4cc, saved), 0);
+    EXPECT_FALSE(w.isWindowModified());
+    c.change();
+    EXPECT_TRUE(w.isWindowModified());
+  }
+  // Opening an editor alone, or a name list saved, changes nothing.
+  ASSERT_EQ(w.Save("bass"_4cc, saved), 0);
+  ContextCommand(BaseWindow::kMixes, 1, "Edit");
+  ASSERT_EQ(w.Save("bspn"_4cc, dir.filePath("names.txt")), 0);
+  EXPECT_FALSE(w.isWindowModified());
+  EXPECT_TRUE(questions.empty());
+
+  // Quitting a changed library asks; Cancel keeps the window.
+  w.Command("bnmi"_4cc);
+  replies = {2};
+  w.Action("quit"_4cc)->trigger();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0],
+            "The library has changed since it was last loaded or saved.\n\nSave it before quitting?");
+  EXPECT_EQ(answers_seen, (QStringList{"Save", "Discard", "Cancel"}));
+  EXPECT_TRUE(w.isVisible());
+  // Save: the save panel, then the window closes with the library in the file.
+  const QString atQuit = dir.filePath("at-quit.syx");
+  replies = {0};
+  QTimer::singleShot(0, [&] {
+    auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(panel, nullptr);
+    panel->selectFile(atQuit);
+    static_cast<QDialog*>(panel)->accept();
+  });
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ReadFile(atQuit), lib().SaveSyx());
+
+  // Unchanged: no question. Discard: closes without a file.
+  BaseWindow& unchanged = Open();
+  unchanged.close();
+  EXPECT_FALSE(unchanged.isVisible());
+  EXPECT_EQ(questions.size(), 2u);
+  BaseWindow& discarded = Open();
+  discarded.Command("bnpr"_4cc);
+  replies = {1};
+  discarded.close();
+  EXPECT_EQ(questions.size(), 3u);
+  EXPECT_FALSE(discarded.isVisible());
+}
+
+TEST_F(WindowTest, SavingMoreThanABankAsksForTheWholeLibraryOrTheFirstBank) {
+  BaseWindow& w = Open();
+  // Some items lack a program or an effect, so that banks lead with either.
+  for (int i = 0; i < 300; ++i) {
+    const std::string p = "P" + std::to_string(i), e = "E" + std::to_string(i);
+    std::optional<Bytes> program, effect;
+    if (i % 7 != 3) program = Program(std::uint8_t(i), p.c_str());
+    if (i % 11 != 5) effect = Effect(std::uint8_t(i + 1), e.c_str());
+    lib().Programs().Append(std::make_unique<MyProgramItem>(
+        program, effect, program ? MyProgramItem::kProgram : MyProgramItem::kEffect));
+    if (program && effect) lib().Programs().at(i)->JoinEffect(*effect);
+  }
+  for (int i = 0; i < 150; ++i) lib().Mixes().Append(std::make_unique<MyMixItem>(Mix(std::uint8_t(i), "M")));
+  lib().NewGlobal(Global(1));
+  lib().NewGlobal(Global(2));
+  ASSERT_EQ(lib().BankCount(), 3);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("all.syx");
+
+  replies = {2};
+  EXPECT_EQ(w.Save("bass"_4cc, path), 1);
+  EXPECT_FALSE(QFile::exists(path));
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_TRUE(questions[0].startsWith(
+      "The library holds 300 program items, 150 mixes and 2 global sets: 3 banks."))
+      << questions[0].toStdString();
+  EXPECT_EQ(answers_seen, (QStringList{"Whole Library", "First Bank Only", "Cancel"}));
+
+  replies = {1};
+  ASSERT_EQ(w.Save("bass"_4cc, path), 0);
+  EXPECT_EQ(ReadFile(path).size(), lib().SaveSyx().size());
+  Library first;
+  ASSERT_EQ(LoadSyxFile(first, path), 0);
+  EXPECT_EQ(first.Programs().Count(), 128);
+  EXPECT_EQ(first.Mixes().Count(), 100);
+  EXPECT_EQ(first.Globals().Count(), 1);
+  EXPECT_TRUE(w.isWindowModified());  // the rest is in no file
+
+  // The whole library through the menu and the panel; it loads back into the same
+  // items in the same order.
+  replies = {0};
+  const QString wholePath = dir.filePath("whole.syx");
+  w.Action("bass"_4cc)->trigger();
+  ChooseFile(w, wholePath);
+  EXPECT_FALSE(w.isWindowModified());
+  Library whole;
+  ASSERT_EQ(LoadSyxFile(whole, wholePath), 0);
+  ASSERT_EQ(whole.Programs().Count(), 300);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const MyProgramItem* a = lib().Programs().at(i);
+    const MyProgramItem* b = whole.Programs().at(i);
+    EXPECT_EQ(a->Text(), b->Text());
+    ASSERT_EQ(a->GetProgram() == nullptr, b->GetProgram() == nullptr);
+    ASSERT_EQ(a->GetEffect() == nullptr, b->GetEffect() == nullptr);
+    if (a->GetProgram()) {
+      EXPECT_TRUE(std::equal(a->GetProgram(), a->GetProgram() + qs::kProgramSize, b->GetProgram()));
+    }
+    if (a->GetEffect()) {
+      EXPECT_TRUE(std::equal(a->GetEffect(), a->GetEffect() + qs::kEffectSize, b->GetEffect()));
+    }
+  }
+  ASSERT_EQ(whole.Mixes().Count(), 150);
+  EXPECT_TRUE(std::equal(lib().Mixes().at(149)->GetMix(),
+                         lib().Mixes().at(149)->GetMix() + qs::kMixSize,
+                         whole.Mixes().at(149)->GetMix()));
+  ASSERT_EQ(whole.Globals().Count(), 2);
+  EXPECT_EQ(whole.SaveAll(), ReadFile(wholePath));
+  EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(WindowTest, LoadingTellsWhatItSkippedAndKeepsEachProgramsEffect) {
+  QTemporaryDir dir;
+  const QString text = dir.filePath("notes.txt"), damaged = dir.filePath("damaged.syx"),
+                two = dir.filePath("two.syx");
+  WriteFile(text, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'a', 'n', 'k', '\n'});
+  Bytes d = StandardBank(128, 1, "Prog");
+  d[5 * qs::kProgramDumpSize + 40] = 0x81;
+  WriteFile(damaged, d);
+  WriteFile(two, Concat({StandardBank(128, 1, "Prog"), StandardBank(128, 60, "Other")}));
+
+  BaseWindow& w = Open();
+  EXPECT_EQ(w.LoadSyx(text), -1);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], "No QS record could be read from " + text + ": 11 bytes outside any message");
+
+  w.Action("balf"_4cc)->trigger();
+  ChooseFile(w, damaged);
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[1], "255 record(s) read from " + damaged + "; 1 message skipped (1 cut short)");
+  ASSERT_EQ(lib().Programs().Count(), 128);
+  EXPECT_EQ(Texts(BaseWindow::kPrograms)[5], "/E fx 5");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms)[6], "PE Prog6");
+  EXPECT_EQ(EffectName(lib().Programs().at(6)->GetEffect()), "fx 6");
+
+  // Two banks in one file, as a drop brings it: each item holds its own bank's records.
+  lib().Programs().Clear();
+  w.RefsReceived({two});
+  EXPECT_EQ(alerts.size(), 2u);
+  ASSERT_EQ(lib().Programs().Count(), 256);
+  EXPECT_EQ(Texts(BaseWindow::kPrograms)[0], "PE Prog0");
+  EXPECT_EQ(Texts(BaseWindow::kPrograms)[128], "PE Other0");
+  EXPECT_EQ(Bytes(lib().Programs().at(128)->GetProgram(),
+                  lib().Programs().at(128)->GetProgram() + qs::kProgramSize),
+            Program(60, "Other0"));
+  EXPECT_EQ(Bytes(lib().Programs().at(127)->GetEffect(),
+                  lib().Programs().at(127)->GetEffect() + qs::kEffectSize),
+            Effect(std::uint8_t(1 + 3 * 127), "fx 127"));
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QPointer>
@@ -11,9 +14,11 @@
 #include <QTest>
 #include <QTimer>
 #include <mutex>
+#include <sstream>
 
 #include "PtyQS.h"
 #include "app/Alert.h"
+#include "cli/TransferCommands.h"
 #include "app/link/Connection.h"
 #include "data/Codec.h"
 #include "library/BaseWindow.h"
@@ -36,6 +41,8 @@ class MainWindowTransfer : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = SetAlertHandler([this](const QString& t) { alerts_.push_back(t); });
+    // Sends are confirmed.
+    oldQuestion_ = SetQuestionHandler([](const QString&, const QStringList&) { return 0; });
     link_.SetTransmissionErrorHandler([] { TransmissionError(); });
     link_.SetReplyDeadline(1000ms);
     link_.SetByteTimeout(500ms);
@@ -45,6 +52,7 @@ class MainWindowTransfer : public ::testing::Test {
     link_.ChangeConnectionType("");
     pty_.reset();
     SetAlertHandler(old_);
+    SetQuestionHandler(oldQuestion_);
   }
 
   void OpenMain(const std::string& port) {
@@ -120,15 +128,6 @@ class MainWindowTransfer : public ::testing::Test {
     return qs::BankFileFromLibrary(lib);
   }
 
-  // What a received slot becomes in the lists: the effect takes its program's name.
-  static qs::Record EffectAsItemHoldsIt(const VirtualQS& qs, int slot) {
-    char name[qs::kNameLength + 1];
-    qs::LireNomProgram(qs.programs[slot].data(), name);
-    qs::Record e(qs.effects[slot].begin(), qs.effects[slot].end());
-    qs::EcrireNomEffect(e.data(), name);
-    return e;
-  }
-
   // The lists' items from position first on hold the instrument's whole memory.
   void ExpectListsHoldTheQS(int first, int firstMix, int firstGlobal) {
     Library& lib = base_->library();
@@ -141,8 +140,9 @@ class MainWindowTransfer : public ::testing::Test {
         ASSERT_TRUE(item->GetProgram() && item->GetEffect());
         EXPECT_TRUE(std::equal(qs.programs[s].begin(), qs.programs[s].end(), item->GetProgram()))
             << "program " << s;
-        qs::Record e = EffectAsItemHoldsIt(qs, s);
-        EXPECT_TRUE(std::equal(e.begin(), e.end(), item->GetEffect())) << "effect " << s;
+        // The effect as received, its own name included.
+        EXPECT_TRUE(std::equal(qs.effects[s].begin(), qs.effects[s].end(), item->GetEffect()))
+            << "effect " << s;
       }
       for (int s = 0; s < 100; ++s)
         EXPECT_TRUE(std::equal(qs.mixes[s].begin(), qs.mixes[s].end(),
@@ -160,6 +160,7 @@ class MainWindowTransfer : public ::testing::Test {
   std::unique_ptr<qs::test::PtyQS> pty_;
   std::vector<QString> alerts_;
   AlertHandler old_;
+  QuestionHandler oldQuestion_;
 };
 
 TEST_F(MainWindowTransfer, FromSynthGetsEverythingIntoTheLists) {
@@ -231,6 +232,34 @@ TEST_F(MainWindowTransfer, ASilentSynthShowsTheAlertOnceAndKeepsWhatCame) {
   ExpectListsHoldTheQS(4, 0, 0);
   EXPECT_TRUE(alerts_.empty());
   w->close();
+}
+
+// A backup made through the window is the file tonaric-cli get writes, byte for byte,
+// even where the instrument's effects carry names of their own.
+TEST_F(MainWindowTransfer, AGetThroughTheWindowSavesWhatTheCommandLineGets) {
+  OpenPty();
+  With([](VirtualQS& qs) {
+    for (int s = 0; s < 128; ++s)
+      qs::EcrireNomEffect(qs.effects[s].data(), ("Fx " + std::to_string(s)).c_str());
+  });
+  QPointer<TransfertQSWindow> get = OpenTransfer(false);
+  EXPECT_EQ(Press(get, get->GettingView()->GetButton()), qs::kResultOK);
+  get->close();
+  const QString dir = QDir::tempPath() + QString("/tonaric-get-%1").arg(QCoreApplication::applicationPid());
+  QDir().mkpath(dir);
+  ASSERT_EQ(base_->Save(qs::MakeFourCC("bass"), dir + "/window.syx"), 0);
+  // The command line opens the same line once the window has let it go.
+  link_.ChangeConnectionType("");
+  std::ostringstream out, err;
+  const std::string cliFile = (dir + "/cli.syx").toStdString();
+  ASSERT_EQ(qs::cli::GetCommand({"--port", pty_->Path(), cliFile}, out, err), 0) << err.str();
+  QFile a(dir + "/window.syx"), b(dir + "/cli.syx");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  const QByteArray windowBytes = a.readAll(), cliBytes = b.readAll();
+  EXPECT_EQ(windowBytes.size(), 128 * (408 + 83) + 100 * 166 + 31);
+  EXPECT_TRUE(windowBytes == cliBytes);
+  QDir(dir).removeRecursively();
+  EXPECT_TRUE(alerts_.empty());
 }
 
 TEST_F(MainWindowTransfer, RoundTripOverASerialLine) {

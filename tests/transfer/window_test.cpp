@@ -45,8 +45,15 @@ class TransferWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = SetAlertHandler([this](const QString& t) { alerts_.push_back(t); });
+    oldQuestion_ = SetQuestionHandler([this](const QString& t, const QStringList&) {
+      questions_.push_back(t);
+      return answer_;
+    });
   }
-  void TearDown() override { SetAlertHandler(old_); }
+  void TearDown() override {
+    SetAlertHandler(old_);
+    SetQuestionHandler(oldQuestion_);
+  }
 
   // Opens a window that the test owns until it is closed.
   TransfertQSWindow* Open(bool sending) {
@@ -75,8 +82,11 @@ class TransferWindowTest : public ::testing::Test {
   FakeSynth synth_;
   MemoryLibrary lib_;
   std::vector<QString> alerts_;
+  std::vector<QString> questions_;
+  int answer_ = 0;  // what the questions are answered
   int closed_ = 0;
   AlertHandler old_;
+  QuestionHandler oldQuestion_;
 };
 
 TEST_F(TransferWindowTest, ViewsStartAsTheUserExpects) {
@@ -175,6 +185,47 @@ TEST_F(TransferWindowTest, SendsTheSelectedItemsToTheFirstSlots) {
   }
   EXPECT_EQ(synth_.programs[3], FakeSynth().programs[3]);
   EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : OK");
+  EXPECT_EQ(w->StatusBar()->Label(), "P 0-2");
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_TRUE(questions_[0].startsWith(
+      "Sending replaces the instrument's programs and effects 0-2 (3 selected program items)."))
+      << questions_[0].toStdString();
+  w->close();
+}
+
+// More than the instrument holds: the question names the slots replaced and what has
+// no room; a cancel sends nothing, and the result names what went.
+TEST_F(TransferWindowTest, SendingAllAsksFirstAndNamesWhatWasSent) {
+  for (int i = 0; i < 502; ++i)
+    lib_.programs.push_back({FakeSynth::Pattern(qs::kProgramSize, i, 30),
+                             FakeSynth::Pattern(qs::kEffectSize, i, 31)});
+  for (int i = 0; i < 3; ++i) lib_.mixes.push_back(FakeSynth::Pattern(qs::kMixSize, i, 32));
+  for (int i = 0; i < 2; ++i) lib_.globals.push_back(FakeSynth::Pattern(qs::kGlobalSize, i, 33));
+  QPointer<TransfertQSWindow> w = Open(true);
+
+  answer_ = 1;  // Cancel
+  QTest::mouseClick(w->SendingView()->SendButton(), Qt::LeftButton);
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(questions_[0].toStdString(),
+            "Sending replaces the instrument's programs and effects 0-127 (128 program items), "
+            "mixes 0-2 (3 mixes) and the global data.\n"
+            "A program item without a program (or effect) leaves that slot's program (or "
+            "effect) as it is.\n"
+            "The instrument has no room for 374 program items (from item 129 on) and 1 global "
+            "set after the first: they are not sent.");
+  EXPECT_FALSE(w->Running());
+  EXPECT_EQ(synth_.programs[0], FakeSynth().programs[0]);
+  EXPECT_EQ(synth_.dumps, 0);
+
+  answer_ = 0;  // Send
+  EXPECT_EQ(Press(w, w->SendingView()->SendButton()), qs::kResultOK);
+  EXPECT_EQ(questions_.size(), 2u);
+  EXPECT_EQ(synth_.programs[127], lib_.programs[127].program);
+  EXPECT_EQ(synth_.mixes[2], lib_.mixes[2]);
+  EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : OK");
+  EXPECT_EQ(w->StatusBar()->Label(), "P 0-127  M 0-2  G");
+  EXPECT_EQ(w->StatusBar()->toolTip(),
+            "Sent programs and effects 0-127, mixes 0-2 and the global data");
   w->close();
 }
 

@@ -10,29 +10,11 @@ namespace qs {
 
 MemoryLibrary LibraryFromBankFile(const std::vector<std::uint8_t>& file) {
   MemoryLibrary lib;
-  for (BankMessage& m : ReadBankFile(file.data(), file.size())) {
-    switch (m.opcode) {
-      case kOpProgramDump:
-      case kOpEffectDump: {
-        // The number is a position among the program items made so far.
-        if (m.number >= lib.programs.size()) {
-          lib.programs.push_back({});
-          m.number = std::uint8_t(lib.programs.size() - 1);
-        }
-        ProgramRecords& item = lib.programs[m.number];
-        (m.opcode == kOpProgramDump ? item.program : item.effect) = std::move(m.record);
-        break;
-      }
-      case kOpMixDump:
-        lib.mixes.push_back(std::move(m.record));
-        break;
-      case kOpGlobalDump:
-        lib.globals.push_back(std::move(m.record));
-        break;
-      default:
-        break;
-    }
-  }
+  BankLists lists = ArrangeBank(ReadBankFile(file.data(), file.size()));
+  for (BankItem& item : lists.programs)
+    lib.programs.push_back({std::move(item.program), std::move(item.effect)});
+  lib.mixes = std::move(lists.mixes);
+  lib.globals = std::move(lists.globals);
   return lib;
 }
 
@@ -76,9 +58,16 @@ int SendBankToQS(SynthLink& link, MemoryLibrary& library, std::ostream& progress
                  const std::atomic<bool>* cancel) {
   const std::atomic<bool> never{false};
   TransferEngine engine(link, library, cancel ? *cancel : never);
+  const SendPlan plan = PlanSending(library, kChoiceAll);
   ReportProgress(library, progress);
   int result = engine.SendingThread(kChoiceAll);
-  return Finish(library, result, progress);
+  Finish(library, result, progress);
+  progress << "Sent " << SentSlotsText(plan, library.value) << std::endl;
+  if (plan.programsLeft > 0 || plan.mixesLeft > 0 || plan.globalsLeft > 0)
+    progress << "Not sent, as the instrument has no room for them: " << plan.programsLeft
+             << " program item(s), " << plan.mixesLeft << " mix(es), " << plan.globalsLeft
+             << " global set(s)" << std::endl;
+  return result;
 }
 
 }  // namespace qs

@@ -21,8 +21,8 @@ struct GetOptions {
   bool Ranged() const { return programs || mixes || global; }
 };
 
-// The library a bank file holds, its program and effect dumps paired into items by
-// their number as the library's file reader does.
+// The library a bank file holds, its program and effect dumps joined into items as
+// the library's file reader does (ArrangeBank).
 MemoryLibrary LibraryFromBankFile(const std::vector<std::uint8_t>& file);
 // What was received as a standard bank file.
 std::vector<std::uint8_t> BankFileFromLibrary(const MemoryLibrary& library);

@@ -44,24 +44,125 @@ int TransferEngine::SendGlobal(const Record* global) {
   return Send(BuildGlobalDump(global->data()));
 }
 
-int TransferEngine::SendingThread(FourCC choice) {
-  std::vector<int> programs, mixes;
-  std::optional<int> global;
+SendPlan PlanSending(TransferLibrary& library, FourCC choice) {
+  SendPlan plan;
+  int globals = 0;
   if (choice == kChoiceSelected) {
-    programs = library_.SelectedPrograms();
-    mixes = library_.SelectedMixes();
-    std::vector<int> globals = library_.SelectedGlobals();
-    if (!globals.empty()) global = globals.front();
+    plan.programs = library.SelectedPrograms();
+    plan.mixes = library.SelectedMixes();
+    std::vector<int> selected = library.SelectedGlobals();
+    globals = int(selected.size());
+    if (!selected.empty()) plan.global = selected.front();
   } else {
-    programs.resize(std::max(0, library_.ProgramCount()));
-    std::iota(programs.begin(), programs.end(), 0);
-    mixes.resize(std::max(0, library_.MixCount()));
-    std::iota(mixes.begin(), mixes.end(), 0);
-    if (library_.GlobalCount() > 0) global = 0;
+    plan.programs.resize(std::size_t(std::max(0, library.ProgramCount())));
+    std::iota(plan.programs.begin(), plan.programs.end(), 0);
+    plan.mixes.resize(std::size_t(std::max(0, library.MixCount())));
+    std::iota(plan.mixes.begin(), plan.mixes.end(), 0);
+    globals = std::max(0, library.GlobalCount());
+    if (globals > 0) plan.global = 0;
   }
-  if (programs.size() > std::size_t(kUserPrograms)) programs.resize(kUserPrograms);
-  if (mixes.size() > std::size_t(kUserMixes)) mixes.resize(kUserMixes);
-  int result = SendItems(programs, mixes, global);
+  if (plan.programs.size() > std::size_t(kUserPrograms)) {
+    plan.programsLeft = int(plan.programs.size()) - kUserPrograms;
+    plan.programs.resize(kUserPrograms);
+  }
+  if (plan.mixes.size() > std::size_t(kUserMixes)) {
+    plan.mixesLeft = int(plan.mixes.size()) - kUserMixes;
+    plan.mixes.resize(kUserMixes);
+  }
+  plan.globalsLeft = std::max(0, globals - 1);
+  return plan;
+}
+
+namespace {
+
+std::string Slots(int count) {
+  return count == 1 ? "0" : "0-" + std::to_string(count - 1);
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* comma, const char* last) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += i + 1 == parts.size() ? last : comma;
+    out += parts[i];
+  }
+  return out;
+}
+
+// How many of each kind the first steps wrote: programs go first, then mixes, then
+// the global data.
+struct Done {
+  int programs, mixes;
+  bool global;
+};
+Done StepsDone(const SendPlan& plan, int steps) {
+  Done d{};
+  d.programs = std::clamp(steps, 0, int(plan.programs.size()));
+  d.mixes = std::clamp(steps - d.programs, 0, int(plan.mixes.size()));
+  d.global = plan.global && steps > d.programs + d.mixes;
+  return d;
+}
+
+std::string Plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string SendQuestionText(const SendPlan& plan, FourCC choice) {
+  const bool selected = choice == kChoiceSelected;
+  std::vector<std::string> replaced;
+  if (!plan.programs.empty())
+    replaced.push_back("programs and effects " + Slots(int(plan.programs.size())) + " (" +
+                       Plural(int(plan.programs.size()), selected ? "selected program item" : "program item",
+                              selected ? "selected program items" : "program items") +
+                       ")");
+  if (!plan.mixes.empty())
+    replaced.push_back("mixes " + Slots(int(plan.mixes.size())) + " (" +
+                       Plural(int(plan.mixes.size()), selected ? "selected mix" : "mix",
+                              selected ? "selected mixes" : "mixes") +
+                       ")");
+  if (plan.global) replaced.push_back("the global data");
+  if (replaced.empty()) return "There is nothing to send.";
+  std::string text = "Sending replaces the instrument's " + Join(replaced, ", ", " and ") + ".";
+  if (!plan.programs.empty())
+    text += "\nA program item without a program (or effect) leaves that slot's program "
+            "(or effect) as it is.";
+  std::vector<std::string> left;
+  if (plan.programsLeft > 0)
+    left.push_back(Plural(plan.programsLeft, "program item", "program items") +
+                   (selected ? "" : " (from item " + std::to_string(kUserPrograms + 1) + " on)"));
+  if (plan.mixesLeft > 0)
+    left.push_back(Plural(plan.mixesLeft, "mix", "mixes") +
+                   (selected ? "" : " (from mix " + std::to_string(kUserMixes + 1) + " on)"));
+  if (plan.globalsLeft > 0)
+    left.push_back(Plural(plan.globalsLeft, "global set", "global sets") + " after the first");
+  if (!left.empty())
+    text += "\nThe instrument has no room for " + Join(left, ", ", " and ") +
+            ": they are not sent.";
+  return text;
+}
+
+std::string SentSlotsShort(const SendPlan& plan, int steps) {
+  const Done d = StepsDone(plan, steps);
+  std::vector<std::string> parts;
+  if (d.programs > 0) parts.push_back("P " + Slots(d.programs));
+  if (d.mixes > 0) parts.push_back("M " + Slots(d.mixes));
+  if (d.global) parts.push_back("G");
+  return parts.empty() ? "nothing" : Join(parts, "  ", "  ");
+}
+
+std::string SentSlotsText(const SendPlan& plan, int steps) {
+  const Done d = StepsDone(plan, steps);
+  std::vector<std::string> parts;
+  if (d.programs > 0) parts.push_back("programs and effects " + Slots(d.programs));
+  if (d.mixes > 0) parts.push_back("mixes " + Slots(d.mixes));
+  if (d.global) parts.push_back("the global data");
+  return parts.empty() ? "nothing" : Join(parts, ", ", " and ");
+}
+
+int TransferEngine::SendingThread(FourCC choice) {
+  const SendPlan plan = PlanSending(library_, choice);
+  int result = SendItems(plan.programs, plan.mixes, plan.global);
   // "OK" means the instrument has it all: the last dumps may still be queued.
   if (result == kResultOK && link_.DrainOutput() != 0) result = kResultError;
   library_.Finish(result);

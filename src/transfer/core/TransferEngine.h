@@ -4,6 +4,9 @@
 // reaches the library and the status bar only through TransferLibrary and the synth
 // only through SynthLink. Standard library only.
 #include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "data/Constante.h"
 #include "data/SynthLink.h"
@@ -27,6 +30,29 @@ const char* ResultText(int result);
 // Steps of a full get: every program slot (with its effect), every mix slot, the
 // global set.
 inline constexpr int kFullGetSteps = kUserPrograms + kUserMixes + 1;
+
+// What a send writes: list positions of the items, in the order they go to slots
+// 0, 1, ..., and what is left out because the instrument's memory has no room for it.
+struct SendPlan {
+  std::vector<int> programs;
+  std::vector<int> mixes;
+  std::optional<int> global;
+  int programsLeft = 0;
+  int mixesLeft = 0;
+  int globalsLeft = 0;
+  int Steps() const { return int(programs.size() + mixes.size()) + (global ? 1 : 0); }
+};
+
+// The items a send of that choice ('tral' or 'trse') takes from the library.
+SendPlan PlanSending(TransferLibrary& library, FourCC choice);
+// The question asked before a send: which of the instrument's slots it replaces and
+// what does not fit.
+std::string SendQuestionText(const SendPlan& plan, FourCC choice);
+// What the first steps of the plan wrote, as slots: "P 0-127  M 0-99  G", and the same
+// in words for a tool tip or a terminal: "programs and effects 0-127, mixes 0-99, the
+// global data". "nothing" when no step was done.
+std::string SentSlotsShort(const SendPlan& plan, int steps);
+std::string SentSlotsText(const SendPlan& plan, int steps);
 
 class TransferEngine {
  public:
