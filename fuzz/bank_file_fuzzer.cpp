@@ -1,4 +1,6 @@
 // Bank files come from anywhere: other editors, SysEx tools, damaged disks.
+#include <algorithm>
+
 #include "FuzzSupport.h"
 #include "data/Constante.h"
 #include "data/SysExCatalogue.h"
@@ -64,17 +66,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(Same(qs::ReadBankFile(rewritten.data(), rewritten.size()), messages));
 
-  // The writer keeps every record, section by section, in list order. A program
-  // dump's number byte is its list position, which SysEx framing holds up to 0xEF.
-  if (contents.programs.size() > 0xF0) return 0;
+  // One bank written in the standard layout comes back as the same items, in order.
+  const std::vector<std::uint8_t> standard = qs::WriteBankFile(contents, qs::BankLayout::Standard);
+  const qs::BankLists one = qs::ArrangeBank(qs::ReadBankFile(standard.data(), standard.size()));
+  const std::size_t firstBank = std::min<std::size_t>(contents.programs.size(), qs::kUserPrograms);
+  FUZZ_CHECK(one.programs.size() == firstBank);
+  for (std::size_t i = 0; i < firstBank; ++i) {
+    const qs::BankProgramSlot& want = contents.programs[i];
+    const qs::BankItem& got = one.programs[i];
+    FUZZ_CHECK(bool(want.program) == bool(got.program) && bool(want.effect) == bool(got.effect));
+    FUZZ_CHECK(!got.program || std::equal(got.program->begin(), got.program->end(), want.program));
+    FUZZ_CHECK(!got.effect || std::equal(got.effect->begin(), got.effect->end(), want.effect));
+  }
+
+  // The whole library, bank after bank, keeps every record: mixes and global sets in
+  // list order, and every program and effect once.
   const std::vector<std::uint8_t> saved = qs::WriteBankFile(contents, qs::BankLayout::All);
   const std::vector<qs::BankMessage> back = qs::ReadBankFile(saved.data(), saved.size());
   FUZZ_CHECK(back.size() == messages.size());
-  std::size_t at = 0;
-  for (const auto* section : {&programs, &effects, &mixes, &globals})
-    for (const qs::BankMessage& m : *section) {
-      FUZZ_CHECK(back[at].opcode == m.opcode && back[at].record == m.record);
-      ++at;
-    }
+  std::vector<std::vector<std::uint8_t>> before[4], after[4];
+  auto section = [](std::uint8_t opcode) {
+    return opcode == qs::kOpProgramDump ? 0 : opcode == qs::kOpEffectDump ? 1
+                                            : opcode == qs::kOpMixDump    ? 2
+                                                                          : 3;
+  };
+  for (const qs::BankMessage& m : messages) before[section(m.opcode)].push_back(m.record);
+  for (const qs::BankMessage& m : back) {
+    FUZZ_CHECK(m.number < 0x80);
+    after[section(m.opcode)].push_back(m.record);
+  }
+  for (int k = 0; k < 2; ++k) {
+    std::sort(before[k].begin(), before[k].end());
+    std::sort(after[k].begin(), after[k].end());
+  }
+  for (int k = 0; k < 4; ++k) FUZZ_CHECK(before[k] == after[k]);
   return 0;
 }

@@ -3,6 +3,8 @@
 // an editor does not open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -38,10 +40,15 @@ class MainWindowHabits : public ::testing::Test {
   void SetUp() override {
     QSettings().clear();
     SetAlertHandler([this](const QString& t) { alerts.push_back(t); });
+    // Quitting a changed library is answered "Discard", other questions confirmed.
+    SetQuestionHandler([](const QString&, const QStringList& answers) {
+      return std::max(0, int(answers.indexOf("Discard")));
+    });
   }
   void TearDown() override {
     window.reset();
     SetAlertHandler(nullptr);
+    SetQuestionHandler(nullptr);
     QSettings().clear();
   }
   BaseWindow& Open() {
