@@ -112,7 +112,10 @@ TEST_F(Disk, NothingToWriteLeavesTheTargetAsItWas) {
     SCOPED_TRACE(in);
     const Ran r = Sh("$cli resave " + Quote(in) + " " + Quote(backup));
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("nothing to write"), std::string::npos) << r.err;
+    // Noise is refused as it is read, an empty file when there is nothing to write.
+    EXPECT_TRUE(r.err.find("nothing to write") != std::string::npos ||
+                r.err.find("No QS record could be read") != std::string::npos)
+        << r.err;
     EXPECT_EQ(Read(backup), Bank());
     EXPECT_NE(Sh("$cli names programs " + Quote(in) + " " + Quote(backup)).status, 0);
     EXPECT_EQ(Read(backup), Bank());
