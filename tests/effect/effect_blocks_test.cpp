@@ -18,70 +18,15 @@
 #include "controls/Pot.h"
 #include "effect/BlockSpec.h"
 #include "effect/EffectBlockView.h"
+#include "effect/EffectTestSupport.h"
 #include "effect/EffectWindow.h"
 
 namespace {
 
-using Record = std::array<std::uint8_t, 65>;
+using namespace effect_test;
 
-// A field by its absolute bit numbers (8 x byte + bit, least significant first).
-struct Bits {
-  int first = 0, width = 0;
-};
-unsigned Get(const Record& r, Bits b) {
-  unsigned v = 0;
-  for (int i = 0; i < b.width; ++i) v |= unsigned((r[(b.first + i) / 8] >> ((b.first + i) % 8)) & 1) << i;
-  return v;
-}
-void Put(Record& r, Bits b, unsigned v) {
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = b.first + i;
-    r[pos / 8] = std::uint8_t((r[pos / 8] & ~(1 << (pos % 8))) | (((v >> i) & 1) << (pos % 8)));
-  }
-}
-// The changed bits that lie outside the fields.
-std::vector<int> ChangedOutside(const Record& a, const Record& b, std::initializer_list<Bits> fields) {
-  std::vector<int> out;
-  for (int pos = 0; pos < 8 * 65; ++pos) {
-    if (!(((a[pos / 8] ^ b[pos / 8]) >> (pos % 8)) & 1)) continue;
-    bool inside = false;
-    for (Bits f : fields) inside = inside || (pos >= f.first && pos < f.first + f.width);
-    if (!inside) out.push_back(pos);
-  }
-  return out;
-}
-
-constexpr Bits kConfiguration{70, 4};
-
-// Bits set everywhere, so that a write that spills shows; the configuration as given.
-Record Pattern(int configuration) {
-  Record r;
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(0x5A ^ (i * 37));
-  Put(r, kConfiguration, unsigned(configuration));
-  return r;
-}
-Record Zero(int configuration) {
-  Record r{};
-  Put(r, kConfiguration, unsigned(configuration));
-  return r;
-}
-
-class EffectBlocksTest : public ::testing::Test {
+class EffectBlocksTest : public EffectWindowFixture {
  public:
-  void TearDown() override { window.reset(); }
-  void Open(const Record& initial) {
-    window.reset();
-    record = initial;
-    window = std::make_unique<EffectWindow>(nullptr, record.data(), QPoint(100, 100), "Test");
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  EffectBlockView* Block(const QString& title) const {
-    for (EffectBlockView* b : window->Blocks())
-      if (b->Title() == title) return b;
-    return nullptr;
-  }
   BPot* Knob(const QString& block, const char* name) const {
     return qobject_cast<BPot*>(Block(block)->Control(name));
   }
@@ -92,16 +37,8 @@ class EffectBlocksTest : public ::testing::Test {
     return qobject_cast<QRadioButton*>(Block(block)->Control(name));
   }
   static bool Shown(QWidget* w) { return w->isVisibleTo(w->window()); }
-  static void Choose(MenuField* field, int index) { field->Menu()->actions().at(index)->trigger(); }
   static void Click(QRadioButton* radio) {
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(7, radio->height() / 2));
-  }
-  // One drag: first past the left end, then dx pixels right (2 degrees a pixel).
-  static void DragFromMinimum(BPot* pot, int dx) {
-    QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseMove(pot, QPoint(8 - 200, 8));
-    QTest::mouseMove(pot, QPoint(8 - 200 + dx, 8));
-    QTest::mouseRelease(pot, Qt::LeftButton, {}, QPoint(8 - 200 + dx, 8));
   }
   // Drags the knob to the value (exact on ranges of up to 150 steps, and at both ends).
   static void DragTo(BPot* pot, int value) {
@@ -112,9 +49,6 @@ class EffectBlocksTest : public ::testing::Test {
     pot->GetValueRange(&min, &max);
     return max;
   }
-
-  Record record{};
-  std::unique_ptr<EffectWindow> window;
 };
 
 // ---- Every control of every block of every configuration, with the bits it writes.

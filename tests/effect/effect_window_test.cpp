@@ -23,6 +23,7 @@
 #include "effect/BlockSpec.h"
 #include "effect/EffectBlockView.h"
 #include "effect/EffectModulationView.h"
+#include "effect/EffectTestSupport.h"
 #include "effect/EffectWindow.h"
 #include "data/SynthLink.h"
 #include "library/ItemLink.h"
@@ -33,72 +34,13 @@
 namespace {
 
 using qs::operator""_4cc;
-using Record = std::array<std::uint8_t, 65>;
+using namespace effect_test;
 
-// A field by its absolute bit numbers (8 x byte + bit, least significant first),
-// written out here independently of the editor's tables.
-struct Bits {
-  int first, width;
-};
-unsigned Get(const Record& r, Bits b) {
-  unsigned v = 0;
-  for (int i = 0; i < b.width; ++i) v |= unsigned((r[(b.first + i) / 8] >> ((b.first + i) % 8)) & 1) << i;
-  return v;
-}
-void Put(Record& r, Bits b, unsigned v) {
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = b.first + i;
-    r[pos / 8] = std::uint8_t((r[pos / 8] & ~(1 << (pos % 8))) | (((v >> i) & 1) << (pos % 8)));
-  }
-}
-// The bits that differ between two records.
-std::vector<int> Changed(const Record& a, const Record& b) {
-  std::vector<int> bits;
-  for (int pos = 0; pos < 8 * 65; ++pos)
-    if (((a[pos / 8] ^ b[pos / 8]) >> (pos % 8)) & 1) bits.push_back(pos);
-  return bits;
-}
-bool Within(const std::vector<int>& bits, std::initializer_list<Bits> fields) {
-  for (int pos : bits) {
-    bool inside = false;
-    for (Bits f : fields) inside = inside || (pos >= f.first && pos < f.first + f.width);
-    if (!inside) return false;
-  }
-  return true;
-}
-
-constexpr Bits kConfiguration{70, 4};
 constexpr Bits kSource1{470, 4}, kDestination1{474, 6}, kLevel1{480, 8};
 constexpr Bits kSource2{488, 4}, kDestination2{492, 6}, kLevel2{498, 8};
 
-// Bits set everywhere, so that a write that spills shows; the configuration as given.
-Record Pattern(int configuration) {
-  Record r;
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(0x5A ^ (i * 37));
-  Put(r, kConfiguration, unsigned(configuration));
-  return r;
-}
-Record Zero(int configuration) {
-  Record r{};
-  Put(r, kConfiguration, unsigned(configuration));
-  return r;
-}
-
-class EffectWindowTest : public ::testing::Test {
+class EffectWindowTest : public EffectWindowFixture {
  public:
-  void TearDown() override { window.reset(); }
-  void Open(const Record& initial) {
-    record = initial;
-    window = std::make_unique<EffectWindow>(nullptr, record.data(), QPoint(100, 100), "Test");
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  EffectBlockView* Block(const QString& title) const {
-    for (EffectBlockView* b : window->Blocks())
-      if (b->Title() == title) return b;
-    return nullptr;
-  }
   QAction* MenuAction(const QString& path) const {
     QList<QAction*> actions = window->MenuBar()->actions();
     QAction* found = nullptr;
@@ -111,22 +53,11 @@ class EffectWindowTest : public ::testing::Test {
     }
     return found;
   }
-  static void Choose(MenuField* field, int index) { field->Menu()->actions().at(index)->trigger(); }
-  // One drag: first to the left end, then dx pixels right, released there.
-  static void DragFromMinimum(BPot* pot, int dx) {
-    QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseMove(pot, QPoint(8 - 200, 8));
-    QTest::mouseMove(pot, QPoint(8 - 200 + dx, 8));
-    QTest::mouseRelease(pot, Qt::LeftButton, {}, QPoint(8 - 200 + dx, 8));
-  }
   static QStringList Items(MenuField* field) {
     QStringList items;
     for (QAction* a : field->Menu()->actions()) items << a->text();
     return items;
   }
-
-  Record record{};
-  std::unique_ptr<EffectWindow> window;
 };
 
 TEST_F(EffectWindowTest, OpensWithTheGridOfItsConfiguration) {
