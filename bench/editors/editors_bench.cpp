@@ -1,5 +1,6 @@
-// Opening the mix, global and effect editors (every control built and drawn once),
-// switching the effect editor's configuration, and turning a knob across its whole sweep.
+// Opening the mix, global, effect and program editors (every control built and drawn
+// once), switching the effect editor's configuration and a sound's type, and turning a
+// knob across its whole sweep.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
 #include "mix/MixWindow.h"
+#include "program/ProgramWindow.h"
 
 namespace {
 
@@ -59,6 +61,32 @@ void BM_EffectConfigurationChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EffectConfigurationChange)->Unit(benchmark::kMillisecond);
+
+// A drum sound's window: ten columns, their pictures and sample names.
+void BM_OpenDrumWindow(benchmark::State& state) {
+  std::vector<std::uint8_t> program(qs::kProgramSize, 0);
+  program[10] = 1;  // sound 1 is a drum sound
+  for (auto _ : state) {
+    ProgramWindow w(nullptr, program.data() + 10, 0, "Drums [1]");
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    benchmark::DoNotOptimize(w.grab());
+  }
+}
+BENCHMARK(BM_OpenDrumWindow)->Unit(benchmark::kMillisecond);
+
+// "Edit" › "Type" › "Drum" and back: the content thrown away, built and drawn twice.
+void BM_SoundTypeSwitch(benchmark::State& state) {
+  std::vector<std::uint8_t> program(qs::kProgramSize, 0);
+  ProgramWindow w(nullptr, program.data() + 10, 0, "Sound [1]");
+  w.setAttribute(Qt::WA_DeleteOnClose, false);
+  for (auto _ : state) {
+    for (int type : {1, 0}) {
+      w.MessageReceived(ProgramMessage{.what = qs::MakeFourCC("ptyp"), .index = type});
+      benchmark::DoNotOptimize(w.grab());
+    }
+  }
+}
+BENCHMARK(BM_SoundTypeSwitch)->Unit(benchmark::kMillisecond);
 
 // A press, 150 one-pixel moves (the whole 300 degrees) and the release.
 void BM_KnobSweep(benchmark::State& state) {
