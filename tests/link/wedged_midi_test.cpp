@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QStringList>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <future>
 
+#include "app/Alert.h"
 #include "app/TonaricApp.h"
 #include "app/link/MidiPort.h"
 #include "library/BaseWindow.h"
@@ -100,8 +103,13 @@ int main(int argc, char** argv) {
   {
     TonaricApp app(n, args.data());
     status = RUN_ALL_TESTS();
-    // Quitting: the window closes and the application goes with its connection.
+    // Quitting: the window closes and the application goes with its connection. The
+    // library got a bank, so quitting asks; the bank is not kept.
+    SetQuestionHandler([](const QString&, const QStringList& answers) {
+      return std::max(0, int(answers.indexOf("Discard")));
+    });
     app.GetBaseWindow()->close();
+    SetQuestionHandler(nullptr);
   }
   g_pty = nullptr;
   return status;
