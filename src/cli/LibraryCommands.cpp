@@ -25,7 +25,7 @@ bool Load(Library& library, const std::string& path) {
   switch (qs::ReadWholeFile(path, qs::kMaxBankFileBytes, &bytes, &why)) {
     case qs::ReadResult::kOk: {
       // What had to be skipped is one line; nothing read at all fails the command.
-      const Library::LoadResult r = library.LoadSyx(bytes.data(), bytes.size());
+      const Library::LoadResult r = library.LoadSyx(std::move(bytes));
       const std::string report = qs::SkippedReport(path, r.records, r.skipped);
       if (!report.empty()) Error(report);
       return r.records > 0 || !r.skipped.Any();

@@ -32,7 +32,7 @@ int LoadSyxFile(Library& library, const QString& path) {
       ShowAlert(CannotReadText(path));
       return -1;
   }
-  const Library::LoadResult r = library.LoadSyx(bytes.data(), bytes.size());
+  const Library::LoadResult r = library.LoadSyx(std::move(bytes));
   const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped);
   if (!report.empty()) ShowAlert(QString::fromStdString(report));
   if (r.records == 0 && r.skipped.Any()) return -1;

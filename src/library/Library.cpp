@@ -46,7 +46,16 @@ MyGlobalItem* Library::NewGlobal(std::optional<RecordBytes> global) {
 }
 
 Library::LoadResult Library::LoadSyx(const std::uint8_t* data, std::size_t size) {
-  qs::BankRead read = qs::ReadBankFileCounted(data, size);
+  return Load(qs::ReadBankFileCounted(data, size));
+}
+
+Library::LoadResult Library::LoadSyx(std::vector<std::uint8_t>&& file) {
+  qs::BankRead read = qs::ReadBankFileCounted(file.data(), file.size());
+  std::vector<std::uint8_t>().swap(file);
+  return Load(std::move(read));
+}
+
+Library::LoadResult Library::Load(qs::BankRead read) {
   LoadResult result{int(read.messages.size()), read.skipped};
   qs::BankLists lists = qs::ArrangeBank(std::move(read.messages));
   // Loading appends what the file holds; the library holds nothing more to save than

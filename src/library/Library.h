@@ -41,6 +41,10 @@ class Library : public QObject {
     qs::BankSkips skipped;
   };
   LoadResult LoadSyx(const std::uint8_t* data, std::size_t size);
+  // The same for a file's bytes that are not needed afterwards: they are let go as soon
+  // as the messages are read, before the items are made, so that a load never holds
+  // the file, its messages and the new items at once.
+  LoadResult LoadSyx(std::vector<std::uint8_t>&& file);
   // The first bank in the standard format (128 program items, 100 mixes, one global
   // set: what the instrument's memory takes), and the whole library bank after bank.
   std::vector<std::uint8_t> SaveSyx() const;
@@ -60,6 +64,7 @@ class Library : public QObject {
   void modifiedChanged(bool modified);
 
  private:
+  LoadResult Load(qs::BankRead read);
   LibraryList<MyProgramItem> programs_;
   LibraryList<MyMixItem> mixes_;
   LibraryList<MyGlobalItem> globals_;

@@ -41,6 +41,8 @@ BankRead ReadBankFileCounted(const std::uint8_t* data, std::size_t size) {
   std::vector<BankMessage>& out = read.messages;
   BankSkips& skipped = read.skipped;
   if (data == nullptr) return read;
+  // At most one message per F0: reserved at once, the list never grows by copying.
+  out.reserve(std::size_t(std::count(data, data + size, kSysExStart)));
   std::size_t i = 0;
   bool inCutMessage = false;  // the rest of a message cut short is not counted apart
   while (i < size) {

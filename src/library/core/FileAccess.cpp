@@ -104,24 +104,33 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t limit,
   }
   if (S_ISREG(st.st_mode)) bytes->reserve(std::size_t(st.st_size));
   // A FIFO or a device tells no size: read until the end, or one byte past the limit.
+  // Once the buffer is full, what comes is read into a chunk of its own first, so that
+  // the read that finds the end of a regular file never doubles the buffer.
   constexpr std::size_t kChunk = 1 << 16;
+  std::vector<std::uint8_t> spill;
   for (;;) {
     const std::size_t at = bytes->size();
     const std::size_t want = std::min(kChunk, limit + 1 - at);
-    bytes->resize(at + want);
-    const ssize_t n = ::read(fd, bytes->data() + at, want);
-    if (n < 0 && errno == EINTR) {
-      bytes->resize(at);
-      continue;
+    const bool direct = bytes->capacity() - at >= want;
+    std::uint8_t* into;
+    if (direct) {
+      bytes->resize(at + want);
+      into = bytes->data() + at;
+    } else {
+      spill.resize(want);
+      into = spill.data();
     }
+    const ssize_t n = ::read(fd, into, want);
+    if (direct) bytes->resize(at + std::size_t(std::max<ssize_t>(n, 0)));
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       FailErrno(reason);
       ::close(fd);
       bytes->clear();
       return errno == EISDIR ? ReadResult::kFolder : ReadResult::kCannotRead;
     }
-    bytes->resize(at + std::size_t(n));
     if (n == 0) break;
+    if (!direct) bytes->insert(bytes->end(), spill.begin(), spill.begin() + n);
     if (bytes->size() > limit) {
       ::close(fd);
       bytes->clear();
