@@ -19,6 +19,9 @@ TrackingView::TrackingView(QPoint topLeft, std::array<std::uint8_t, 12> values, 
     slider->setGeometry(Frame{10 + 22 * (i - 1), 22, 25 + 22 * (i - 1), 115}.Rect());
     slider->setRange(0, 100);
     slider->setValue(values[std::size_t(i)]);
+    // Like the knobs, never focused by Tab: the window never opens with a slider that
+    // the arrow keys move.
+    slider->setFocusPolicy(Qt::ClickFocus);
     // A drag reports once, at release; a click on the groove or a key at once.
     connect(slider, &QSlider::sliderReleased, this, [this, i, slider] { emit PointMoved(i, slider); });
     connect(slider, &QSlider::valueChanged, this, [this, i, slider] {
