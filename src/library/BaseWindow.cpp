@@ -737,7 +737,13 @@ void BaseWindow::TransferWindowClosed(QWidget* window) {
 void BaseWindow::ChangeConnectionType(const QString& port) {
   for (QAction* a : connect_group_->actions())
     if (a->text() == port) a->setChecked(true);
-  if (connection_) connection_->ChangeConnectionType(port.toStdString());
+  if (connection_ && connection_->ChangeConnectionType(port.toStdString()) != 0) {
+    // The entry stays marked; the status bar says why nothing opened ("port in use").
+    const std::string why = connection_->LastError();
+    statusBar()->showMessage(
+        QString("Cannot open %1%2").arg(port, why.empty() ? QString() : ": " + QString::fromStdString(why)),
+        8000);
+  }
 }
 
 void BaseWindow::About() { emit aboutRequested(); }

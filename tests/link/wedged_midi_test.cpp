@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -65,8 +66,10 @@ TEST(WedgedMidi, ConnectAtSaysTheMidiSystemDidNotAnswer) {
 
 TEST(WedgedMidi, AMidiPortGivesUpAtTheDeadlineAndTheSerialLineStillWorks) {
   qs::Connection& link = TonaricApp::instance()->connection();
-  EXPECT_EQ(link.ChangeConnectionType("QS on a frozen server"), -1);
+  Window()->ChangeConnectionType("QS on a frozen server");
+  EXPECT_EQ(link.GetConnectionType(), qs::Connection::kNone);
   EXPECT_EQ(link.LastError(), qs::Connection::kMidiSilentText);
+  EXPECT_TRUE(Window()->statusBar()->currentMessage().contains(qs::Connection::kMidiSilentText));
   ASSERT_EQ(link.ChangeConnectionType(g_pty->path()), 0);
   qs::TransferWorker worker;
   ASSERT_TRUE(worker.Start(qs::kTransferFromQS, qs::kChoiceAll, link, Window()->TransferAccess()));

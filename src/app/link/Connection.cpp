@@ -216,15 +216,22 @@ int Connection::SendSysExToQS(const std::uint8_t* msg) {
 }
 
 int Connection::DrainOutput() {
-  std::lock_guard<std::mutex> lock(impl_->sendMutex);
-  Impl& d = *impl_;
+  // Waits without the send lock: a whole bank may take half a minute to leave, and an
+  // editor's message in the meantime queues behind it rather than waiting for it.
+  std::shared_ptr<SerialPort> serial;
+  std::shared_ptr<MidiPort> midi;
+  {
+    std::lock_guard<std::mutex> lock(impl_->portMutex);
+    serial = impl_->serial;
+    midi = impl_->midi;
+  }
   bool drained = true;
-  if (d.serial) {
-    drained = d.serial->Drain();
-    if (!drained) d.SetLastError(d.serial->LastError());
-  } else if (d.midi) {
-    drained = d.midi->Drain();
-    if (!drained) d.SetLastError("the MIDI port did not send everything");
+  if (serial) {
+    drained = serial->Drain();
+    if (!drained) impl_->SetLastError(serial->LastError());
+  } else if (midi) {
+    drained = midi->Drain();
+    if (!drained) impl_->SetLastError("the MIDI port did not send everything");
   }
   return drained ? 0 : -1;
 }

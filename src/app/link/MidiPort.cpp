@@ -248,52 +248,50 @@ bool MidiPort::Open(const std::string& name, std::shared_ptr<MidiReceiver> recei
 }
 
 bool MidiPort::OpenEndpoint(const Endpoint& e, const std::shared_ptr<MidiReceiver>& receiver) {
-  {
-    const auto api = RtMidi::Api(e.api);
-    std::unique_ptr<RtMidiOut> out;
-    std::unique_ptr<JackMidiOut> jackOut;
+  const auto api = RtMidi::Api(e.api);
+  std::unique_ptr<RtMidiOut> out;
+  std::unique_ptr<JackMidiOut> jackOut;
 #ifdef TONARIC_HAVE_JACK
-    if (api == RtMidi::UNIX_JACK) {
-      jackOut = std::make_unique<JackMidiOut>();
-      jackOut->SetWireRate(kBitRate);
-      if (!jackOut->Open(kOutClient, e.output)) return false;
-    }
-#endif
-    if (!jackOut) {
-      out = Make<RtMidiOut>(api, kOutClient);
-      if (!out || !OpenByName(out.get(), e.output)) return false;
-      out->setErrorCallback(&Refused, &refused_);
-    }
-    std::unique_ptr<RtMidiIn> in;
-    std::unique_ptr<JackMidiIn> jackIn;
-#ifdef TONARIC_HAVE_JACK
-    // Our own JACK input: RtMidi's unregisters its port on a live client.
-    const bool ownJackIn = api == RtMidi::UNIX_JACK;
-    if (ownJackIn && !e.input.empty()) {
-      jackIn = std::make_unique<JackMidiIn>();
-      auto deliver = [receiver](const std::vector<std::uint8_t>& m) {
-        if (!m.empty() && m.front() == 0xF0) receiver->Push(m);
-      };
-      if (!jackIn->Open(kInClient, "QS", e.input, deliver)) jackIn.reset();
-    }
-#else
-    const bool ownJackIn = false;
-#endif
-    if (!ownJackIn && !e.input.empty()) {
-      in = Make<RtMidiIn>(api, kInClient);
-      if (in) {
-        in->ignoreTypes(false, true, true);
-        in->setCallback(&OnMessage, receiver.get());
-        if (!OpenByName(in.get(), e.input)) in.reset();
-      }
-    }
-    receiver_ = receiver;
-    in_ = std::move(in);
-    jackIn_ = std::move(jackIn);
-    out_ = std::move(out);
-    jackOut_ = std::move(jackOut);
-    return true;
+  if (api == RtMidi::UNIX_JACK) {
+    jackOut = std::make_unique<JackMidiOut>();
+    jackOut->SetWireRate(kBitRate);
+    if (!jackOut->Open(kOutClient, e.output)) return false;
   }
+#endif
+  if (!jackOut) {
+    out = Make<RtMidiOut>(api, kOutClient);
+    if (!out || !OpenByName(out.get(), e.output)) return false;
+    out->setErrorCallback(&Refused, &refused_);
+  }
+  std::unique_ptr<RtMidiIn> in;
+  std::unique_ptr<JackMidiIn> jackIn;
+#ifdef TONARIC_HAVE_JACK
+  // Our own JACK input: RtMidi's unregisters its port on a live client.
+  const bool ownJackIn = api == RtMidi::UNIX_JACK;
+  if (ownJackIn && !e.input.empty()) {
+    jackIn = std::make_unique<JackMidiIn>();
+    auto deliver = [receiver](const std::vector<std::uint8_t>& m) {
+      if (!m.empty() && m.front() == 0xF0) receiver->Push(m);
+    };
+    if (!jackIn->Open(kInClient, "QS", e.input, deliver)) jackIn.reset();
+  }
+#else
+  const bool ownJackIn = false;
+#endif
+  if (!ownJackIn && !e.input.empty()) {
+    in = Make<RtMidiIn>(api, kInClient);
+    if (in) {
+      in->ignoreTypes(false, true, true);
+      in->setCallback(&OnMessage, receiver.get());
+      if (!OpenByName(in.get(), e.input)) in.reset();
+    }
+  }
+  receiver_ = receiver;
+  in_ = std::move(in);
+  jackIn_ = std::move(jackIn);
+  out_ = std::move(out);
+  jackOut_ = std::move(jackOut);
+  return true;
 }
 
 void MidiPort::Close() {

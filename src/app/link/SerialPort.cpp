@@ -94,7 +94,10 @@ bool SerialPort::Open(const std::string& path, std::string* error) {
   tcflush(fd, TCIFLUSH);
   fd_ = fd;
   path_ = path;
-  wire_ = WireClock();
+  {
+    std::lock_guard<std::mutex> lock(wireMutex_);
+    wire_ = WireClock();
+  }
   SetError({});
   return true;
 }
@@ -162,7 +165,12 @@ int SerialPort::ReadByte(std::uint8_t* out) {
 
 std::chrono::steady_clock::time_point SerialPort::QueueDeadline() {
   const auto now = std::chrono::steady_clock::now();
-  const auto left = std::max(wire_.Next(), now) - now;
+  std::chrono::steady_clock::time_point next;
+  {
+    std::lock_guard<std::mutex> lock(wireMutex_);
+    next = wire_.Next();
+  }
+  const auto left = std::max(next, now) - now;
   // A quarter more than the line needs, and the byte time-out on top: a USB adapter
   // or a slow reader on the far end drains in bursts.
   return now + left + left / 4 + Timeout();
@@ -200,7 +208,10 @@ bool SerialPort::Write(const std::uint8_t* data, std::size_t len) {
       SetError(std::string("serial line: ") + std::strerror(errno));
       return false;
     }
-    wire_.Take(LineTime(std::size_t(n)));
+    {
+      std::lock_guard<std::mutex> lock(wireMutex_);
+      wire_.Take(LineTime(std::size_t(n)));
+    }
     data += n;
     len -= std::size_t(n);
   }

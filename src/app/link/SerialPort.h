@@ -67,8 +67,8 @@ class SerialPort {
   std::size_t bufferLen_ = 0;
   std::string path_;
   std::atomic<long long> timeoutMs_{500};
-  // When the bytes written so far will have left at the line's rate (written only
-  // under the connection's send lock).
+  // When the bytes written so far will have left at the line's rate.
+  std::mutex wireMutex_;
   WireClock wire_;
   mutable std::mutex errorMutex_;
   std::string error_;
