@@ -32,14 +32,17 @@ enum Opcode : std::uint8_t {
   kOpProgramDump = 0x00,
   kOpProgramRequest = 0x01,
   kOpProgramEditDump = 0x02,
+  kOpProgramEditRequest = 0x03,
   kOpUnused04 = 0x04,
   kOpEffectDump = 0x06,
   kOpEffectRequest = 0x07,
   kOpEffectEditDump = 0x08,
+  kOpEffectEditRequest = 0x09,
   kOpGlobalDump = 0x0A,
   kOpGlobalRequest = 0x0B,
   kOpMixDump = 0x0E,
   kOpMixRequest = 0x0F,
+  kOpParameterEdit = 0x10,
 };
 
 // Bank sizes of the instrument's user memory.
@@ -56,6 +59,7 @@ inline constexpr std::size_t kGlobalDumpSize = 8 + kGlobalPayload;    // 31
 inline constexpr std::size_t kUnused04Size = 149;
 inline constexpr std::size_t kRequestSize = 8;
 inline constexpr std::size_t kGlobalRequestSize = 7;
+inline constexpr std::size_t kParameterEditSize = 11;
 
 // A four-character code: 'refr' is the 32-bit value whose bytes from most to least
 // significant are r, e, f, r.

@@ -61,6 +61,34 @@ SysExMessage BuildGlobalRequest() {
   return {kHeader[0], kHeader[1], kHeader[2], kHeader[3], kHeader[4], kOpGlobalRequest, kSysExEnd};
 }
 
+SysExMessage BuildProgramEditRequest(std::uint8_t edit) {
+  return Request(kOpProgramEditRequest, edit);
+}
+SysExMessage BuildEffectEditRequest(std::uint8_t edit) { return Request(kOpEffectEditRequest, edit); }
+
+SysExMessage BuildParameterEdit(const ParameterEdit& e) {
+  const unsigned v = unsigned(e.value) & 0xFFu;
+  return {kHeader[0], kHeader[1], kHeader[2], kHeader[3], kHeader[4], kOpParameterEdit,
+          std::uint8_t((unsigned(e.mode) & 3u) << 5 | (e.function & 0x1Fu)),
+          std::uint8_t((e.sound & 3u) << 5 | (e.page & 0x1Fu)),
+          std::uint8_t((e.channel & 0xFu) << 3 | (e.pot & 3u) << 1 | (v >> 7)),
+          std::uint8_t(v & 0x7Fu), kSysExEnd};
+}
+
+bool ParseParameterEdit(const std::uint8_t* msg, std::size_t len, ParameterEdit* out) {
+  if (msg == nullptr || len != kParameterEditSize || std::memcmp(msg, kHeader, kHeaderSize) != 0 ||
+      msg[kOpcodeIndex] != kOpParameterEdit || msg[len - 1] != kSysExEnd)
+    return false;
+  for (std::size_t i = 6; i + 1 < len; ++i)
+    if (msg[i] & 0x80) return false;
+  const unsigned v = (msg[8] & 1u) << 7 | msg[9];
+  *out = ParameterEdit{.mode = EditMode(msg[6] >> 5), .function = std::uint8_t(msg[6] & 0x1F),
+                       .sound = std::uint8_t(msg[7] >> 5), .page = std::uint8_t(msg[7] & 0x1F),
+                       .channel = std::uint8_t(msg[8] >> 3), .pot = std::uint8_t((msg[8] >> 1) & 3),
+                       .value = v >= 128 ? int(v) - 256 : int(v)};
+  return true;
+}
+
 std::optional<std::size_t> PayloadLengthForOpcode(std::uint8_t opcode) {
   switch (opcode) {
     case kOpProgramDump:
@@ -89,10 +117,10 @@ std::optional<RecordKind> KindOfDump(std::uint8_t opcode) {
 std::size_t ReplyExpectation::replySize() const { return 8 + PayloadSize(kind); }
 
 namespace {
-std::uint8_t ReplyOpcode(RecordKind kind) {
+std::uint8_t ReplyOpcode(RecordKind kind, bool editBuffer) {
   switch (kind) {
-    case RecordKind::Program: return kOpProgramDump;
-    case RecordKind::Effect: return kOpEffectDump;
+    case RecordKind::Program: return editBuffer ? kOpProgramEditDump : kOpProgramDump;
+    case RecordKind::Effect: return editBuffer ? kOpEffectEditDump : kOpEffectDump;
     case RecordKind::Mix: return kOpMixDump;
     case RecordKind::Global: return kOpGlobalDump;
   }
@@ -104,7 +132,7 @@ bool IsReplyTo(const ReplyExpectation& req, const std::uint8_t* msg, std::size_t
   // The whole reply must be there: the record is unpacked from index 7 on.
   if (msg == nullptr || len < req.replySize()) return false;
   if (std::memcmp(msg, kHeader, kHeaderSize) != 0) return false;
-  if (msg[kOpcodeIndex] != ReplyOpcode(req.kind)) return false;
+  if (msg[kOpcodeIndex] != ReplyOpcode(req.kind, req.editBuffer)) return false;
   if (req.kind == RecordKind::Program && msg[kNumberIndex] != req.slot) return false;
   return true;
 }

@@ -32,6 +32,30 @@ SysExMessage BuildProgramRequest(std::uint8_t slot);
 SysExMessage BuildEffectRequest(std::uint8_t slot);
 SysExMessage BuildMixRequest(std::uint8_t slot);
 SysExMessage BuildGlobalRequest();
+// Requests for the edit buffers: the program (0x03) and effect (0x09) edit buffer of
+// edit number 0 (Program mode); the mix edit buffer is BuildMixRequest(kMixEditBuffer).
+SysExMessage BuildProgramEditRequest(std::uint8_t edit = 0);
+SysExMessage BuildEffectEditRequest(std::uint8_t edit = 0);
+
+// One parameter of an edit buffer, edited directly:
+//   F0 00 00 0E 0E 10 <0mmfffff> <0ssppppp> <0ccccddv> <0vvvvvvv> F7
+// mode: 0 global, 1 mix, 2 program, 3 effect; sound: the sound (program) or send
+// (effect) 0..3; channel: the mix channel 0..15; pot 0..3; value: -128..127, sent in
+// two's complement (its top bit in v of the third byte).
+enum class EditMode : std::uint8_t { Global = 0, Mix = 1, Program = 2, Effect = 3 };
+struct ParameterEdit {
+  EditMode mode = EditMode::Global;
+  std::uint8_t function = 0;  // 0..31
+  std::uint8_t sound = 0;     // 0..3
+  std::uint8_t page = 0;      // 0..31
+  std::uint8_t channel = 0;   // 0..15
+  std::uint8_t pot = 0;       // 0..3
+  int value = 0;
+  bool operator==(const ParameterEdit&) const = default;
+};
+SysExMessage BuildParameterEdit(const ParameterEdit& edit);
+// The edit a message carries; false when msg is no parameter-edit message.
+bool ParseParameterEdit(const std::uint8_t* msg, std::size_t len, ParameterEdit* out);
 
 // Payload length for an opcode as found in a bank file or on the wire; nullopt for
 // an opcode that carries no payload Tonaric knows.
@@ -45,6 +69,9 @@ std::optional<RecordKind> KindOfDump(std::uint8_t opcode);
 struct ReplyExpectation {
   RecordKind kind;
   std::uint8_t slot;  // compared for programs only
+  // The answer to an edit-buffer request: the program (0x02, number compared) or
+  // effect (0x08) edit-buffer dump; a mix reply is the mix dump either way.
+  bool editBuffer = false;
   std::size_t replySize() const;  // 408, 83, 166 or 31
 };
 // True when msg (len bytes, F0 .. F7) answers the request; its record then starts

@@ -77,6 +77,51 @@ TEST(Catalogue, ReplyRecognition) {
   EXPECT_FALSE(IsReplyTo({RecordKind::Program, 5}, other.data(), other.size()));
 }
 
+TEST(Catalogue, EditBufferRequestsAndTheirReplies) {
+  EXPECT_EQ(BuildProgramEditRequest(), (SysExMessage{0xF0, 0, 0, 0x0E, 0x0E, 0x03, 0, 0xF7}));
+  EXPECT_EQ(BuildEffectEditRequest(), (SysExMessage{0xF0, 0, 0, 0x0E, 0x0E, 0x09, 0, 0xF7}));
+  EXPECT_EQ(BuildMixRequest(kMixEditBuffer), (SysExMessage{0xF0, 0, 0, 0x0E, 0x0E, 0x0F, 100, 0xF7}));
+  std::vector<std::uint8_t> p(kProgramSize), e(kEffectSize);
+  const auto progEdit = BuildProgramEditDump(p.data()), prog0 = BuildProgramDump(0, p.data());
+  const auto effEdit = BuildEffectEditDump(e.data()), eff0 = BuildEffectDump(0, e.data());
+  const ReplyExpectation program{RecordKind::Program, 0, true}, effect{RecordKind::Effect, 0, true};
+  EXPECT_TRUE(IsReplyTo(program, progEdit.data(), progEdit.size()));
+  EXPECT_FALSE(IsReplyTo(program, prog0.data(), prog0.size()));  // a user slot is no edit buffer
+  EXPECT_TRUE(IsReplyTo(effect, effEdit.data(), effEdit.size()));
+  EXPECT_FALSE(IsReplyTo(effect, eff0.data(), eff0.size()));
+}
+
+// The parameter-edit message: eleven bytes whatever the value, the value in two's
+// complement with its top bit in the third data byte.
+TEST(Catalogue, ParameterEditBytes) {
+  struct Case {
+    ParameterEdit edit;
+    std::uint8_t bytes[4];
+  } cases[] = {
+      {{EditMode::Global, 0, 0, 0, 0, 2, -12}, {0x00, 0x00, 0x05, 0x74}},
+      {{EditMode::Mix, 1, 0, 0, 15, 0, 99}, {0x21, 0x00, 0x78, 0x63}},
+      {{EditMode::Program, 14, 3, 2, 0, 3, -99}, {0x4E, 0x62, 0x07, 0x1D}},
+      {{EditMode::Effect, 31, 1, 31, 0, 1, 127}, {0x7F, 0x3F, 0x02, 0x7F}},
+      {{EditMode::Effect, 4, 0, 1, 0, 0, -128}, {0x64, 0x01, 0x01, 0x00}},
+  };
+  for (const Case& c : cases) {
+    const SysExMessage m = BuildParameterEdit(c.edit);
+    ASSERT_EQ(m.size(), kParameterEditSize);
+    EXPECT_EQ(SysExMessage(m.begin(), m.begin() + 6), (SysExMessage{0xF0, 0, 0, 0x0E, 0x0E, 0x10}));
+    EXPECT_EQ(SysExMessage(m.begin() + 6, m.begin() + 10), SysExMessage(c.bytes, c.bytes + 4))
+        << c.edit.value;
+    EXPECT_EQ(m.back(), 0xF7);
+    ParameterEdit back;
+    ASSERT_TRUE(ParseParameterEdit(m.data(), m.size(), &back));
+    EXPECT_EQ(back, c.edit);
+  }
+  SysExMessage broken = BuildParameterEdit({});
+  broken[7] = 0x80;
+  ParameterEdit out;
+  EXPECT_FALSE(ParseParameterEdit(broken.data(), broken.size(), &out));
+  EXPECT_FALSE(ParseParameterEdit(broken.data(), 10, &out));
+}
+
 TEST(Catalogue, PayloadLengthsByOpcode) {
   EXPECT_EQ(400u, PayloadLengthForOpcode(0x00));
   EXPECT_EQ(400u, PayloadLengthForOpcode(0x02));

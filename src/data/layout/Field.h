@@ -3,6 +3,7 @@
 // shown and which control edits it. The layout tables of the program, effect, mix
 // and global records are arrays of these rows; every bit position of a record is
 // written there and nowhere else.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -43,6 +44,23 @@ enum class Encoding : std::uint8_t {
 // shown. It is never rewritten until the user picks a value.
 enum class Overflow : std::uint8_t { Number, First, Last };
 
+// Where the instrument edits a field directly, one parameter at a time: the function,
+// page and pot of its parameter-edit message, and for effect rows the send (effect
+// bus). function < 0: the field has no such address and goes only in a whole dump.
+// The value sent is stored + offset; it is limited to stored 0..limit. Fields stored
+// in two's complement (the global pitch and transpose) send the signed value as
+// stored, and offset..limit is then its signed range.
+struct EditAddress {
+  std::int8_t function = -1;
+  std::uint8_t page = 0;
+  std::uint8_t pot = 0;
+  std::int8_t send = -1;
+  std::int16_t offset = 0;
+  std::int16_t limit = 0;
+  constexpr bool Valid() const { return function >= 0; }
+  constexpr bool operator==(const EditAddress&) const = default;
+};
+
 struct Field {
   const char* section = "";
   const char* name = "";
@@ -68,6 +86,7 @@ struct Field {
   // ("delay_l"), or the field of an envelope, LFO or route message ("ADSR Delay"). None
   // for the effects' Shape rows, edited by the "sine" (0) and "square" (1) radios.
   const char* tag = nullptr;
+  EditAddress edit{};
 };
 
 // A layout: the rows of one block kind, and the block's size in bytes.
@@ -76,6 +95,49 @@ struct Layout {
   std::span<const Field> fields;
   std::size_t size;
 };
+
+// A row of an address table: the address of the field at these bits.
+struct AddressAt {
+  Bits at;
+  EditAddress edit;
+};
+
+// An effect row's address: under one configuration (-1: all) and, for a field of a
+// block with a type, while the type is one of types (bit t for type t; 0: any).
+struct EffectAddressAt {
+  Bits at;
+  EditAddress edit;
+  std::int8_t configuration;
+  std::uint16_t types;
+};
+
+constexpr bool SameBits(Bits a, Bits b) {
+  return a.byte == b.byte && a.bit == b.bit && a.width == b.width;
+}
+
+// The row with the address of its bits from the table filled in; names and untouched
+// ranges get none.
+constexpr Field WithEditAddress(Field f, std::span<const AddressAt> table) {
+  if (f.encoding == Encoding::Untouched || f.encoding == Encoding::Name) return f;
+  for (const AddressAt& a : table)
+    if (SameBits(f.at, a.at)) f.edit = a.edit;
+  return f;
+}
+
+template <std::size_t N>
+constexpr std::array<Field, N> WithEditAddresses(const std::array<Field, N>& rows,
+                                                 std::span<const AddressAt> table) {
+  std::array<Field, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = WithEditAddress(rows[i], table);
+  return out;
+}
+template <std::size_t N>
+constexpr std::array<Field, N> WithEditAddresses(const Field (&rows)[N],
+                                                 std::span<const AddressAt> table) {
+  std::array<Field, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = WithEditAddress(rows[i], table);
+  return out;
+}
 
 constexpr std::uint16_t Types(std::initializer_list<int> types) {
   std::uint16_t m = 0;

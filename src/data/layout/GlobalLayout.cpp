@@ -1,6 +1,7 @@
 #include "data/layout/GlobalLayout.h"
 
 #include "data/Constante.h"
+#include "data/layout/EditAddresses.h"
 
 namespace qs {
 
@@ -15,7 +16,7 @@ constexpr const char* kRoutingLabels[] = {"Local", "MIDI", "Local and MIDI"};
 
 // Stored values above a field's range are shown as stored and clamped only when the
 // field is next committed, so no row here clamps on display.
-constexpr Field kRows[] = {
+constexpr Field kPlainRows[] = {
     {.section = "Global", .name = "Reserved", .at = {0, 0, 8}, .encoding = Encoding::Untouched},
     {.section = "Pitch", .name = "Transpose", .at = {1, 0, 8}, .encoding = Encoding::Signed,
      .min = -12, .max = 12, .code = "gptr"_4cc},
@@ -55,6 +56,8 @@ constexpr Field kRows[] = {
     {.section = "Controller", .name = "Routing", .at = {19, 0, 2}, .encoding = Encoding::List,
      .labels = kRoutingLabels, .code = "gcom"_4cc},
 };
+
+constexpr auto kRows = WithEditAddresses(kPlainRows, edit_addresses::kGlobalAddresses);
 
 }  // namespace
 

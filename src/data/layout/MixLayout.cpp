@@ -1,6 +1,7 @@
 #include "data/layout/MixLayout.h"
 
 #include "data/Constante.h"
+#include "data/layout/EditAddresses.h"
 
 namespace qs {
 
@@ -15,7 +16,7 @@ constexpr const char* kBusLabels[] = {"1", "2", "3", "4", "Prog"};
 constexpr const char* kSwitchTitles[] = {"Midi In",    "Midi Out", "Keyboard", "Wheels",
                                          "Aftertouch", "Sustain",  "Pedals"};
 
-constexpr Field kHeaderRows[] = {
+constexpr Field kPlainHeaderRows[] = {
     {.section = "Header", .name = "Effect program change", .at = {0, 0, 1},
      .encoding = Encoding::Switch, .code = "memp"_4cc},
     {.section = "Header", .name = "Effect channel", .at = {0, 1, 4}, .encoding = Encoding::List,
@@ -24,7 +25,7 @@ constexpr Field kHeaderRows[] = {
     {.section = "Header", .name = "Reserved", .at = {9, 3, 5}, .encoding = Encoding::Untouched},
 };
 
-constexpr Field kChannelRows[] = {
+constexpr Field kPlainChannelRows[] = {
     {.section = "Channel", .name = "Program number", .at = {0, 0, 7}, .max = 127,
      .code = "mipr"_4cc},
     {.section = "Channel", .name = "Bank", .at = {0, 7, 4}, .max = 15, .code = "mipr"_4cc},
@@ -65,6 +66,11 @@ constexpr Field kChannelRows[] = {
      .code = "mico"_4cc, .index = 6},
     {.section = "Channel", .name = "Reserved", .at = {7, 7, 1}, .encoding = Encoding::Untouched},
 };
+
+constexpr auto kHeaderRows =
+    WithEditAddresses(kPlainHeaderRows, edit_addresses::kMixHeaderAddresses);
+constexpr auto kChannelRows =
+    WithEditAddresses(kPlainChannelRows, edit_addresses::kMixChannelAddresses);
 
 }  // namespace
 

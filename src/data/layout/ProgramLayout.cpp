@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/Constante.h"
+#include "data/layout/EditAddresses.h"
 #include "data/layout/FieldAccess.h"
 
 namespace qs {
@@ -255,9 +256,10 @@ constexpr std::array<Field, kKeyboardRowCount> MakeKeyboardRows() {
   return rows;
 }
 
-constexpr auto kKeyboardRows = MakeKeyboardRows();
+constexpr auto kKeyboardRows =
+    WithEditAddresses(MakeKeyboardRows(), edit_addresses::kKeyboardSoundAddresses);
 
-constexpr Field kDrumSoundRows[] = {
+constexpr Field kPlainDrumSoundRows[] = {
     kTypeRow,
     {.section = "Sound", .name = "Reserved", .at = {0, 1, 7}, .encoding = Encoding::Untouched},
     {.section = "Sound", .name = "Enable", .at = {81, 0, 1}, .encoding = Encoding::Switch,
@@ -265,7 +267,7 @@ constexpr Field kDrumSoundRows[] = {
     {.section = "Sound", .name = "Reserved", .at = {81, 1, 31}, .encoding = Encoding::Untouched},
 };
 
-constexpr Field kDrumRows[] = {
+constexpr Field kPlainDrumRows[] = {
     {.section = "Drum", .name = "Sample group", .at = {1, 0, 4}, .max = 15, .code = "psna"_4cc},
     {.section = "Drum", .name = "Sample number", .at = {1, 4, 7}, .max = 127, .code = "psna"_4cc,
      .sentinel = 0, .sentinelLabel = "OFF"},
@@ -291,6 +293,10 @@ constexpr Field kDrumRows[] = {
      .labels = kRangeLabels, .code = "dnra"_4cc},
     {.section = "Drum", .name = "Reserved", .at = {8, 7, 1}, .encoding = Encoding::Untouched},
 };
+
+constexpr auto kDrumSoundRows =
+    WithEditAddresses(kPlainDrumSoundRows, edit_addresses::kDrumSoundAddresses);
+constexpr auto kDrumRows = WithEditAddresses(kPlainDrumRows, edit_addresses::kDrumAddresses);
 
 }  // namespace
 
