@@ -1,7 +1,8 @@
 #pragma once
-// Gathers the SysEx messages out of a stream of bytes, as a serial line or a MIDI
-// port carries them: bytes outside a message are dropped, real-time bytes inside one
-// are passed over, and a status byte that breaks a message off ends it unfinished.
+// Gathers the SysEx messages, and the channel messages (notes) between them, out of a
+// stream of bytes as a serial line or a MIDI port carries them: bytes outside a
+// message are dropped, real-time bytes inside one are passed over, and a status byte
+// that breaks a message off ends it unfinished.
 // Standard library only.
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/Constante.h"
+#include "data/SysExCatalogue.h"
 
 namespace qs {
 
@@ -15,15 +16,34 @@ struct OpcodeRow {
 constexpr OpcodeRow kOpcodes[] = {
     {kOpProgramDump, "program dump", true},      {kOpProgramRequest, "program request", true},
     {kOpProgramEditDump, "program edit dump", false}, {kOpUnused04, "message 04", true},
+    {kOpProgramEditRequest, "program edit request", true},
+    {kOpEffectEditRequest, "effect edit request", true},
     {kOpEffectDump, "effect dump", true},        {kOpEffectRequest, "effect request", true},
     {kOpEffectEditDump, "effect edit dump", false}, {kOpGlobalDump, "global dump", false},
     {kOpGlobalRequest, "global request", false}, {kOpMixDump, "mix dump", true},
     {kOpMixRequest, "mix request", true},
 };
+
+constexpr const char* kModes[] = {"global", "mix", "program", "effect"};
 }  // namespace
 
 std::string DescribeMessage(const std::uint8_t* msg, std::size_t len) {
   const std::string size = " (" + std::to_string(len) + " bytes)";
+  if (len == 3 && (msg[0] & 0xE0) == 0x80) {
+    const bool on = (msg[0] & 0xF0) == 0x90 && msg[2] > 0;
+    return std::string(on ? "note on " : "note off ") + std::to_string(msg[1]) + " velocity " +
+           std::to_string(msg[2]) + " channel " + std::to_string((msg[0] & 0x0F) + 1);
+  }
+  ParameterEdit e;
+  if (ParseParameterEdit(msg, len, &e)) {
+    std::string text = std::string("parameter edit ") + kModes[int(e.mode) & 3] + " function " +
+                       std::to_string(e.function) + " page " + std::to_string(e.page) + " pot " +
+                       std::to_string(e.pot);
+    if (e.mode == EditMode::Program || e.mode == EditMode::Effect)
+      text += (e.mode == EditMode::Program ? " sound " : " send ") + std::to_string(e.sound);
+    if (e.mode == EditMode::Mix) text += " channel " + std::to_string(e.channel + 1);
+    return text + " value " + std::to_string(e.value);
+  }
   if (len < 7 || msg[0] != kSysExStart || !std::equal(kHeader, kHeader + kHeaderSize, msg))
     return "unknown message" + size;
   for (const OpcodeRow& row : kOpcodes) {

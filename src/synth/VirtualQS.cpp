@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "data/Codec.h"
+#include "data/LiveEdit.h"
 #include "data/SysExCatalogue.h"
 
 namespace qs {
@@ -97,9 +98,51 @@ bool VirtualQS::Store(std::uint8_t opcode, std::uint8_t number, const std::uint8
   return true;
 }
 
+int VirtualQS::NoteOnCount() const {
+  return int(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.on; }));
+}
+
+// Note-on and note-off, as they come from a keyboard or a test note.
+void VirtualQS::Hear(const std::uint8_t* msg, std::size_t len) {
+  if (len < 3 || (msg[1] | msg[2]) & 0x80) return;
+  const bool on = (msg[0] & 0xF0) == 0x90 && msg[2] > 0;
+  if (notes.size() >= kMaxNotes) notes.erase(notes.begin());
+  notes.push_back(Note{(msg[0] & 0x0F) + 1, msg[1], msg[2], on});
+}
+
+// The instrument edits the parameter of its edit buffer that the address names,
+// limiting the value to the parameter's range; an address it does not know edits
+// nothing. A drum's parameters go to the drum last selected in that sound.
+bool VirtualQS::ApplyParameterEdit(const std::uint8_t* msg, std::size_t len) {
+  ParameterEdit e;
+  if (!ParseParameterEdit(msg, len, &e)) return false;
+  std::uint8_t* record = nullptr;
+  RecordKind kind = RecordKind::Global;
+  switch (e.mode) {
+    case EditMode::Global: record = global.data(), kind = RecordKind::Global; break;
+    case EditMode::Mix: record = mixEdit.data(), kind = RecordKind::Mix; break;
+    case EditMode::Program: record = programEdit.data(), kind = RecordKind::Program; break;
+    case EditMode::Effect: record = effectEdit.data(), kind = RecordKind::Effect; break;
+  }
+  const int sound = e.sound & 3;
+  const auto target = FindEditTarget(kind, record, e, selectedDrum[sound]);
+  if (!target) return false;
+  if (target->drumSelect) {
+    selectedDrum[sound] = std::clamp(e.value, 0, 9);
+    return true;
+  }
+  ApplyEdit(*target, record, e.value);
+  ++editCount;
+  return true;
+}
+
 std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::size_t len) {
   std::vector<Reply> replies;
   if (msg == nullptr) return replies;
+  if (len >= 3 && (msg[0] & 0xE0) == 0x80) {
+    Hear(msg, len);
+    return replies;
+  }
   len = MessageLength(msg, len);
   if (!HasHeader(msg, len)) return replies;
   // A status byte inside the message breaks it: the instrument ignores it whole.
@@ -117,6 +160,15 @@ std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::s
     reply = BuildEffectDump(number, effects[number].data());
   } else if (len == kRequestSize && opcode == kOpMixRequest && number < kUserMixes) {
     reply = BuildMixDump(number, mixes[number].data());
+  } else if (len == kRequestSize && opcode == kOpMixRequest && number == kMixEditBuffer) {
+    reply = BuildMixDump(kMixEditBuffer, mixEdit.data());
+  } else if (len == kRequestSize && opcode == kOpProgramEditRequest && number <= 16) {
+    reply = BuildDump(kOpProgramEditDump, number, programEdit.data(), kProgramSize);
+  } else if (len == kRequestSize && opcode == kOpEffectEditRequest && number <= 1) {
+    reply = BuildDump(kOpEffectEditDump, number, effectEdit.data(), kEffectSize);
+  } else if (opcode == kOpParameterEdit) {
+    ApplyParameterEdit(msg, len);
+    return replies;
   } else {
     const auto payload = PayloadLengthForOpcode(opcode);
     if (payload && KindOfDump(opcode) && len == kPayloadIndex + *payload + 1)

@@ -84,6 +84,20 @@ class VirtualQS {
   VirtualQSOptions options;
   int requestCount = 0;  // requests received
   int dumpCount = 0;     // dumps stored
+  int editCount = 0;     // parameter edits applied to an edit buffer
+
+  // A note message heard on the instrument's input.
+  struct Note {
+    int channel;  // 1..16
+    int key;
+    int velocity;
+    bool on;  // a note-on of velocity 0 is a note-off
+  };
+  std::vector<Note> notes;  // the latest kMaxNotes
+  static constexpr std::size_t kMaxNotes = 4096;
+  int NoteOnCount() const;
+  // The drum each sound of the program edit buffer has selected for editing.
+  std::array<int, 4> selectedDrum{};
 
   std::array<Program, kUserPrograms> programs{};
   std::array<Effect, kUserEffects> effects{};
@@ -95,6 +109,8 @@ class VirtualQS {
 
  private:
   bool Store(std::uint8_t opcode, std::uint8_t number, const std::uint8_t* payload);
+  bool ApplyParameterEdit(const std::uint8_t* msg, std::size_t len);
+  void Hear(const std::uint8_t* msg, std::size_t len);
   void ApplyFault(std::uint8_t number, std::vector<Reply>* replies) const;
 };
 

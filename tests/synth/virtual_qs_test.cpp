@@ -88,7 +88,7 @@ TEST(VirtualQS, IgnoresWhatIsNoValidMessage) {
   const SysExMessage bad[] = {
       shortDump,       statusInside,         otherMaker,
       BuildProgramDump(128, p.data()),  // no slot 128
-      BuildMixRequest(100),             // the edit buffer is not requested
+      BuildMixRequest(101),             // no mix 101 (100 is the edit buffer)
       {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x01},  // no F7
   };
   for (const auto& m : bad) EXPECT_TRUE(Send(synth, m).empty());

@@ -87,6 +87,7 @@ struct Field {
   // for the effects' Shape rows, edited by the "sine" (0) and "square" (1) radios.
   const char* tag = nullptr;
   EditAddress edit{};
+  EditAddress unitsEdit{};  // SplitTime encoding: the address of the units part
 };
 
 // A layout: the rows of one block kind, and the block's size in bytes.
