@@ -12,6 +12,10 @@ class SynthLink {
   // Sends the message from its F0 up to and including its first F7. 0 when it was
   // handed to the port, -1 otherwise (no message, no connection).
   virtual int SendSysExToQS(const std::uint8_t* msg) = 0;
+  // Sends one short channel message (a note-on or note-off: status and data bytes).
+  // On the serial link it goes over the serial line, where the QS listens while its
+  // serial port is active. 0 when it was handed to the port, -1 otherwise.
+  virtual int SendShortToQS(const std::uint8_t* /*msg*/, std::size_t /*len*/) { return -1; }
   // Receives one message into buf, never writing more than capacity bytes. 0 on
   // success, -1 on failure (time-out, broken line, message too long, no connection).
   virtual int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) = 0;

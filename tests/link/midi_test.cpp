@@ -60,6 +60,23 @@ TEST_F(MidiLink, ProgramDumpTravelsWholeBothWays) {
   EXPECT_EQ(alerts, 0);
 }
 
+TEST_F(MidiLink, NotesArriveOnTheirChannel) {
+  const std::uint8_t on[] = {0x9F, 48, 90}, off[] = {0x8F, 48, 0};
+  ASSERT_EQ(link.SendShortToQS(on, 3), 0);
+  ASSERT_EQ(link.SendShortToQS(off, 3), 0);
+  std::vector<VirtualQS::Note> notes;
+  for (int i = 0; i < 300 && notes.size() < 2; ++i) {
+    std::this_thread::sleep_for(10ms);
+    synth.With([&](VirtualQS& s) { notes = s.notes; });
+  }
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_TRUE(notes[0].on);
+  EXPECT_EQ(notes[0].channel, 16);
+  EXPECT_EQ(notes[0].key, 48);
+  EXPECT_EQ(notes[0].velocity, 90);
+  EXPECT_FALSE(notes[1].on);
+}
+
 TEST_F(MidiLink, QueuedMessagesComeOutOldestFirst) {
   ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(1).data()), 0);
   ASSERT_EQ(link.SendSysExToQS(BuildMixRequest(2).data()), 0);

@@ -42,6 +42,34 @@ TEST_F(SerialLink, ProgramDumpTravelsWholeBothWays) {
   EXPECT_EQ(alerts, 0);
 }
 
+// A test note and a live edit go over the serial line, where the QS listens while its
+// serial port is active.
+TEST_F(SerialLink, NotesAndParameterEditsTravelOnTheLine) {
+  pty.Start();
+  const std::uint8_t on[] = {0x94, 64, 100}, off[] = {0x84, 64, 0};
+  ASSERT_EQ(link.SendShortToQS(on, 3), 0);
+  const SysExMessage edit = BuildParameterEdit({.mode = EditMode::Global, .page = 1, .value = 42});
+  ASSERT_EQ(link.SendSysExToQS(edit.data()), 0);
+  ASSERT_EQ(link.SendShortToQS(off, 3), 0);
+  const std::uint8_t noStatus[] = {0x14, 64, 0};
+  EXPECT_EQ(link.SendShortToQS(noStatus, 3), -1);
+  std::vector<VirtualQS::Note> notes;
+  std::uint8_t scaling = 0;
+  for (int i = 0; i < 200 && notes.size() < 2; ++i) {
+    std::this_thread::sleep_for(10ms);
+    pty.synth().With([&](VirtualQS& s) {
+      notes = s.notes;
+      scaling = s.global[3];
+    });
+  }
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_TRUE(notes[0].on);
+  EXPECT_EQ(notes[0].channel, 5);
+  EXPECT_EQ(notes[0].key, 64);
+  EXPECT_FALSE(notes[1].on);
+  EXPECT_EQ(scaling, 42);
+}
+
 TEST_F(SerialLink, BytesBeforeTheF0AreSkippedOneAtATime) {
   std::vector<std::uint8_t> g(kGlobalSize, 0x03);
   const SysExMessage dump = BuildGlobalDump(g.data());

@@ -241,6 +241,23 @@ std::string Connection::LastError() const {
   return impl_->lastError;
 }
 
+int Connection::SendShortToQS(const std::uint8_t* msg, std::size_t len) {
+  // A channel message: a status byte 80..EF and at most two data bytes.
+  if (msg == nullptr || len < 2 || len > 3 || msg[0] < 0x80 || msg[0] >= 0xF0) return -1;
+  for (std::size_t i = 1; i < len; ++i)
+    if (msg[i] & 0x80) return -1;
+  std::lock_guard<std::mutex> lock(impl_->sendMutex);
+  Impl& d = *impl_;
+  bool sent = false;
+  if (d.serial)
+    sent = d.serial->Write(msg, len);
+  else if (d.midi)
+    sent = d.midi->Send(msg, len);
+  else if (d.virtualPort)
+    sent = d.virtualPort->Send(msg, len);
+  return sent ? 0 : -1;
+}
+
 int Connection::GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) {
   if (buf == nullptr || capacity == 0) return -1;
   Received result = Received::kFailedSilently;

@@ -55,6 +55,7 @@ class Connection : public SynthLink {
   int DrainOutput() override;
   // Why the last open, send or drain failed ("port in use", ...); empty when it did not.
   std::string LastError() const;
+  int SendShortToQS(const std::uint8_t* msg, std::size_t len) override;
   int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) override;
 
   // Called once per failed receive that the user must hear of.

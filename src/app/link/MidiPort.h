@@ -52,7 +52,7 @@ class MidiPort {
   void Close();
   bool IsOpen() const { return out_ != nullptr || jackOut_ != nullptr; }
 
-  // Sends one whole message, F0 through F7.
+  // Sends one whole message, F0 through F7, or one short channel message.
   bool Send(const std::uint8_t* msg, std::size_t len);
   // Waits until what was sent has left for the wire (see JackMidiOut::Drain). The
   // ALSA sequencer takes each message whole into the kernel, which paces it.

@@ -17,7 +17,7 @@ class VirtualPort {
  public:
   VirtualPort(VirtualQS* synth, MidiReceiver* receiver) : synth_(synth), receiver_(receiver) {}
 
-  // Hands one whole message to the instrument; with pacing, takes as long as the
+  // Hands one whole message (SysEx or a note) to the instrument; with pacing, takes as long as the
   // message needs on the wire.
   bool Send(const std::uint8_t* msg, std::size_t len);
 
