@@ -6,7 +6,41 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <QApplication>
+#include <QKeySequence>
+#include <QSettings>
+#include <cstring>
+
 #include "app/Alert.h"
+#include "app/link/LiveQueue.h"
+#include "data/LiveEdit.h"
+#include "library/ItemLink.h"
+
+namespace {
+
+const char* KindName(qs::RecordKind kind) {
+  switch (kind) {
+    case qs::RecordKind::Program: return "program";
+    case qs::RecordKind::Effect: return "effect";
+    case qs::RecordKind::Mix: return "mix";
+    case qs::RecordKind::Global: return "global";
+  }
+  return "record";
+}
+
+QString LiveKey(qs::RecordKind kind) { return QString("DirectEdit/live/") + KindName(kind); }
+constexpr const char* kChannelKey = "DirectEdit/testNoteChannel";
+// Dumps waiting in the queue replace each other, one key per opcode.
+constexpr std::uint64_t kDumpKey = 0xD000000000ull;
+
+// Runs f on the GUI thread, unless the application is gone.
+template <class F>
+void OnGuiThread(F f) {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+}
+
+}  // namespace
 
 DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording)
     : QObject(parent), send_(std::move(send)) {
@@ -27,6 +61,28 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
     refresh_group_->addAction(a);
     connect(a, &QAction::triggered, this, [this, i] { Choose(kPeriods[i].microseconds, i); });
   }
+  QAction* live = refresh->addAction("Live");
+  live->setCheckable(true);
+  live->setEnabled(false);  // until the window says what it edits
+  refresh_group_->addAction(live);
+  connect(live, &QAction::triggered, this, [this] { Choose(0, kLiveIndex); });
+
+  menu_->addSeparator();
+  test_note_ = menu_->addAction("Play Test Note");
+  test_note_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  connect(test_note_, &QAction::triggered, this, &DirectEdit::PlayTestNote);
+  channel_menu_ = menu_->addMenu("Test Note Channel");
+  channel_group_ = new QActionGroup(channel_menu_);
+  for (int c = 1; c <= 16; ++c) {
+    QAction* a = channel_menu_->addAction(QString::number(c));
+    a->setCheckable(true);
+    channel_group_->addAction(a);
+    connect(a, &QAction::triggered, this, [c] { SetTestNoteChannel(c); });
+  }
+  connect(channel_menu_, &QMenu::aboutToShow, this, [this] {
+    channel_group_->actions()[TestNoteChannel() - 1]->setChecked(true);
+  });
+  channel_group_->actions()[TestNoteChannel() - 1]->setChecked(true);
 }
 
 DirectEdit::~DirectEdit() = default;
@@ -53,7 +109,10 @@ void DirectEdit::SetPulsePeriod(long microseconds) {
 }
 
 void DirectEdit::MarkRefresh(int index) {
-  if (QAction* a = RefreshItem(index)) a->setChecked(true);
+  QAction* a = RefreshItem(index);
+  if (!a || (index == kLiveIndex && !a->isEnabled())) return;
+  a->setChecked(true);
+  SetLive(index == kLiveIndex);
 }
 
 int DirectEdit::MarkedRefresh() const {
@@ -61,8 +120,145 @@ int DirectEdit::MarkedRefresh() const {
   return a ? int(refresh_group_->actions().indexOf(a)) : -1;
 }
 
+void DirectEdit::SetKind(qs::RecordKind kind) {
+  kind_ = kind;
+  const bool whole = record_.bytes && record_.size == qs::RecordSize(kind);
+  LiveItem()->setEnabled(whole);
+  if (whole) sent_.assign(record_.bytes, record_.bytes + record_.size);
+  if (kind != qs::RecordKind::Global && whole && !get_) {
+    get_ = new QAction("Get from QS", menu_);
+    menu_->insertAction(test_note_, get_);
+    connect(get_, &QAction::triggered, this, &DirectEdit::GetFromQS);
+  }
+  if (whole && QSettings().value(LiveKey(kind)).toBool()) Choose(0, kLiveIndex);
+}
+
+void DirectEdit::SetLive(bool live) {
+  const bool was = live_;
+  live_ = live && kind_ && record_.bytes && record_.size == qs::RecordSize(*kind_);
+  if (kind_ && live_ != was) QSettings().setValue(LiveKey(*kind_), live_);
+  if (!live_ || was) return;
+  live_failed_ = false;
+  SendDump();
+}
+
+qs::SysExMessage DirectEdit::Dump() const {
+  switch (*kind_) {
+    case qs::RecordKind::Program: return qs::BuildProgramEditDump(record_.bytes);
+    case qs::RecordKind::Effect: return qs::BuildEffectEditDump(record_.bytes);
+    case qs::RecordKind::Mix: return qs::BuildMixDump(qs::kMixEditBuffer, record_.bytes);
+    case qs::RecordKind::Global: return qs::BuildGlobalDump(record_.bytes);
+  }
+  return {};
+}
+
+namespace {
+qs::LiveQueue::Failed FailureFor(DirectEdit* edit) {
+  QPointer<DirectEdit> self(edit);
+  return [self] {
+    OnGuiThread([self] {
+      if (self) QMetaObject::invokeMethod(self, "LiveFailed");
+    });
+  };
+}
+}  // namespace
+
+void DirectEdit::SendDump() {
+  const qs::SysExMessage dump = Dump();
+  ItemLiveQueue().Post(kDumpKey | dump[qs::kOpcodeIndex], {dump}, FailureFor(this));
+  sent_.assign(record_.bytes, record_.bytes + record_.size);
+}
+
 void DirectEdit::RecordChanged() {
   if (listener_) listener_();
+  if (!live_ || sent_.size() != record_.size) return;
+  const qs::LiveChanges changes = qs::DiffRecord(*kind_, sent_.data(), record_.bytes);
+  if (changes.needsDump) return SendDump();
+  for (const qs::LiveEdit& e : changes.edits)
+    ItemLiveQueue().Post(e.Key(), e.Messages(), FailureFor(this));
+  sent_.assign(record_.bytes, record_.bytes + record_.size);
+}
+
+// A lost connection is told once, and Live stops, as a failed refresh tick does.
+void DirectEdit::LiveFailed() {
+  if (!live_ || live_failed_) return;
+  live_failed_ = true;
+  Choose(0, 0);
+  TransmissionError();
+}
+
+void DirectEdit::GetFromQS() {
+  if (!kind_ || *kind_ == qs::RecordKind::Global || getting_ || sent_.size() != record_.size) return;
+  getting_ = true;
+  if (get_) get_->setEnabled(false);
+  const qs::RecordKind kind = *kind_;
+  const qs::ReplyExpectation expect{kind, kind == qs::RecordKind::Mix ? qs::kMixEditBuffer : std::uint8_t(0),
+                                    kind != qs::RecordKind::Mix};
+  const qs::SysExMessage request = kind == qs::RecordKind::Program ? qs::BuildProgramEditRequest()
+                                   : kind == qs::RecordKind::Effect
+                                       ? qs::BuildEffectEditRequest()
+                                       : qs::BuildMixRequest(qs::kMixEditBuffer);
+  QPointer<DirectEdit> self(this);
+  // The request waits behind the edits already queued, and its answer is waited for
+  // on the queue's thread.
+  ItemLiveQueue().PostTask([self, request, expect](qs::SynthLink* link) {
+    std::vector<std::uint8_t> reply(expect.replySize());
+    bool received = false;
+    if (link) {
+      link->DiscardPendingInput();
+      received = link->SendSysExToQS(request.data()) == 0 &&
+                 link->GetSysExFromQS(reply.data(), reply.size()) == 0;
+    }
+    if (!link) reply.clear();
+    OnGuiThread([self, reply = std::move(reply), received]() mutable {
+      if (self) self->Loaded(std::move(reply), received);
+    });
+  });
+}
+
+void DirectEdit::Loaded(std::vector<std::uint8_t> reply, bool received) {
+  getting_ = false;
+  if (get_) get_->setEnabled(true);
+  if (!kind_ || !record_.bytes) return;
+  // A receive that failed has told the user through the link's alert already.
+  if (!received) {
+    if (reply.empty()) TransmissionError();  // no connection
+    return;
+  }
+  const qs::RecordKind kind = *kind_;
+  const qs::ReplyExpectation expect{kind, kind == qs::RecordKind::Mix ? qs::kMixEditBuffer : std::uint8_t(0),
+                                    kind != qs::RecordKind::Mix};
+  std::vector<std::uint8_t> record(record_.size);
+  if (!qs::UnpackReply(expect, reply.data(), reply.size(), record.data())) {
+    TransmissionError();
+    return;
+  }
+  std::memcpy(record_.bytes, record.data(), record.size());
+  sent_ = record;  // the QS holds it already
+  if (listener_) listener_();  // the library holds a change that is in no file
+  if (reload_) reload_();
+}
+
+int DirectEdit::TestNoteChannel() {
+  return std::clamp(QSettings().value(kChannelKey, 1).toInt(), 1, 16);
+}
+
+void DirectEdit::SetTestNoteChannel(int channel) {
+  QSettings().setValue(kChannelKey, std::clamp(channel, 1, 16));
+}
+
+void DirectEdit::PlayTestNote() {
+  const std::uint8_t status = std::uint8_t(TestNoteChannel() - 1);
+  QPointer<DirectEdit> self(this);
+  ItemLiveQueue().PostShort({std::uint8_t(0x90 | status), kTestNoteKey, kTestNoteVelocity}, [self] {
+    OnGuiThread([self] {
+      if (self) TransmissionError();
+    });
+  });
+  // The note-off goes even when the window has closed meanwhile.
+  QTimer::singleShot(kTestNoteHold, QCoreApplication::instance(), [status] {
+    ItemLiveQueue().PostShort({std::uint8_t(0x80 | status), kTestNoteKey, 0});
+  });
 }
 
 void DirectEdit::Choose(long microseconds, int index) {

@@ -22,11 +22,32 @@
 // control's change has been written into the record. It is where per-field sending
 // and undo hook in; the record it edits is given by SetRecord. It also calls the
 // window's change listener (SetChangeListener), which marks the library changed.
+//
+// Live editing, once the window has said which record kind it edits (SetKind):
+//     "Live"  (beside "Never" and the periods in "Set Refresh Time")
+//        every stored change sends at once the parameter edit of each field it changed,
+//        found by comparing the record with the copy last sent; a changed field
+//        without a direct-edit address sends the whole edit-buffer dump instead.
+//        Turning it on sends the dump once, so that the QS starts from the record.
+//        Remembered per record kind across runs.
+//     "Get from QS"  (program, effect and mix editors)
+//        requests the QS edit buffer and loads the answer into the record; the window's
+//        reloader refreshes its views. No answer: an alert, and the record untouched.
+//     "Play Test Note"  (Ctrl+T) and "Test Note Channel" > "1".."16"
+//        note-on, a short hold, note-off through the current link.
+// Everything goes through ItemLiveQueue(): sending never blocks the GUI thread.
 #include <QObject>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+
+#include <QPointer>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "data/SysExCatalogue.h"
 
 namespace qs {
 struct Layout;
@@ -58,6 +79,9 @@ class DirectEdit : public QObject {
                                         {"Every 5 seconds", "Every 5 seconds", 5000000},
                                         {"Every 10 seconds", "Every 10 seconds", 10000000}};
   static constexpr int kPeriodCount = int(std::size(kPeriods));
+  // "Live" follows the periods in the same group: the refresh chooser and MarkRefresh
+  // take its index like a period's.
+  static constexpr int kLiveIndex = kPeriodCount;
 
   // What the window edits in place: the record (or the window's block of it), its size
   // and the layout its bytes are read through (nullptr when several layouts share the
@@ -75,7 +99,7 @@ class DirectEdit : public QObject {
 
   QMenu* Menu() const { return menu_; }
   QAction* NowItem() const { return now_; }
-  QAction* RefreshItem(int index) const;  // 0 "Never" .. 3 "Every 10 second(s)"
+  QAction* RefreshItem(int index) const;  // 0 "Never" .. 3 "Every 10 second(s)", 4 "Live"
   QTimer* Pulse() const { return pulse_; }
 
   // Sends now; a failure shows the transmission alert. Returns the sender's result.
@@ -98,9 +122,34 @@ class DirectEdit : public QObject {
   // holds changes that are in no file.
   void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
+  // Makes Live, Get from QS (not for the global set) and the test note work on the
+  // whole record given by SetRecord, and restores the Live choice of that kind.
+  void SetKind(qs::RecordKind kind);
+  bool IsLive() const { return live_; }
+  QAction* LiveItem() const { return RefreshItem(kLiveIndex); }
+  QAction* GetItem() const { return get_; }
+  QAction* TestNoteItem() const { return test_note_; }
+  QMenu* TestNoteChannelMenu() const { return channel_menu_; }
+  // Called after Get from QS loaded a record, so that the views show it.
+  void SetReloader(std::function<void()> reload) { reload_ = std::move(reload); }
+
+  // Requests the edit buffer; the answer is loaded when it comes (not blocking).
+  void GetFromQS();
+  void PlayTestNote();
+  static int TestNoteChannel();  // 1..16, remembered
+  static void SetTestNoteChannel(int channel);
+  static constexpr int kTestNoteKey = 60;
+  static constexpr int kTestNoteVelocity = 100;
+  static constexpr std::chrono::milliseconds kTestNoteHold{400};
+
  private:
+  Q_INVOKABLE void LiveFailed();
   void Choose(long microseconds, int index);
   void Tick();
+  void SetLive(bool live);
+  void SendDump();
+  void Loaded(std::vector<std::uint8_t> reply, bool received);
+  qs::SysExMessage Dump() const;
 
   Sender send_;
   RefreshChooser chooser_;
@@ -111,4 +160,14 @@ class DirectEdit : public QObject {
   long period_ = 0;
   Record record_;
   std::function<void()> listener_;
+  std::optional<qs::RecordKind> kind_;
+  bool live_ = false;
+  bool live_failed_ = false;
+  bool getting_ = false;
+  std::vector<std::uint8_t> sent_;  // the record as the QS was last told
+  QAction* get_ = nullptr;
+  QAction* test_note_ = nullptr;
+  QMenu* channel_menu_ = nullptr;
+  QActionGroup* channel_group_ = nullptr;
+  std::function<void()> reload_;
 };

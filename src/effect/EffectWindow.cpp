@@ -66,13 +66,32 @@ EffectWindow::EffectWindow(MyProgramItem* item, std::uint8_t* effect, QPoint top
   configuration_ = qs::EffectConfiguration(effect_);
   background_ = new ColorView(this);
   BuildMenus();
+  BuildRoutes();
+  SetConfiguration(configuration_);
+  direct_->SetReloader([this] { Reload(); });
+  direct_->SetKind(qs::RecordKind::Effect);
+}
+
+void EffectWindow::BuildRoutes() {
   route1_ = new EffectModulationView(QPoint(302, 497), 1, effect_, this);
   route2_ = new EffectModulationView(QPoint(453, 497), 2, effect_, this);
   for (EffectModulationView* panel : {route1_, route2_}) {
     connect(panel, &EffectModulationView::Posted, this, &EffectWindow::MessageReceived);
     panel->AttachedToWindow();
+    panel->show();
   }
-  SetConfiguration(configuration_);
+}
+
+// The record was replaced (the QS edit buffer loaded into it): every view is built
+// again from it.
+void EffectWindow::Reload() {
+  delete route1_;
+  delete route2_;
+  BuildRoutes();
+  RemoveView();
+  const int configuration = qs::EffectConfiguration(effect_);
+  if (QAction* a = configuration_group_->actions().value(configuration)) a->setChecked(true);
+  SetConfiguration(configuration);
 }
 
 EffectWindow::~EffectWindow() = default;

@@ -49,6 +49,8 @@ class EffectWindow : public QWidget {
 
  private:
   void BuildMenus();
+  void BuildRoutes();
+  void Reload();
   void SetConfiguration(int configuration);
   void RemoveView();
 

@@ -98,12 +98,28 @@ MixWindow::MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent)
   legend_ = new ExpliMixView(this);
   legend_->setGeometry(Frame{0, 20, 631, 91}.Rect());
 
+  BuildRows();
+}
+
+void MixWindow::BuildRows() {
   for (int n = 1; n <= qs::kMixChannels; ++n) {
     auto* row = new MixView(Block(n), n, this);
     row->setGeometry(Frame{0, 22 * n + 70, 631, 22 * n + 91}.Rect());
     connect(row, &MixView::Posted, this, &MixWindow::MessageReceived);
     row->AttachedToWindow();
+    row->show();
   }
+}
+
+// The record was replaced (the QS edit buffer loaded into it): the rows and the Edit
+// menu's marks show it again.
+void MixWindow::Reload() {
+  for (int n = 1; n <= qs::kMixChannels; ++n) delete Row(n);
+  BuildRows();
+  const QList<QAction*> channels = channel_group_->actions();
+  const unsigned channel = qs::Read(record_, HeaderField("mefc"_4cc));
+  if (channel < unsigned(channels.size())) channels[int(channel)]->setChecked(true);
+  effect_change_->setChecked(qs::Read(record_, HeaderField("memp"_4cc)) != 0);
 }
 
 MixWindow::~MixWindow() = default;
@@ -115,7 +131,7 @@ void MixWindow::BuildMenus() {
 
   QMenu* edit = menu_bar_->addMenu("Edit");
   QMenu* channels = edit->addMenu("Effect Channel");
-  auto* channel_group = new QActionGroup(channels);
+  auto* channel_group = channel_group_ = new QActionGroup(channels);
   const qs::Field& channel = HeaderField("mefc"_4cc);
   const unsigned current = qs::Read(record_, channel);
   for (std::size_t i = 0; i < channel.labels.size(); ++i) {
@@ -127,7 +143,7 @@ void MixWindow::BuildMenus() {
       MessageReceived(MixMessage{.what = "mefc"_4cc, .source = a, .index = int(i)});
     });
   }
-  QAction* change = edit->addAction("Effect MIDI Change");
+  QAction* change = effect_change_ = edit->addAction("Effect MIDI Change");
   change->setCheckable(true);
   change->setChecked(qs::Read(record_, HeaderField("memp"_4cc)) != 0);
   connect(change, &QAction::triggered, this,
@@ -139,6 +155,8 @@ void MixWindow::BuildMenus() {
   direct_->SetChangeListener([this] {
     if (item_) item_->MarkModified();
   });
+  direct_->SetReloader([this] { Reload(); });
+  direct_->SetKind(qs::RecordKind::Mix);
 }
 
 std::uint8_t* MixWindow::Block(int channel) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The mix editor: a legend and sixteen channel rows editing one mix record in place.
 // Edits are written at once; the record reaches the QS mix edit buffer on "Now" or at
-// each tick of the refresh period.
+// each tick of the refresh period, or, with Live, each change as it is made.
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,8 @@ class DirectEdit;
 class ExpliMixView;
 class MixView;
 class MyMixItem;
+class QAction;
+class QActionGroup;
 class QCloseEvent;
 class QContextMenuEvent;
 class QMenu;
@@ -43,6 +45,8 @@ class MixWindow : public QWidget {
  private:
   std::uint8_t* Block(int channel) const;
   void BuildMenus();
+  void BuildRows();
+  void Reload();
 
   void StoreKnob(const MixMessage& m);
   void StoreMenu(const MixMessage& m);
@@ -63,4 +67,6 @@ class MixWindow : public QWidget {
   QMenuBar* menu_bar_ = nullptr;
   ExpliMixView* legend_ = nullptr;
   DirectEdit* direct_ = nullptr;
+  QActionGroup* channel_group_ = nullptr;
+  QAction* effect_change_ = nullptr;
 };
