@@ -1,0 +1,193 @@
+#pragma once
+// Live editing against a virtual QS: in process ("Virtual QS") or served on a
+// pseudo-terminal. The fixture makes the connection the items' link, answers alerts,
+// and reads the instrument's edit buffers; ControlsOf and Turn drive every control of
+// an editor window as a user does.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/Alert.h"
+#include "app/link/Connection.h"
+#include "app/link/LiveQueue.h"
+#include "controls/DirectEdit.h"
+#include "controls/MenuField.h"
+#include "controls/Pot.h"
+#include "data/SysExCatalogue.h"
+#include "library/ItemLink.h"
+#include "link/PtyServer.h"
+#include "synth/VirtualQS.h"
+
+namespace live_test {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+// Passes every message on and keeps a copy; can make each send slow, as a slow line.
+struct RecordingLink : qs::SynthLink {
+  explicit RecordingLink(qs::SynthLink* next) : next(next) {}
+  int SendSysExToQS(const std::uint8_t* msg) override {
+    Bytes m;
+    for (const std::uint8_t* p = msg;; ++p) {
+      m.push_back(*p);
+      if (*p == 0xF7) break;
+    }
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      sent.push_back(m);
+    }
+    return next->SendSysExToQS(msg);
+  }
+  int SendShortToQS(const std::uint8_t* msg, std::size_t len) override {
+    return next->SendShortToQS(msg, len);
+  }
+  int GetSysExFromQS(std::uint8_t* buf, std::size_t n) override { return next->GetSysExFromQS(buf, n); }
+  void DiscardPendingInput() override { next->DiscardPendingInput(); }
+  std::vector<Bytes> Sent() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return sent;
+  }
+  qs::SynthLink* next;
+  std::chrono::milliseconds delay{0};
+  std::mutex mutex;
+  std::vector<Bytes> sent;
+};
+
+class LiveFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    QSettings().remove("DirectEdit");  // each test starts with Live off
+    old_alerts_ = SetAlertHandler([this](const QString& text) { alerts.push_back(text); });
+    link.SetTransmissionErrorHandler([] { TransmissionError(); });
+  }
+  void TearDown() override {
+    ItemLiveQueue().WaitIdle(5s);
+    SetItemLink(previous_);
+    SetAlertHandler(old_alerts_);
+    if (pty) pty->Stop();
+  }
+  void UseVirtualQS() {
+    ASSERT_EQ(link.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
+    previous_ = SetItemLink(&link);
+  }
+  void UsePty() {
+    pty = std::make_unique<qs::PtyServer>();
+    ASSERT_TRUE(pty->ok());
+    pty->Start();
+    ASSERT_EQ(link.ChangeConnectionType(pty->path()), 0);
+    previous_ = SetItemLink(&link);
+  }
+  void With(const std::function<void(qs::VirtualQS&)>& f) {
+    if (pty)
+      pty->synth().With(f);
+    else
+      link.WithVirtualQS(f);
+  }
+  static std::uint8_t* Buffer(qs::VirtualQS& s, qs::RecordKind kind) {
+    switch (kind) {
+      case qs::RecordKind::Program: return s.programEdit.data();
+      case qs::RecordKind::Effect: return s.effectEdit.data();
+      case qs::RecordKind::Mix: return s.mixEdit.data();
+      case qs::RecordKind::Global: return s.global.data();
+    }
+    return nullptr;
+  }
+  Bytes EditBuffer(qs::RecordKind kind) {
+    Bytes out;
+    With([&](qs::VirtualQS& s) { out.assign(Buffer(s, kind), Buffer(s, kind) + qs::RecordSize(kind)); });
+    return out;
+  }
+  // Everything queued has gone, and the instrument holds want (a serial line
+  // delivers a moment later).
+  bool Heard(qs::RecordKind kind, const std::uint8_t* want) {
+    if (!ItemLiveQueue().WaitIdle(5s)) return false;
+    const Bytes expected(want, want + qs::RecordSize(kind));
+    return QTest::qWaitFor([&] { return EditBuffer(kind) == expected; }, pty ? 2000 : 200);
+  }
+  int Dumps() {
+    int n = 0;
+    With([&](qs::VirtualQS& s) { n = s.dumpCount; });
+    return n;
+  }
+
+  qs::Connection link;
+  std::unique_ptr<qs::PtyServer> pty;
+  std::vector<QString> alerts;
+
+ private:
+  AlertHandler old_alerts_;
+  qs::SynthLink* previous_ = nullptr;
+};
+
+// The controls a user can act on in a window, in a stable order.
+inline std::vector<QWidget*> ControlsOf(QWidget* window) {
+  std::vector<QWidget*> out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isEnabled() || !w->isVisibleTo(window)) continue;
+    if (qobject_cast<BPot*>(w) || qobject_cast<MenuField*>(w) || qobject_cast<QCheckBox*>(w) ||
+        qobject_cast<QRadioButton*>(w))
+      out.push_back(w);
+  }
+  return out;
+}
+
+inline std::string Describe(QWidget* w) {
+  std::string text = w->metaObject()->className();
+  for (QObject* o = w; o; o = o->parent())
+    if (!o->objectName().isEmpty()) text += " " + o->objectName().toStdString();
+  return text;
+}
+
+// Turns a knob to its other end, chooses the next item of a menu, clicks a box or an
+// unchecked radio. False when the control offers no other value.
+inline bool Turn(QWidget* w) {
+  if (auto* pot = qobject_cast<BPot*>(w)) {
+    int lo, hi;
+    pot->GetValueRange(&lo, &hi);
+    const int target = pot->Value() == hi ? lo : hi;
+    const int dx = int((pot->AngleForValue(target) - pot->Angle()) / 2.0f);
+    QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseMove(pot, QPoint(8 + dx, 8));
+    QTest::mouseRelease(pot, Qt::LeftButton, {}, QPoint(8 + dx, 8));
+    return true;
+  }
+  if (auto* menu = qobject_cast<MenuField*>(w)) {
+    const QList<QAction*> items = menu->Menu()->actions();
+    if (items.size() < 2) return false;
+    items.at((std::max(menu->Marked(), 0) + 1) % items.size())->trigger();
+    return true;
+  }
+  if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+    if (radio->isChecked()) return false;
+    QTest::mouseClick(radio, Qt::LeftButton);
+    return true;
+  }
+  if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    return true;
+  }
+  return false;
+}
+
+inline QAction* FindAction(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->text() == text) return a;
+    if (a->menu())
+      if (QAction* inner = FindAction(a->menu(), text)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace live_test

@@ -1,0 +1,313 @@
+// Live editing driven through the editors' own controls: with Live on, every control
+// turned is heard by the virtual QS at once, bit for bit; Get from QS loads the edit
+// buffer; the test note reaches the instrument on its channel.
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QTest>
+#include <array>
+#include <memory>
+#include <set>
+
+#include "data/LiveEdit.h"
+#include "data/layout/EffectLayout.h"
+#include "data/layout/FieldAccess.h"
+#include "data/layout/MixLayout.h"
+#include "effect/EffectWindow.h"
+#include "live/LiveFixture.h"
+#include "mix/MixView.h"
+#include "mix/MixWindow.h"
+
+namespace live_test {
+namespace {
+
+using qs::operator""_4cc;
+using MixRecord = std::array<std::uint8_t, qs::kMixSize>;
+using EffectRecord = std::array<std::uint8_t, qs::kEffectSize>;
+
+struct LiveEditing : LiveFixture {
+  void TearDown() override {
+    mix.reset();
+    effect.reset();
+    LiveFixture::TearDown();
+  }
+  void OpenMix(const MixRecord& initial) {
+    mixRecord = initial;
+    mix = std::make_unique<MixWindow>(nullptr, mixRecord.data());
+    mix->setAttribute(Qt::WA_DeleteOnClose, false);
+    mix->show();
+  }
+  void OpenEffect(const EffectRecord& initial) {
+    effectRecord = initial;
+    effect = std::make_unique<EffectWindow>(nullptr, effectRecord.data(), QPoint(100, 100), "Live");
+    effect->setAttribute(Qt::WA_DeleteOnClose, false);
+    effect->show();
+  }
+  // Turns each control of the window in turn; after each, the instrument's edit buffer
+  // must equal the record. Returns how many controls changed the record; the names of
+  // those whose change went as a whole dump are added to dumped.
+  int TurnEveryControl(QWidget* window, qs::RecordKind kind, std::uint8_t* record,
+                       std::set<std::string>* dumped) {
+    const std::size_t size = qs::RecordSize(kind);
+    int turned = 0;
+    for (std::size_t i = 0;; ++i) {
+      const std::vector<QWidget*> controls = ControlsOf(window);
+      if (i >= controls.size()) break;
+      const Bytes before(record, record + size);
+      const std::string name = Describe(controls[i]);
+      const int dumps = Dumps();
+      if (!Turn(controls[i]) || Bytes(record, record + size) == before) continue;
+      ++turned;
+      EXPECT_TRUE(Heard(kind, record)) << name;
+      if (Dumps() != dumps) dumped->insert(name);
+    }
+    return turned;
+  }
+
+  MixRecord mixRecord{};
+  EffectRecord effectRecord{};
+  std::unique_ptr<MixWindow> mix;
+  std::unique_ptr<EffectWindow> effect;
+};
+
+MixRecord FactoryMix(int slot) {
+  qs::VirtualQS bank;
+  return bank.mixes[std::size_t(slot)];
+}
+
+void EveryMixControlIsHeard(LiveEditing& t) {
+  t.OpenMix(FactoryMix(4));
+  DirectEdit* direct = t.mix->Direct();
+  direct->LiveItem()->trigger();
+  EXPECT_TRUE(direct->IsLive());
+  ASSERT_TRUE(t.Heard(qs::RecordKind::Mix, t.mixRecord.data()));  // turning Live on sends the mix
+  std::set<std::string> dumped;
+  const int turned = t.TurnEveryControl(t.mix.get(), qs::RecordKind::Mix, t.mixRecord.data(), &dumped);
+  EXPECT_GE(turned, 16 * 16);  // every row's knobs, menus and boxes
+  // The Edit menu's header fields.
+  QMenu* edit = t.mix->MenuBar()->actions().first()->menu();
+  FindAction(edit, "Channel 9")->trigger();
+  FindAction(edit, "Effect MIDI Change")->trigger();
+  EXPECT_TRUE(t.Heard(qs::RecordKind::Mix, t.mixRecord.data()));
+  // Every mix control has a direct-edit address: nothing went as a dump.
+  EXPECT_EQ(dumped, std::set<std::string>{});
+  EXPECT_TRUE(t.alerts.empty());
+}
+
+TEST_F(LiveEditing, EveryMixControlIsHeardAtOnceInProcess) {
+  UseVirtualQS();
+  EveryMixControlIsHeard(*this);
+}
+
+TEST_F(LiveEditing, EveryMixControlIsHeardAtOnceOverAPseudoTerminal) {
+  UsePty();
+  EveryMixControlIsHeard(*this);
+}
+
+TEST_F(LiveEditing, EveryEffectControlOfEachConfigurationIsHeard) {
+  UseVirtualQS();
+  for (int c = 0; c < qs::kEffectConfigurationCount; ++c) {
+    SCOPED_TRACE(c);
+    qs::VirtualQS bank;
+    EffectRecord r = bank.effects[std::size_t(c)];
+    qs::SetEffectConfiguration(r.data(), c);
+    OpenEffect(r);
+    DirectEdit* direct = effect->findChild<DirectEdit*>();
+    ASSERT_TRUE(direct);
+    if (!direct->IsLive()) direct->LiveItem()->trigger();  // remembered from the previous round
+    ASSERT_TRUE(Heard(qs::RecordKind::Effect, effectRecord.data()));
+    std::set<std::string> dumped;
+    EXPECT_GT(TurnEveryControl(effect.get(), qs::RecordKind::Effect, effectRecord.data(), &dumped), 10);
+    effect.reset();
+  }
+  EXPECT_TRUE(alerts.empty());
+}
+
+// Live is a choice of its own editor kind, kept across windows (and runs).
+TEST_F(LiveEditing, TheChoiceIsRememberedPerEditorKind) {
+  UseVirtualQS();
+  OpenMix(FactoryMix(1));
+  mix->Direct()->LiveItem()->trigger();
+  mix.reset();
+  OpenMix(FactoryMix(1));
+  EXPECT_TRUE(mix->Direct()->IsLive());
+  EXPECT_TRUE(mix->Direct()->LiveItem()->isChecked());
+  OpenEffect(EffectRecord{});
+  DirectEdit* direct = effect->findChild<DirectEdit*>();
+  direct->RefreshItem(0)->trigger();
+  effect.reset();
+  OpenEffect(EffectRecord{});
+  EXPECT_FALSE(effect->findChild<DirectEdit*>()->IsLive());
+  EXPECT_TRUE(mix->Direct()->IsLive());
+  mix->Direct()->RefreshItem(0)->trigger();
+  EXPECT_FALSE(mix->Direct()->IsLive());
+}
+
+// A knob released faster than the line takes its messages: the waiting edit of the
+// parameter is replaced, no value goes twice, and the last one arrives.
+TEST_F(LiveEditing, AFastKnobSendsEachValueAtMostOnceAndEndsOnTheLast) {
+  UseVirtualQS();
+  RecordingLink slow(&link);
+  SetItemLink(&slow);
+  OpenMix(FactoryMix(2));
+  mix->Direct()->LiveItem()->trigger();
+  ASSERT_TRUE(ItemLiveQueue().WaitIdle(5s));
+  slow.delay = 15ms;
+  const std::size_t before = slow.Sent().size();
+  BPot* volume = mix->Row(3)->findChild<BPot*>("Volume");
+  const qs::Field& row = *qs::FindByCode(qs::kMixChannel, "mivo"_4cc);
+  std::vector<int> turned;
+  for (int step = 0; step < 30; ++step) {
+    const int target = step % 2 ? 20 + step : 80 - step;
+    const int dx = int((volume->AngleForValue(target) - volume->Angle()) / 2.0f);
+    QTest::mousePress(volume, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseMove(volume, QPoint(8 + dx, 8));
+    QTest::mouseRelease(volume, Qt::LeftButton, {}, QPoint(8 + dx, 8));
+    turned.push_back(volume->Value());
+  }
+  ASSERT_TRUE(Heard(qs::RecordKind::Mix, mixRecord.data()));
+  std::vector<int> values;
+  const std::vector<Bytes> sent = slow.Sent();
+  for (std::size_t i = before; i < sent.size(); ++i) {
+    qs::ParameterEdit e;
+    ASSERT_TRUE(qs::ParseParameterEdit(sent[i].data(), sent[i].size(), &e));
+    EXPECT_EQ(e.channel, 2);
+    EXPECT_EQ(e.function, row.edit.function);
+    values.push_back(e.value);
+  }
+  ASSERT_FALSE(values.empty());
+  EXPECT_LT(values.size(), turned.size());  // the line could not take them all
+  EXPECT_EQ(values.back(), turned.back());
+  // In the order turned, none twice in a row.
+  std::size_t at = 0;
+  for (int v : values) {
+    while (at < turned.size() && turned[at] != v) ++at;
+    EXPECT_LT(at, turned.size()) << v;
+    ++at;
+  }
+  EXPECT_EQ(int(qs::Read(mixRecord.data() + qs::MixChannelOffset(3), row)), turned.back());
+  SetItemLink(&link);
+}
+
+// A change the instrument cannot take one parameter at a time (the name) goes as
+// the whole edit-buffer dump.
+TEST_F(LiveEditing, ANameChangeSendsTheDump) {
+  UseVirtualQS();
+  RecordingLink recording(&link);
+  SetItemLink(&recording);
+  OpenMix(FactoryMix(5));
+  mix->Direct()->LiveItem()->trigger();
+  ASSERT_TRUE(Heard(qs::RecordKind::Mix, mixRecord.data()));
+  const std::size_t before = recording.Sent().size();
+  mixRecord[2] ^= 0x08;  // a character of the name, as the rename dialog writes it
+  mix->Direct()->RecordChanged();
+  ASSERT_TRUE(Heard(qs::RecordKind::Mix, mixRecord.data()));
+  const std::vector<Bytes> sent = recording.Sent();
+  ASSERT_EQ(sent.size(), before + 1);
+  EXPECT_EQ(sent.back().size(), qs::kMixDumpSize);
+  EXPECT_EQ(sent.back()[qs::kNumberIndex], qs::kMixEditBuffer);
+  SetItemLink(&link);
+}
+
+TEST_F(LiveEditing, GetFromQSLoadsTheEditBufferIntoTheOpenMix) {
+  UseVirtualQS();
+  OpenMix(FactoryMix(0));
+  const MixRecord opened = mixRecord;
+  MixRecord onTheQS = FactoryMix(7);
+  const qs::Field& volume = *qs::FindByCode(qs::kMixChannel, "mivo"_4cc);
+  qs::Write(onTheQS.data() + qs::MixChannelOffset(4), volume, 77);
+  With([&](qs::VirtualQS& s) { s.mixEdit = onTheQS; });
+  QAction* get = mix->Direct()->GetItem();
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->text(), "Get from QS");
+  get->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return mixRecord == onTheQS; }, 3000));
+  EXPECT_NE(mixRecord, opened);
+  // The views show what came.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return mix->Row(4) && mix->Row(4)->findChild<BPot*>("Volume")->Value() == 77; }, 1000));
+  EXPECT_TRUE(alerts.empty());
+  // With Live on afterwards, an edit goes as a parameter edit: the QS holds the record.
+  mix->Direct()->LiveItem()->trigger();
+  ASSERT_TRUE(Heard(qs::RecordKind::Mix, mixRecord.data()));
+}
+
+TEST_F(LiveEditing, GetFromQSWithoutAnAnswerAlertsAndLeavesTheRecord) {
+  UseVirtualQS();
+  link.SetReplyDeadline(300ms);
+  link.WithVirtualQS([](qs::VirtualQS& s) {
+    s.options.fault = qs::Fault::kNoReply;
+    s.mixEdit.fill(0x11);
+  });
+  OpenEffect(EffectRecord{});
+  EffectRecord before = effectRecord;
+  OpenMix(FactoryMix(3));
+  const MixRecord opened = mixRecord;
+  mix->Direct()->GetItem()->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 3000));
+  QTest::qWait(50);
+  EXPECT_EQ(mixRecord, opened);
+  // A reply that is not the edit buffer: an alert too.
+  link.WithVirtualQS([](qs::VirtualQS& s) { s.options.fault = qs::Fault::kHighBitInPayload; });
+  alerts.clear();
+  effect->findChild<DirectEdit*>()->GetItem()->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 3000));
+  EXPECT_EQ(effectRecord, before);
+  link.WithVirtualQS([](qs::VirtualQS& s) { s.options.fault = qs::Fault::kNone; });
+}
+
+// The test note: the chosen channel, note-on then note-off after the hold.
+void TestNoteArrives(LiveEditing& t) {
+  t.OpenMix(FactoryMix(0));
+  DirectEdit* direct = t.mix->Direct();
+  FindAction(direct->TestNoteChannelMenu(), "7")->trigger();
+  EXPECT_EQ(DirectEdit::TestNoteChannel(), 7);
+  direct->TestNoteItem()->trigger();
+  std::vector<qs::VirtualQS::Note> notes;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    t.With([&](qs::VirtualQS& s) { notes = s.notes; });
+    return notes.size() >= 2;
+  }, 3000));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_TRUE(notes[0].on);
+  EXPECT_EQ(notes[0].channel, 7);
+  EXPECT_EQ(notes[0].key, DirectEdit::kTestNoteKey);
+  EXPECT_FALSE(notes[1].on);
+  EXPECT_EQ(notes[1].channel, 7);
+  // The shortcut plays it too.
+  QTest::keyClick(t.mix.get(), Qt::Key_T, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    t.With([&](qs::VirtualQS& s) { notes = s.notes; });
+    return notes.size() >= 4;
+  }, 3000));
+  EXPECT_TRUE(t.alerts.empty());
+}
+
+TEST_F(LiveEditing, TestNoteInProcess) {
+  UseVirtualQS();
+  TestNoteArrives(*this);
+}
+
+TEST_F(LiveEditing, TestNoteGoesOverTheSerialLine) {
+  UsePty();
+  TestNoteArrives(*this);
+}
+
+// No connection: Live stops at the first failed send, with one alert.
+TEST_F(LiveEditing, ALostConnectionStopsLiveWithOneAlert) {
+  SetItemLink(nullptr);
+  OpenMix(FactoryMix(0));
+  mix->Direct()->LiveItem()->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 2000));
+  BPot* volume = mix->Row(1)->findChild<BPot*>("Volume");
+  QTest::mousePress(volume, Qt::LeftButton, {}, QPoint(8, 8));
+  QTest::mouseRelease(volume, Qt::LeftButton, {}, QPoint(30, 8));
+  ItemLiveQueue().WaitIdle(2s);
+  QTest::qWait(50);
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], kTransmissionErrorText);
+  EXPECT_FALSE(mix->Direct()->IsLive());
+  EXPECT_TRUE(mix->Direct()->RefreshItem(0)->isChecked());
+}
+
+}  // namespace
+}  // namespace live_test
