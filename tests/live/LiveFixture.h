@@ -150,6 +150,18 @@ inline std::string Describe(QWidget* w) {
   return text;
 }
 
+// The items of a menu that choose something, those of its submenus (octaves) too.
+inline QList<QAction*> Leaves(QMenu* menu) {
+  QList<QAction*> out;
+  for (QAction* a : menu->actions()) {
+    if (a->menu())
+      out += Leaves(a->menu());
+    else if (!a->isSeparator())
+      out.push_back(a);
+  }
+  return out;
+}
+
 // Turns a knob to its other end, chooses the next item of a menu, clicks a box or an
 // unchecked radio. False when the control offers no other value.
 inline bool Turn(QWidget* w) {
@@ -164,7 +176,7 @@ inline bool Turn(QWidget* w) {
     return true;
   }
   if (auto* menu = qobject_cast<MenuField*>(w)) {
-    const QList<QAction*> items = menu->Menu()->actions();
+    const QList<QAction*> items = Leaves(menu->Menu());
     if (items.size() < 2) return false;
     items.at((std::max(menu->Marked(), 0) + 1) % items.size())->trigger();
     return true;
