@@ -32,6 +32,8 @@ inline constexpr int kWidth = 200;
 inline constexpr int kSendingHeight = 105;
 inline constexpr int kGettingHeight = 215;
 inline constexpr int kTextDivider = 50;
+// What a title bar takes beside its title: the icon, the buttons, the margins.
+inline constexpr int kTitleBarRoom = 110;
 
 inline constexpr const char* kSendingTitle = "Transfer to QS Synth";
 inline constexpr const char* kGettingTitle = "Transfer From QS Synth";

@@ -1,6 +1,7 @@
 #include "transfer/TransfertQSWindow.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
@@ -47,6 +48,19 @@ TransfertQSWindow::TransfertQSWindow(bool sending, qs::TransferLibrary* library,
     connect(gettingView_, &TransfertFromQSView::getPressed, this, &TransfertQSWindow::Start);
     connect(gettingView_, &TransfertFromQSView::cancelPressed, this, &TransfertQSWindow::Cancel);
   }
+  FitTitle();
+}
+
+// Title bars draw the title in a bold font beside the window's icon and buttons; the
+// window is widened (its view centred) so that "Transfer From QS Synth" shows whole.
+void TransfertQSWindow::FitTitle() {
+  QFont bold = font();
+  bold.setBold(true);
+  const int needed = QFontMetrics(bold).horizontalAdvance(windowTitle()) + L::kTitleBarRoom;
+  if (needed <= width()) return;
+  QWidget* view = sendingView_ ? static_cast<QWidget*>(sendingView_) : gettingView_;
+  view->move((needed - width()) / 2, 0);
+  setFixedSize(needed, height());
 }
 
 TransfertQSWindow::TransfertQSWindow(bool sending, BaseWindow* base)

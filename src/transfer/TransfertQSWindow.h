@@ -61,6 +61,7 @@ class TransfertQSWindow : public QWidget {
   void Cancel();                      // 'canc'
   void WorkerEnded(int result);
   void SetButtonsRunning(bool running);
+  void FitTitle();
 
   qs::FourCC kind_;
   qs::TransferLibrary* library_;

@@ -111,6 +111,12 @@ TextPlace PlaceOf(QWidget* w) {
 QStringList CutOffs(QWidget* window) {
   QStringList found;
   const QString where = QString("window \"%1\" (%2)").arg(window->windowTitle(), window->metaObject()->className());
+  // A title bar shows the title in bold beside the icon and buttons (about 100 px).
+  QFont bold = window->font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100;
+  if (title > window->width())
+    found << QString("%1: the title needs a window %2 px wide, it is %3").arg(where).arg(title).arg(window->width());
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window) || qobject_cast<QMenu*>(w)) continue;
     const TextPlace p = PlaceOf(w);

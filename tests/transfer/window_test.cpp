@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QTimer>
@@ -92,9 +94,14 @@ class TransferWindowTest : public ::testing::Test {
 TEST_F(TransferWindowTest, ViewsStartAsTheUserExpects) {
   QPointer<TransfertQSWindow> get = Open(false);
   EXPECT_EQ(get->windowTitle(), "Transfer From QS Synth");
-  EXPECT_EQ(get->size(), QSize(200, 215));
+  // 200 x 215, wider when the title needs it: a title bar shows it whole.
+  EXPECT_EQ(get->height(), 215);
+  QFont bold = get->font();
+  bold.setBold(true);
+  EXPECT_GE(get->width(), std::max(200, QFontMetrics(bold).horizontalAdvance(get->windowTitle()) + 100));
   TransfertFromQSView* v = get->GettingView();
   ASSERT_NE(v, nullptr);
+  EXPECT_LE(std::abs(v->geometry().center().x() - get->rect().center().x()), 1);
   EXPECT_EQ(get->SendingView(), nullptr);
   EXPECT_TRUE(v->AllButton()->isChecked());
   EXPECT_EQ(v->ProgramText()->text(), "0-127");
@@ -115,7 +122,8 @@ TEST_F(TransferWindowTest, ViewsStartAsTheUserExpects) {
 
   QPointer<TransfertQSWindow> send = Open(true);
   EXPECT_EQ(send->windowTitle(), "Transfer to QS Synth");
-  EXPECT_EQ(send->size(), QSize(200, 105));
+  EXPECT_EQ(send->height(), 105);
+  EXPECT_GE(send->width(), 200);
   ASSERT_NE(send->SendingView(), nullptr);
   EXPECT_TRUE(send->SendingView()->AllButton()->isChecked());
   EXPECT_EQ(send->SendingView()->TransfertWhat(), qs::kChoiceAll);
