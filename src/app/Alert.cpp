@@ -81,7 +81,7 @@ int AskQuestion(const QString& text, const QStringList& answers) {
     return chosen >= 0 && chosen <= last ? chosen : last;
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return last;
-  QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton);
+  QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton, AlertParent());
   std::vector<QAbstractButton*> buttons;
   for (int i = 0; i <= last; ++i)
     buttons.push_back(box.addButton(answers[i], i == last ? QMessageBox::RejectRole
