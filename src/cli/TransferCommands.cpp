@@ -211,7 +211,9 @@ int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   std::string why;
   if (!ReportRead(ReadWholeFile(a.file, kMaxBankFileBytes, &bytes, &why), a.file, why, err))
     return 1;
-  MemoryLibrary lib = LibraryFromBankFile(bytes);
+  BankSkips skipped;
+  MemoryLibrary lib = LibraryFromBankFile(bytes, &skipped);
+  if (skipped.Messages() > 0) err << "tonaric-cli: " << a.file << ": " << SkipsText(skipped) << std::endl;
   if (lib.programs.empty() && lib.mixes.empty() && lib.globals.empty()) {
     err << a.file << " holds no QS records; nothing was sent" << std::endl;
     return 1;

@@ -779,12 +779,15 @@ void BaseWindow::dropEvent(QDropEvent* event) {
 
 int BaseWindow::SaveBeforeQuit() {
   delete panel_.data();
-  QFileDialog panel(this, "Save", QDir::homePath());
+  QFileDialog panel(this, "Save", LastFolder(), kBankFilters);
   panel.setOption(QFileDialog::DontUseNativeDialog);
   panel.setFileMode(QFileDialog::AnyFile);
   panel.setAcceptMode(QFileDialog::AcceptSave);
+  panel.setDefaultSuffix("syx");
   if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty()) return 1;
-  return Save("bass"_4cc, panel.selectedFiles().front());
+  const QString path = panel.selectedFiles().front();
+  RememberFolder(path);
+  return Save("bass"_4cc, path);
 }
 
 void BaseWindow::closeEvent(QCloseEvent* event) {

@@ -102,6 +102,22 @@ TEST_F(CliTransfer, SendThenGetGivesTheSameFile) {
   EXPECT_EQ(ReadAll(File("out.syx")), bank);
 }
 
+TEST_F(CliTransfer, SendTellsWhatItSkippedAndSendsTheRest) {
+  std::vector<std::uint8_t> bank = qs::BankFileFromLibrary(Library());
+  const std::vector<std::uint8_t> foreign = {0xF0, 0x43, 0x10, 0x00, 0xF7};
+  bank.insert(bank.begin(), foreign.begin(), foreign.end());
+  {
+    std::ofstream f(File("in.syx"), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+  }
+  ASSERT_EQ(Run("send", {"--port", Port(), File("in.syx").string()}), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "tonaric-cli: " + File("in.syx").string() +
+                            ": 1 message skipped (1 not from a QS)\n");
+  EXPECT_NE(out_.str().find("Sent programs and effects 0-127, mixes 0-99 and the global data"),
+            std::string::npos)
+      << out_.str();
+}
+
 TEST_F(CliTransfer, GetOnlyTheNamedRanges) {
   ASSERT_EQ(Run("get", {"--port", Port(), "--programs", "1-3", "--global", File("r.syx").string()}),
             0)

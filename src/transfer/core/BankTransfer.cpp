@@ -8,9 +8,11 @@
 
 namespace qs {
 
-MemoryLibrary LibraryFromBankFile(const std::vector<std::uint8_t>& file) {
+MemoryLibrary LibraryFromBankFile(const std::vector<std::uint8_t>& file, BankSkips* skipped) {
   MemoryLibrary lib;
-  BankLists lists = ArrangeBank(ReadBankFile(file.data(), file.size()));
+  BankRead read = ReadBankFileCounted(file.data(), file.size());
+  if (skipped) *skipped = read.skipped;
+  BankLists lists = ArrangeBank(std::move(read.messages));
   for (BankItem& item : lists.programs)
     lib.programs.push_back({std::move(item.program), std::move(item.effect)});
   lib.mixes = std::move(lists.mixes);

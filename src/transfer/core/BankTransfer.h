@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/SynthLink.h"
+#include "library/core/BankFile.h"
 #include "transfer/core/MemoryLibrary.h"
 
 namespace qs {
@@ -23,7 +24,9 @@ struct GetOptions {
 
 // The library a bank file holds, its program and effect dumps joined into items as
 // the library's file reader does (ArrangeBank).
-MemoryLibrary LibraryFromBankFile(const std::vector<std::uint8_t>& file);
+// What had to be skipped goes to skipped, when given.
+MemoryLibrary LibraryFromBankFile(const std::vector<std::uint8_t>& file,
+                                  BankSkips* skipped = nullptr);
 // What was received as a standard bank file.
 std::vector<std::uint8_t> BankFileFromLibrary(const MemoryLibrary& library);
 
