@@ -25,6 +25,9 @@ bool JackMidiOut::Open(const std::string& clientName, const std::string& destina
   if (client == nullptr) return false;
   port_ = jack_port_register(client, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   queue_ = jack_ringbuffer_create(kQueueBytes);
+  // What the process callback reads is set before it first runs.
+  framesPerByte_ = wireRate_ > 0 ? 10.0 * double(jack_get_sample_rate(client)) / wireRate_ : 0;
+  processClient_ = client;
   if (port_ == nullptr || queue_ == nullptr || jack_set_process_callback(client, &Process, this) ||
       jack_activate(client) ||
       (!destination.empty() && jack_connect(client, jack_port_name(port_), destination.c_str()) != 0)) {
@@ -34,7 +37,6 @@ bool JackMidiOut::Open(const std::string& clientName, const std::string& destina
     port_ = nullptr;
     return false;
   }
-  framesPerByte_ = wireRate_ > 0 ? 10.0 * double(jack_get_sample_rate(client)) / wireRate_ : 0;
   client_ = client;
   return true;
 }
@@ -93,7 +95,7 @@ int JackMidiOut::Process(std::uint32_t frames, void* arg) {
   void* buffer = jack_port_get_buffer(self->port_, frames);
   jack_midi_clear_buffer(buffer);
   const bool paced = self->framesPerByte_ > 0;
-  const std::uint32_t cycle = paced ? jack_last_frame_time(self->client_) : 0;
+  const std::uint32_t cycle = paced ? jack_last_frame_time(self->processClient_) : 0;
   std::uint32_t wire = self->wireFree_.load(std::memory_order_relaxed);
   // An idle wire starts again from this cycle.
   if (paced && (!self->wireStarted_ || std::int32_t(wire - cycle) < 0)) wire = cycle;

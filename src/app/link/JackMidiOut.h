@@ -47,6 +47,7 @@ class JackMidiOut {
   static int Process(std::uint32_t frames, void* self);
 
   jack_client_t* client_ = nullptr;
+  jack_client_t* processClient_ = nullptr;  // the same, for the process callback
   jack_port_t* port_ = nullptr;
   void* queue_ = nullptr;  // the JACK ring buffer of [length, bytes] entries
   int wireRate_ = 0;
