@@ -120,11 +120,19 @@ int DirectEdit::MarkedRefresh() const {
   return a ? int(refresh_group_->actions().indexOf(a)) : -1;
 }
 
-void DirectEdit::SetKind(qs::RecordKind kind) {
+bool DirectEdit::LiveReady() const {
+  if (!kind_ || !whole_ || !record_.bytes) return false;
+  const std::size_t size = qs::RecordSize(*kind_);
+  return record_.bytes >= whole_ && record_.bytes + record_.size <= whole_ + size;
+}
+
+void DirectEdit::SetKind(qs::RecordKind kind, std::uint8_t* whole) {
   kind_ = kind;
-  const bool whole = record_.bytes && record_.size == qs::RecordSize(kind);
-  LiveItem()->setEnabled(whole);
-  if (whole) sent_.assign(record_.bytes, record_.bytes + record_.size);
+  whole_ = whole ? whole : record_.bytes;
+  const bool ok = LiveReady();
+  LiveItem()->setEnabled(ok);
+  if (ok) sent_.assign(record_.bytes, record_.bytes + record_.size);
+  whole = ok ? whole_ : nullptr;
   if (kind != qs::RecordKind::Global && whole && !get_) {
     get_ = new QAction("Get from QS", menu_);
     menu_->insertAction(test_note_, get_);
@@ -135,7 +143,7 @@ void DirectEdit::SetKind(qs::RecordKind kind) {
 
 void DirectEdit::SetLive(bool live) {
   const bool was = live_;
-  live_ = live && kind_ && record_.bytes && record_.size == qs::RecordSize(*kind_);
+  live_ = live && LiveReady();
   if (kind_ && live_ != was) QSettings().setValue(LiveKey(*kind_), live_);
   if (!live_ || was) return;
   live_failed_ = false;
@@ -144,10 +152,10 @@ void DirectEdit::SetLive(bool live) {
 
 qs::SysExMessage DirectEdit::Dump() const {
   switch (*kind_) {
-    case qs::RecordKind::Program: return qs::BuildProgramEditDump(record_.bytes);
-    case qs::RecordKind::Effect: return qs::BuildEffectEditDump(record_.bytes);
-    case qs::RecordKind::Mix: return qs::BuildMixDump(qs::kMixEditBuffer, record_.bytes);
-    case qs::RecordKind::Global: return qs::BuildGlobalDump(record_.bytes);
+    case qs::RecordKind::Program: return qs::BuildProgramEditDump(whole_);
+    case qs::RecordKind::Effect: return qs::BuildEffectEditDump(whole_);
+    case qs::RecordKind::Mix: return qs::BuildMixDump(qs::kMixEditBuffer, whole_);
+    case qs::RecordKind::Global: return qs::BuildGlobalDump(whole_);
   }
   return {};
 }
@@ -171,8 +179,12 @@ void DirectEdit::SendDump() {
 
 void DirectEdit::RecordChanged() {
   if (listener_) listener_();
-  if (!live_ || sent_.size() != record_.size) return;
-  const qs::LiveChanges changes = qs::DiffRecord(*kind_, sent_.data(), record_.bytes);
+  if (!live_ || !LiveReady() || sent_.size() != record_.size) return;
+  // The whole record as the QS was last told: this window's block as it sent it, the
+  // rest as it is (other windows send their own blocks).
+  std::vector<std::uint8_t> before(whole_, whole_ + qs::RecordSize(*kind_));
+  std::copy(sent_.begin(), sent_.end(), before.begin() + (record_.bytes - whole_));
+  const qs::LiveChanges changes = qs::DiffRecord(*kind_, before.data(), whole_);
   if (changes.needsDump) return SendDump();
   for (const qs::LiveEdit& e : changes.edits)
     ItemLiveQueue().Post(e.Key(), e.Messages(), FailureFor(this));
@@ -188,7 +200,7 @@ void DirectEdit::LiveFailed() {
 }
 
 void DirectEdit::GetFromQS() {
-  if (!kind_ || *kind_ == qs::RecordKind::Global || getting_ || sent_.size() != record_.size) return;
+  if (!kind_ || *kind_ == qs::RecordKind::Global || getting_ || !LiveReady()) return;
   getting_ = true;
   if (get_) get_->setEnabled(false);
   const qs::RecordKind kind = *kind_;
@@ -219,7 +231,7 @@ void DirectEdit::GetFromQS() {
 void DirectEdit::Loaded(std::vector<std::uint8_t> reply, bool received) {
   getting_ = false;
   if (get_) get_->setEnabled(true);
-  if (!kind_ || !record_.bytes) return;
+  if (!LiveReady()) return;
   // A receive that failed has told the user through the link's alert already.
   if (!received) {
     if (reply.empty()) TransmissionError();  // no connection
@@ -228,13 +240,13 @@ void DirectEdit::Loaded(std::vector<std::uint8_t> reply, bool received) {
   const qs::RecordKind kind = *kind_;
   const qs::ReplyExpectation expect{kind, kind == qs::RecordKind::Mix ? qs::kMixEditBuffer : std::uint8_t(0),
                                     kind != qs::RecordKind::Mix};
-  std::vector<std::uint8_t> record(record_.size);
+  std::vector<std::uint8_t> record(qs::RecordSize(kind));
   if (!qs::UnpackReply(expect, reply.data(), reply.size(), record.data())) {
     TransmissionError();
     return;
   }
-  std::memcpy(record_.bytes, record.data(), record.size());
-  sent_ = record;  // the QS holds it already
+  std::memcpy(whole_, record.data(), record.size());
+  sent_.assign(record_.bytes, record_.bytes + record_.size);  // the QS holds it already
   if (listener_) listener_();  // the library holds a change that is in no file
   if (reload_) reload_();
 }

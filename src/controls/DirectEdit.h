@@ -122,9 +122,11 @@ class DirectEdit : public QObject {
   // holds changes that are in no file.
   void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
-  // Makes Live, Get from QS (not for the global set) and the test note work on the
-  // whole record given by SetRecord, and restores the Live choice of that kind.
-  void SetKind(qs::RecordKind kind);
+  // Makes Live and Get from QS (not for the global set) work, and restores the Live
+  // choice of that kind. whole: the record the window's block (SetRecord) belongs to,
+  // when the block is a part of it (a program's sound); nullptr: the block is the
+  // whole record. Each window sends the changes of its own block.
+  void SetKind(qs::RecordKind kind, std::uint8_t* whole = nullptr);
   bool IsLive() const { return live_; }
   QAction* LiveItem() const { return RefreshItem(kLiveIndex); }
   QAction* GetItem() const { return get_; }
@@ -147,6 +149,7 @@ class DirectEdit : public QObject {
   void Choose(long microseconds, int index);
   void Tick();
   void SetLive(bool live);
+  bool LiveReady() const;
   void SendDump();
   void Loaded(std::vector<std::uint8_t> reply, bool received);
   qs::SysExMessage Dump() const;
@@ -161,6 +164,7 @@ class DirectEdit : public QObject {
   Record record_;
   std::function<void()> listener_;
   std::optional<qs::RecordKind> kind_;
+  std::uint8_t* whole_ = nullptr;
   bool live_ = false;
   bool live_failed_ = false;
   bool getting_ = false;

@@ -49,7 +49,9 @@ struct Differ {
       const Field& part = parts[p];
       const unsigned now = Read(after, part);
       if (Read(before, part) == now) continue;
-      if (!part.edit.Valid()) {
+      // No address, or a value the instrument would limit (a pitch envelope's "Hold"
+      // beyond the parameter's range): only the dump carries it.
+      if (!part.edit.Valid() || StoredFromEdit(part, EditValue(part, now)) != now) {
         out.needsDump = true;
         continue;
       }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -149,6 +150,22 @@ ProgramWindow::ProgramWindow(MyProgramItem* item, std::uint8_t* sound, int index
 
   BuildMenus();
   BuildContent();
+  // Live edits and Get from QS work on the whole program; this window sends its sound.
+  direct_->SetReloader([this] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<ProgramWindow*>(w); p && (p == this || (item_ && p->Item() == item_)))
+        p->Reload();
+  });
+  direct_->SetKind(qs::RecordKind::Program, sound_ - qs::ProgramSoundOffset(index_));
+}
+
+// The program was replaced (the QS edit buffer loaded into it): the content, the type
+// and "Enable" show it again.
+void ProgramWindow::Reload() {
+  for (SoundView* v : findChildren<SoundView*>(Qt::FindDirectChildrenOnly)) delete v;
+  types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
+  BuildContent();
+  enable_->setChecked(qs::Read(sound_, SoundRow(sound_, "pena"_4cc)) != 0);
 }
 
 ProgramWindow::~ProgramWindow() = default;

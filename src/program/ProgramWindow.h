@@ -66,6 +66,7 @@ class ProgramWindow : public QWidget {
  private:
   void BuildMenus();
   void BuildContent();
+  void Reload();
   const qs::Field* Row(const ProgramMessage& m, std::uint8_t** block) const;
 
   void StoreValue(const ProgramMessage& m);

@@ -5,6 +5,7 @@
 // an editor window as a user does.
 #include <gtest/gtest.h>
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
@@ -137,7 +138,7 @@ inline std::vector<QWidget*> ControlsOf(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isEnabled() || !w->isVisibleTo(window)) continue;
     if (qobject_cast<BPot*>(w) || qobject_cast<MenuField*>(w) || qobject_cast<QCheckBox*>(w) ||
-        qobject_cast<QRadioButton*>(w))
+        qobject_cast<QRadioButton*>(w) || qobject_cast<QAbstractSlider*>(w))
       out.push_back(w);
   }
   return out;
@@ -162,8 +163,8 @@ inline QList<QAction*> Leaves(QMenu* menu) {
   return out;
 }
 
-// Turns a knob to its other end, chooses the next item of a menu, clicks a box or an
-// unchecked radio. False when the control offers no other value.
+// Turns a knob to its other end, moves a slider one step, chooses the next item of a
+// menu, clicks a box or an unchecked radio. False when the control offers no other value.
 inline bool Turn(QWidget* w) {
   if (auto* pot = qobject_cast<BPot*>(w)) {
     int lo, hi;
@@ -179,6 +180,10 @@ inline bool Turn(QWidget* w) {
     const QList<QAction*> items = Leaves(menu->Menu());
     if (items.size() < 2) return false;
     items.at((std::max(menu->Marked(), 0) + 1) % items.size())->trigger();
+    return true;
+  }
+  if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+    QTest::keyClick(slider, slider->value() == slider->maximum() ? Qt::Key_Down : Qt::Key_Up);
     return true;
   }
   if (auto* radio = qobject_cast<QRadioButton*>(w)) {

@@ -13,7 +13,11 @@
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
+#include "data/layout/ProgramLayout.h"
 #include "effect/EffectWindow.h"
+#include "library/MyProgramItem.h"
+#include "program/ProgramWindow.h"
+#include "program/SampleDrumView.h"
 #include "live/LiveFixture.h"
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
@@ -121,6 +125,79 @@ TEST_F(LiveEditing, EveryEffectControlOfEachConfigurationIsHeard) {
     effect.reset();
   }
   EXPECT_TRUE(alerts.empty());
+}
+
+// The four windows of a program share Live; each control of a keyboard sound's
+// window and of a drum sound's window is heard at once, a drum's edit after the
+// selection of its drum.
+TEST_F(LiveEditing, EveryProgramControlIsHeardAndADrumIsSelectedFirst) {
+  UseVirtualQS();
+  RecordingLink recording(&link);
+  SetItemLink(&recording);
+  qs::VirtualQS bank;
+  std::array<std::uint8_t, qs::kProgramSize> r = bank.programs[9];
+  qs::SetSoundType(r.data() + qs::ProgramSoundOffset(0), false);
+  qs::SetSoundType(r.data() + qs::ProgramSoundOffset(2), true);
+  auto item = std::make_unique<MyProgramItem>(Bytes(r.begin(), r.end()), std::nullopt, MyProgramItem::kProgram);
+  item->EditProgram();
+  const auto windows = item->ProgramWindows();
+  for (ProgramWindow* w : windows) ASSERT_TRUE(w);
+  std::uint8_t* program = item->GetProgram();
+  windows[3]->Direct()->LiveItem()->trigger();
+  for (ProgramWindow* w : windows) EXPECT_TRUE(w->Direct()->IsLive());
+  ASSERT_TRUE(Heard(qs::RecordKind::Program, program));
+  for (int n : {0, 2}) {
+    SCOPED_TRACE(n);
+    std::set<std::string> dumped;
+    EXPECT_GT(TurnEveryControl(windows[std::size_t(n)], qs::RecordKind::Program, program, &dumped), 10);
+    // The pitch envelope's "Hold" (100) is beyond what its delay and release take one
+    // at a time: only the dump carries it.
+    const std::set<std::string> hold = {"QCheckBox Delay ADSRPanel SampleKeyboardView",
+                                         "QCheckBox Release ADSRPanel SampleKeyboardView"};
+    EXPECT_EQ(dumped, n == 0 ? hold : std::set<std::string>{});
+  }
+  // Drum 4's volume: its drum is selected, then the volume edited.
+  const std::size_t before = recording.Sent().size();
+  BPot* volume = nullptr;
+  for (BPot* pot : windows[2]->Drum(3)->findChildren<BPot*>())
+    if (pot->Code() == "prvo"_4cc) volume = pot;
+  ASSERT_TRUE(volume);
+  ASSERT_TRUE(Turn(volume));
+  ASSERT_TRUE(Heard(qs::RecordKind::Program, program));
+  const std::vector<Bytes> sent = recording.Sent();
+  ASSERT_EQ(sent.size(), before + 2);
+  qs::ParameterEdit select, edit;
+  ASSERT_TRUE(qs::ParseParameterEdit(sent[before].data(), sent[before].size(), &select));
+  ASSERT_TRUE(qs::ParseParameterEdit(sent[before + 1].data(), sent[before + 1].size(), &edit));
+  EXPECT_EQ(select, (qs::ParameterEdit{qs::EditMode::Program, 1, 2, 0, 0, 3, 3}));
+  EXPECT_EQ(edit.function, 1);
+  EXPECT_EQ(edit.sound, 2);
+  EXPECT_EQ(edit.pot, 0);
+  // Switching a sound's type reshapes it: the program goes whole.
+  const int dumps = Dumps();
+  windows[1]->TypeItem(1)->trigger();
+  ASSERT_TRUE(Heard(qs::RecordKind::Program, program));
+  EXPECT_EQ(Dumps(), dumps + 1);
+  item.reset();
+  SetItemLink(&link);
+}
+
+TEST_F(LiveEditing, GetFromQSLoadsTheProgramIntoItsFourWindows) {
+  UseVirtualQS();
+  qs::VirtualQS bank;
+  auto item = std::make_unique<MyProgramItem>(Bytes(bank.programs[3].begin(), bank.programs[3].end()),
+                                              std::nullopt, MyProgramItem::kProgram);
+  item->EditProgram();
+  const auto windows = item->ProgramWindows();
+  std::array<std::uint8_t, qs::kProgramSize> onTheQS = bank.programs[40];
+  qs::SetSoundType(onTheQS.data() + qs::ProgramSoundOffset(1), !qs::IsDrumSound(item->GetProgram() + qs::ProgramSoundOffset(1)));
+  With([&](qs::VirtualQS& s) { s.programEdit = onTheQS; });
+  windows[2]->Direct()->GetItem()->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::equal(onTheQS.begin(), onTheQS.end(), item->GetProgram()); }, 3000));
+  // Sound 2 changed kind: its window shows the other layout.
+  EXPECT_EQ(windows[1]->Layout(), qs::IsDrumSound(onTheQS.data() + qs::ProgramSoundOffset(1)) ? "drty"_4cc : "kety"_4cc);
+  EXPECT_TRUE(alerts.empty());
+  item.reset();
 }
 
 // Live is a choice of its own editor kind, kept across windows (and runs).

@@ -162,6 +162,7 @@ TEST(LiveEdit, ADrumEditSelectsItsDrumFirst) {
 
 TEST(LiveEdit, FieldsWithoutAnAddressAskForTheDump) {
   VirtualQS synth;
+  SetSoundType(synth.programEdit.data() + ProgramSoundOffset(0), false);
   struct Case {
     RecordKind kind;
     std::function<void(std::uint8_t*)> change;
@@ -174,6 +175,11 @@ TEST(LiveEdit, FieldsWithoutAnAddressAskForTheDump) {
        "keyboard to drum"},
       {RecordKind::Effect, [](std::uint8_t* r) { SetEffectConfiguration(r, (EffectConfiguration(r) + 1) % 5); },
        "effect configuration"},
+      {RecordKind::Program,
+       [](std::uint8_t* r) {
+         SetSentinel(r + ProgramSoundOffset(0), *FindByName(kKeyboardSound, "Pitch Envelope", "Delay"));
+       },
+       "pitch envelope hold, beyond the delay's limit"},
   };
   for (const Case& c : cases) {
     Bytes before(EditBuffer(synth, c.kind), EditBuffer(synth, c.kind) + RecordSize(c.kind));
