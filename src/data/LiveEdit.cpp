@@ -37,8 +37,23 @@ bool Matches(const EditAddress& a, const ParameterEdit& e, bool bySend) {
          (!bySend || a.send < 0 || a.send == e.sound);
 }
 
+// Two fields in use under one address (the parameter list gives some of the effect's
+// fifth configuration twice): the instrument could not tell which is meant.
+bool SameAddress(const EditAddress& a, const EditAddress& b) {
+  return a.Valid() && b.Valid() && a.function == b.function && a.page == b.page && a.pot == b.pot &&
+         (a.send < 0 || b.send < 0 || a.send == b.send);
+}
+bool Ambiguous(const Layout& l, const std::uint8_t* block, const Field& row, const EditAddress& a) {
+  for (const Field& f : l.fields) {
+    if (&f == &row || !InUse(block, l, f)) continue;
+    if (SameAddress(f.edit, a) || SameAddress(f.unitsEdit, a)) return true;
+  }
+  return false;
+}
+
 struct Differ {
   LiveChanges out;
+  const Layout* layout = nullptr;
 
   // One row of a block: unchanged, sent, or a reason for the dump.
   void Row(const Field& f, const std::uint8_t* before, const std::uint8_t* after, EditMode mode,
@@ -51,7 +66,8 @@ struct Differ {
       if (Read(before, part) == now) continue;
       // No address, or a value the instrument would limit (a pitch envelope's "Hold"
       // beyond the parameter's range): only the dump carries it.
-      if (!part.edit.Valid() || StoredFromEdit(part, EditValue(part, now)) != now) {
+      if (!part.edit.Valid() || StoredFromEdit(part, EditValue(part, now)) != now ||
+          Ambiguous(*layout, after, f, part.edit)) {
         out.needsDump = true;
         continue;
       }
@@ -68,6 +84,7 @@ struct Differ {
   void Block(const Layout& l, const std::uint8_t* before, const std::uint8_t* after, EditMode mode,
              std::uint8_t sound = 0, std::uint8_t channel = 0,
              std::optional<ParameterEdit> select = std::nullopt) {
+    layout = &l;
     for (const Field& f : l.fields)
       if (InUse(after, l, f)) Row(f, before, after, mode, sound, channel, select);
   }
@@ -76,7 +93,7 @@ struct Differ {
 }  // namespace
 
 int EditValue(const Field& f, unsigned stored) {
-  if (f.encoding == Encoding::Signed) return ToDisplay(f, stored);
+  if (f.encoding == Encoding::Signed || f.encoding == Encoding::Horn) return ToDisplay(f, stored);
   return int(stored) + f.edit.offset;
 }
 
@@ -84,6 +101,7 @@ unsigned StoredFromEdit(const Field& f, int value) {
   const unsigned mask = f.at.width >= 32 ? ~0u : (1u << f.at.width) - 1;
   if (f.encoding == Encoding::Signed)
     return unsigned(std::clamp<int>(value, f.edit.offset, f.edit.limit)) & mask;
+  if (f.encoding == Encoding::Horn) return ToStored(f, std::clamp<int>(value, -f.edit.limit, f.edit.limit));
   return std::min(unsigned(std::clamp<int>(value - f.edit.offset, 0, f.edit.limit)), mask);
 }
 

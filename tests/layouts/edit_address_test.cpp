@@ -2,12 +2,14 @@
 // and the direct-edit address the list gives for them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/layout/EffectLayout.h"
 #include "data/layout/Field.h"
 #include "data/layout/GlobalLayout.h"
 #include "data/layout/MixLayout.h"
@@ -73,7 +75,28 @@ struct Expected {
   Bits at;
   EditAddress edit;
   std::string name;
+  int configuration = -1;
+  std::uint16_t types = 0;  // the block's types the row applies to; 0: all
 };
+
+// "If 11= 0 thru 3 (...)", "If 61 = 0 or 1", "If 17=2": the types; none: all.
+std::uint16_t Condition(const std::string& text) {
+  int a = 0, b = 0;
+  char word[8] = {};
+  if (std::sscanf(text.c_str(), "If %*d = %d %7s %d", &a, word, &b) < 1 &&
+      std::sscanf(text.c_str(), "If %*d= %d %7s %d", &a, word, &b) < 1 &&
+      std::sscanf(text.c_str(), "If %*d=%d %7s %d", &a, word, &b) < 1)
+    return 0;
+  const std::string w = word;
+  std::uint16_t m = 0;
+  if (w == "thru")
+    for (int t = a; t <= b; ++t) m = std::uint16_t(m | 1u << t);
+  else if (w == "or")
+    m = std::uint16_t(1u << a | 1u << b);
+  else
+    m = std::uint16_t(1u << a);
+  return m;
+}
 
 // The list's rows of one layout that carry an address: record, which rows, and the
 // byte the layout's block starts at.
@@ -85,14 +108,20 @@ std::vector<Expected> Addressed(const std::vector<ListRow>& list, const std::str
     std::string f = r["function"];
     if (!f.empty() && f.back() == '*') f.pop_back();
     Bits at;
-    if (!IsNumber(f) || !IsNumber(r["page"]) || !IsNumber(r["pot"]) || !IsNumber(r["limit"]) ||
+    std::string limit = r["limit"];
+    if (!limit.empty() && limit.back() == '*') limit.pop_back();
+    if (!IsNumber(f) || !IsNumber(r["page"]) || !IsNumber(r["pot"]) || !IsNumber(limit) ||
         !ParseBits(r["bit_address"], shift, &at) || at.width != std::stoi(r["bits"]))
       continue;
+    const std::string send = r.cells.count("send") ? r["send"] : "";
     EditAddress e{.function = std::int8_t(std::stoi(f)), .page = std::uint8_t(std::stoi(r["page"])),
                   .pot = std::uint8_t(std::stoi(r["pot"])),
+                  .send = std::int8_t(IsNumber(send) ? std::stoi(send) : -1),
                   .offset = std::int16_t(IsNumber(r["offset"]) ? std::stoi(r["offset"]) : 0),
-                  .limit = std::int16_t(std::stoi(r["limit"]))};
-    out.push_back({at, e, r["parameter"]});
+                  .limit = std::int16_t(std::stoi(limit))};
+    out.push_back({at, e, r["parameter"],
+                   r["configuration"].empty() ? -1 : std::stoi(r["configuration"]),
+                   Condition(r["condition"])});
   }
   return out;
 }
@@ -160,6 +189,46 @@ TEST(EditAddress, EveryRowCarriesTheAddressOfTheParameterList) {
     const std::vector<Expected> expected = Addressed(list, c.record, c.take, c.shift);
     EXPECT_FALSE(expected.empty() && c.layout != &kProgramHeader);
     CheckLayout(*c.layout, expected);
+  }
+}
+
+// The effect's rows under each configuration: for every type their block can take, the
+// address the list gives those bits under that configuration and type (configurations
+// 2 and 3 list only what differs from configuration 0), split times by both parts;
+// and every parameter the list gives a configuration is a row of that configuration.
+TEST(EditAddress, EffectRowsCarryTheAddressOfTheirConfigurationAndType) {
+  const std::vector<Expected> list = Addressed(ReadList(), "effect", Any, 0);
+  auto lookup = [&](int c, Bits at, int type) -> EditAddress {
+    const int base = c == 2 || c == 3 ? 0 : c;
+    for (int from : {c, base, -1})
+      for (const Expected& e : list)
+        if (e.configuration == from && SameBits(e.at, at) &&
+            (type < 0 || e.types == 0 || (e.types >> type) & 1u))
+          return e.edit;
+    return {};
+  };
+  for (int c = 0; c < kEffectConfigurationCount; ++c) {
+    const Layout& layout = kEffectConfigurations[c];
+    SCOPED_TRACE(layout.name);
+    for (const Field& f : layout.fields) {
+      if (!Editable(f)) continue;
+      for (int type = -1; type < 16; ++type) {
+        if (f.typeMask == 0 ? type >= 0 : type < 0 || !((f.typeMask >> type) & 1u)) continue;
+        EXPECT_EQ(f.edit, lookup(c, f.at, type)) << f.section << " " << f.name << " type " << type;
+        if (f.encoding == Encoding::SplitTime) {
+          EXPECT_EQ(f.unitsEdit, lookup(c, f.units, type)) << f.section << " " << f.name << " units";
+        }
+      }
+    }
+    for (const Expected& e : list) {
+      if (e.configuration != c) continue;
+      bool found = false;
+      for (const Field& f : layout.fields)
+        found = found || SameBits(f.at, e.at) ||
+                (f.encoding == Encoding::SplitTime && SameBits(f.units, e.at)) ||
+                (!Editable(f) && Inside(e.at, f.at));
+      EXPECT_TRUE(found) << "no row for " << e.name;
+    }
   }
 }
 

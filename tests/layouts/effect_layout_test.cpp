@@ -195,7 +195,8 @@ TEST(EffectLayout, RouteFieldsSitOnTheirBits) {
   for (unsigned b : changed) EXPECT_TRUE(BitRange(8 * 61 + 4, 8 * 62 + 2).count(b)) << b;
   EXPECT_EQ(Bits(after, 8 * 61 + 4, 6), 22u);
   EXPECT_EQ(FindByCode(Conf(4), "efmo"_4cc, 2)->at.byte, 61);
-  EXPECT_EQ(FindAllByCode(Conf(0), "c0p1"_4cc).size(), 14u);  // two six-type pitch blocks
+  // Two six-type pitch blocks of eight rows (the speed knob is the resonator tuning too).
+  EXPECT_EQ(FindAllByCode(Conf(0), "c0p1"_4cc).size(), 16u);
   EXPECT_STREQ(FindByCode(Conf(0), "c0d3"_4cc, 1)->section, "Delay Send 3");
   EXPECT_STREQ(FindByCode(Conf(2), "c0d3"_4cc, 2)->section, "Delay Send 1");
   EXPECT_EQ(kEffectModulationDestinations[0].size(), 37u);

@@ -122,6 +122,12 @@ TEST_F(LiveEditing, EveryEffectControlOfEachConfigurationIsHeard) {
     ASSERT_TRUE(Heard(qs::RecordKind::Effect, effectRecord.data()));
     std::set<std::string> dumped;
     EXPECT_GT(TurnEveryControl(effect.get(), qs::RecordKind::Effect, effectRecord.data(), &dumped), 10);
+    // Parameters the instrument cannot take one at a time go in the dump: under
+    // configuration 2 the first delay's input beyond its listed limit of 99, under
+    // configuration 4 the equalizer, overdrive and Lezlie fields the list gives one
+    // address for two fields. Everything else goes as parameter edits.
+    const std::size_t allowed[] = {0, 0, 1, 0, 5};
+    EXPECT_LE(dumped.size(), allowed[c]) << ::testing::PrintToString(dumped);
     effect.reset();
   }
   EXPECT_TRUE(alerts.empty());

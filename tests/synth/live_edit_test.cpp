@@ -98,6 +98,44 @@ TEST(LiveEdit, EveryAddressedRowReachesTheEditBuffer) {
   EXPECT_GT(edited, 150);
 }
 
+// The same for each effect configuration, split times by both their parts; a row
+// whose address the instrument could not tell from another's goes in the dump.
+TEST(LiveEdit, EveryEffectRowOfEachConfigurationReachesTheEditBuffer) {
+  VirtualQS reference;
+  int edited = 0, dumped = 0;
+  for (int c = 0; c < kEffectConfigurationCount; ++c) {
+    Bytes base(reference.effects[std::size_t(10 + c)].begin(), reference.effects[std::size_t(10 + c)].end());
+    SetEffectConfiguration(base.data(), c);
+    const Layout& layout = kEffectConfigurations[c];
+    for (const Field& f : layout.fields) {
+      if (!f.edit.Valid() || f.code == "efcc"_4cc) continue;
+      for (bool units : {false, true}) {
+        if (units && f.encoding != Encoding::SplitTime) continue;
+        Field part = f;
+        if (units) part.at = f.units, part.edit = f.unitsEdit;
+        Bytes before = base;
+        if (!InUse(before.data(), layout, f)) continue;
+        Bytes after = before;
+        Write(after.data(), part, Read(before.data(), part) == 0 ? 1 : 0);
+        if (!InUse(after.data(), layout, f) || after == before) continue;
+        const LiveChanges changes = DiffRecord(RecordKind::Effect, before.data(), after.data());
+        if (changes.needsDump) {
+          ++dumped;
+          continue;
+        }
+        VirtualQS synth;
+        std::copy(before.begin(), before.end(), synth.effectEdit.begin());
+        Play(synth, changes);
+        EXPECT_EQ(Bytes(synth.effectEdit.begin(), synth.effectEdit.end()), after)
+            << layout.name << " " << f.section << " " << f.name << (units ? " units" : "");
+        ++edited;
+      }
+    }
+  }
+  EXPECT_GT(edited, 150);
+  EXPECT_LT(dumped, 12);
+}
+
 TEST(LiveEdit, ValuesGoSignedAndAreLimitedByTheInstrument) {
   const Field& drumTune = *FindByCode(kDrum, "drpi"_4cc);
   const Field& transpose = *FindByCode(kGlobal, "gptr"_4cc);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/Constante.h"
+#include "data/layout/EditAddresses.h"
 #include "data/layout/FieldAccess.h"
 
 namespace qs {
@@ -110,7 +111,9 @@ constexpr Field HornField(Bits at) {
 constexpr std::uint16_t kChorusFlange = Types({0, 1, 2, 3});
 constexpr Field kPitch6[] = {
     Menu("Type", "type", {9, 2, 3}, kPitch6Labels),
-    Knob("Speed", "speed", {9, 5, 7}, 99, Types({0, 1, 2, 3, 5})),
+    Knob("Speed", "speed", {9, 5, 7}, 99, Types({0, 1, 2, 3})),
+    // The resonator's tuning knob is the speed knob, edited directly as another parameter.
+    Knob("Resonator tuning", "speed", {9, 5, 7}, 99, Types({5})),
     // Detune starts where Speed starts and is one bit wider: its top bit is Shape.
     Knob("Detune", "detune", {9, 5, 8}, 198, Types({4})),
     ShapeField({10, 4, 1}, kChorusFlange),
@@ -342,6 +345,18 @@ constexpr std::array<Field, 10> CommonRows(int configuration) {
 }
 constexpr std::size_t kCommonRows = 9;
 
+// The direct-edit address of the bits under a configuration, for a row in use while
+// its block's type is one of types (0: always). Configurations 2 and 3 are listed as
+// changes to configuration 0: what they do not list, they share with it.
+constexpr bool TypesMeet(std::uint16_t a, std::uint16_t b) { return a == 0 || b == 0 || (a & b) != 0; }
+constexpr EditAddress AddressIn(int configuration, Bits at, std::uint16_t types) {
+  const int base = configuration == 2 || configuration == 3 ? 0 : configuration;
+  for (int c : {configuration, base, -1})
+    for (const EffectAddressAt& e : edit_addresses::kEffectAddresses)
+      if (e.configuration == c && SameBits(e.at, at) && TypesMeet(e.types, types)) return e.edit;
+  return {};
+}
+
 template <std::size_t N>
 constexpr std::array<Field, N> Compose(int configuration, std::span<const Block> blocks) {
   std::array<Field, N> rows{};
@@ -360,6 +375,11 @@ constexpr std::array<Field, N> Compose(int configuration, std::span<const Block>
       rows[i++] = f;
     }
   for (std::size_t k = 2; k < kCommonRows; ++k) rows[i++] = common[k];
+  for (Field& f : rows) {
+    if (f.encoding == Encoding::Name || f.encoding == Encoding::Untouched) continue;
+    f.edit = AddressIn(configuration, f.at, f.typeMask);
+    if (f.encoding == Encoding::SplitTime) f.unitsEdit = AddressIn(configuration, f.units, f.typeMask);
+  }
   return rows;
 }
 
