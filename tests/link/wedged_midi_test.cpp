@@ -28,6 +28,9 @@ namespace {
 using namespace std::chrono_literals;
 
 std::atomic<int> g_listings{0};
+// Never answered, never freed: the listing threads wait on it until the end. Held by
+// a global so that the leak checker counts it as reachable.
+std::promise<void>* g_never = nullptr;
 qs::PtyServer* g_pty = nullptr;
 
 BaseWindow* Window() { return qobject_cast<BaseWindow*>(TonaricApp::instance()->GetBaseWindow()); }
@@ -84,9 +87,8 @@ TEST(WedgedMidi, AMidiPortGivesUpAtTheDeadlineAndTheSerialLineStillWorks) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
-  // Never answered, never freed: the listing threads wait on it until the end.
-  auto* never = new std::promise<void>;
-  std::shared_future<void> frozen = never->get_future().share();
+  g_never = new std::promise<void>;
+  std::shared_future<void> frozen = g_never->get_future().share();
   qs::MidiPort::SetLister([frozen] {
     ++g_listings;
     frozen.wait();
