@@ -581,6 +581,13 @@ TEST_F(WindowTest, ChangesMarkTheTitleAndQuittingAsksFirst) {
          ASSERT_NE(editor, nullptr);
          QTest::mouseClick(editor->findChildren<QCheckBox*>().front(), Qt::LeftButton);
        }},
+      {"program editor",
+       [&] {
+         ContextCommand(BaseWindow::kPrograms, 0, "Edit Program");
+         ProgramWindow* editor = lib().Programs().at(0)->ProgramWindows()[0];
+         ASSERT_NE(editor, nullptr);
+         editor->EnableItem()->trigger();
+       }},
       {"get", [&] { w.TransferAccess().AppendMix(Mix(3, "Got")); }},
   };
   for (const auto& c : changes) {
@@ -593,6 +600,8 @@ TEST_F(WindowTest, ChangesMarkTheTitleAndQuittingAsksFirst) {
   // Opening an editor alone, or a name list saved, changes nothing.
   ASSERT_EQ(w.Save("bass"_4cc, saved), 0);
   ContextCommand(BaseWindow::kMixes, 1, "Edit");
+  ContextCommand(BaseWindow::kPrograms, 1, "Edit Program");
+  ASSERT_TRUE(lib().Programs().at(1)->HasProgramWindows());
   ASSERT_EQ(w.Save("bspn"_4cc, dir.filePath("names.txt")), 0);
   EXPECT_FALSE(w.isWindowModified());
   EXPECT_TRUE(questions.empty());
