@@ -7,13 +7,19 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
 
+#include "controls/DirectEdit.h"
 #include "controls/Frame.h"
 #include "controls/TextControl.h"
 #include "data/Codec.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/GlobalLayout.h"
+#include "data/SynthLink.h"
+#include "data/SysExCatalogue.h"
 #include "global/GlobalView.h"
+#include "library/ItemLink.h"
 #include "library/MyGlobalItem.h"
 
 using qs::operator""_4cc;
@@ -55,12 +61,26 @@ GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* pa
   QFont small = font();
   small.setPixelSize(11);
   setFont(small);
-  const QRect frame = Frame{100, 100, 320, 535}.Rect();
+  // The panel's frame, and above it the menu bar of the Direct Edit menu.
+  const QRect frame = Frame{100, 100, 320, 535 + kMenuBarHeight}.Rect();
   move(frame.topLeft());
   setFixedSize(frame.size());
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setGeometry(0, 0, width(), kMenuBarHeight);
+  direct_ = new DirectEdit(this, menu_bar_, [this] { return SendNow(); }, DirectEdit::Wording::Seconds);
+  direct_->SetRecord({record_, qs::kGlobalSize, &qs::kGlobal});
+  direct_->SetKind(qs::RecordKind::Global);
   view_ = new GlobalView(record_, this);
-  view_->setGeometry(Frame{0, 0, 220, 435}.Rect());
+  view_->setGeometry(Frame{0, kMenuBarHeight, 220, 435 + kMenuBarHeight}.Rect());
   connect(view_, &GlobalView::Posted, this, &GlobalWindow::MessageReceived);
+}
+
+// "Now" and the refresh ticks: the global set as its dump, through the items' link.
+int GlobalWindow::SendNow() {
+  qs::SynthLink* link = ItemLink();
+  if (!link) return -1;
+  const qs::SysExMessage dump = qs::BuildGlobalDump(record_);
+  return link->SendSysExToQS(dump.data());
 }
 
 GlobalWindow::~GlobalWindow() = default;
@@ -74,10 +94,13 @@ void GlobalWindow::MessageReceived(const GlobalMessage& message) {
       (this->*r.handle)(message);
       break;
     }
-  if (item_ && !std::equal(before.begin(), before.end(), record_)) item_->MarkModified();
+  if (std::equal(before.begin(), before.end(), record_)) return;
+  if (item_) item_->MarkModified();
+  direct_->RecordChanged();
 }
 
 void GlobalWindow::closeEvent(QCloseEvent* event) {
+  direct_->Pulse()->stop();
   if (item_) item_->CloseEdit();
   event->accept();
 }

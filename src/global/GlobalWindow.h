@@ -1,14 +1,17 @@
 #pragma once
-// The global editor: one panel editing a global record in place. It never sends:
-// global data reach the QS by a bank transfer.
+// The global editor: one panel editing a global record in place, under a Direct Edit
+// menu (Now, the refresh periods and Live send the global set to the QS; a bank
+// transfer sends it too).
 #include <QWidget>
 #include <cstdint>
 
 #include "global/GlobalMessage.h"
 
+class DirectEdit;
 class GlobalView;
 class MyGlobalItem;
 class QCloseEvent;
+class QMenuBar;
 
 class GlobalWindow : public QWidget {
   Q_OBJECT
@@ -17,6 +20,9 @@ class GlobalWindow : public QWidget {
   ~GlobalWindow() override;
 
   GlobalView* View() const { return view_; }
+  DirectEdit* Direct() const { return direct_; }
+  QMenuBar* MenuBar() const { return menu_bar_; }
+  static constexpr int kMenuBarHeight = 20;
   void MessageReceived(const GlobalMessage& message);
 
  protected:
@@ -30,6 +36,7 @@ class GlobalWindow : public QWidget {
   void StoreRouting(const GlobalMessage& m);
   void StoreClock(const GlobalMessage& m);
   void Apply(const GlobalMessage& m);
+  int SendNow();
 
   struct Route;
   static const Route kRoutes[];
@@ -37,4 +44,6 @@ class GlobalWindow : public QWidget {
   MyGlobalItem* item_;
   std::uint8_t* record_;
   GlobalView* view_;
+  QMenuBar* menu_bar_ = nullptr;
+  DirectEdit* direct_ = nullptr;
 };

@@ -248,7 +248,7 @@ TEST(GlobalWindowTest, ItemOpensOneWindowAndClosingReleasesIt) {
   GlobalWindow* w = item.GetWindow();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Global 3");
-  EXPECT_EQ(w->size(), QSize(221, 436));
+  EXPECT_EQ(w->size(), QSize(221, 456));  // the panel under the Direct Edit menu bar
   item.Edit();
   EXPECT_EQ(item.GetWindow(), w);
   EXPECT_EQ(MyGlobalItem::CurrentEditGlobal.load(), before + 1);

@@ -8,6 +8,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSettings>
@@ -138,7 +139,8 @@ inline std::vector<QWidget*> ControlsOf(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isEnabled() || !w->isVisibleTo(window)) continue;
     if (qobject_cast<BPot*>(w) || qobject_cast<MenuField*>(w) || qobject_cast<QCheckBox*>(w) ||
-        qobject_cast<QRadioButton*>(w) || qobject_cast<QAbstractSlider*>(w))
+        qobject_cast<QRadioButton*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+        qobject_cast<QLineEdit*>(w))
       out.push_back(w);
   }
   return out;
@@ -163,7 +165,7 @@ inline QList<QAction*> Leaves(QMenu* menu) {
   return out;
 }
 
-// Turns a knob to its other end, moves a slider one step, chooses the next item of a
+// Turns a knob to its other end, types another number into a field, moves a slider one step, chooses the next item of a
 // menu, clicks a box or an unchecked radio. False when the control offers no other value.
 inline bool Turn(QWidget* w) {
   if (auto* pot = qobject_cast<BPot*>(w)) {
@@ -180,6 +182,14 @@ inline bool Turn(QWidget* w) {
     const QList<QAction*> items = Leaves(menu->Menu());
     if (items.size() < 2) return false;
     items.at((std::max(menu->Marked(), 0) + 1) % items.size())->trigger();
+    return true;
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    if (line->isReadOnly()) return false;
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, line->text() == "5" ? "7" : "5");
+    QTest::keyClick(line, Qt::Key_Return);
     return true;
   }
   if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {

@@ -15,6 +15,7 @@
 #include "data/layout/MixLayout.h"
 #include "data/layout/ProgramLayout.h"
 #include "effect/EffectWindow.h"
+#include "global/GlobalWindow.h"
 #include "library/MyProgramItem.h"
 #include "program/ProgramWindow.h"
 #include "program/SampleDrumView.h"
@@ -204,6 +205,22 @@ TEST_F(LiveEditing, GetFromQSLoadsTheProgramIntoItsFourWindows) {
   EXPECT_EQ(windows[1]->Layout(), qs::IsDrumSound(onTheQS.data() + qs::ProgramSoundOffset(1)) ? "drty"_4cc : "kety"_4cc);
   EXPECT_TRUE(alerts.empty());
   item.reset();
+}
+
+TEST_F(LiveEditing, EveryGlobalControlIsHeardAtOnce) {
+  UseVirtualQS();
+  qs::VirtualQS bank;
+  std::array<std::uint8_t, qs::kGlobalSize> global = bank.global;
+  GlobalWindow window(nullptr, global.data());
+  window.show();
+  EXPECT_FALSE(window.Direct()->GetItem());  // the global set has no edit buffer to get
+  window.Direct()->LiveItem()->trigger();
+  ASSERT_TRUE(Heard(qs::RecordKind::Global, global.data()));
+  std::set<std::string> dumped;
+  EXPECT_GT(TurnEveryControl(&window, qs::RecordKind::Global, global.data(), &dumped), 10);
+  // The clock has no direct-edit page: it goes in the dump.
+  for (const std::string& d : dumped) EXPECT_NE(d.find("Clock"), std::string::npos) << d;
+  EXPECT_TRUE(alerts.empty());
 }
 
 // Live is a choice of its own editor kind, kept across windows (and runs).
