@@ -259,17 +259,22 @@ void DirectEdit::SetTestNoteChannel(int channel) {
   QSettings().setValue(kChannelKey, std::clamp(channel, 1, 16));
 }
 
+std::vector<std::uint8_t> DirectEdit::TestNoteMessage(int channel, bool on) {
+  const std::uint8_t status = std::uint8_t((on ? 0x90 : 0x80) | (std::clamp(channel, 1, 16) - 1));
+  return {status, kTestNoteKey, std::uint8_t(on ? kTestNoteVelocity : 0)};
+}
+
 void DirectEdit::PlayTestNote() {
-  const std::uint8_t status = std::uint8_t(TestNoteChannel() - 1);
+  const int channel = TestNoteChannel();
   QPointer<DirectEdit> self(this);
-  ItemLiveQueue().PostShort({std::uint8_t(0x90 | status), kTestNoteKey, kTestNoteVelocity}, [self] {
+  ItemLiveQueue().PostShort(TestNoteMessage(channel, true), [self] {
     OnGuiThread([self] {
       if (self) TransmissionError();
     });
   });
   // The note-off goes even when the window has closed meanwhile.
-  QTimer::singleShot(kTestNoteHold, QCoreApplication::instance(), [status] {
-    ItemLiveQueue().PostShort({std::uint8_t(0x80 | status), kTestNoteKey, 0});
+  QTimer::singleShot(kTestNoteHold, QCoreApplication::instance(), [channel] {
+    ItemLiveQueue().PostShort(TestNoteMessage(channel, false));
   });
 }
 

@@ -143,6 +143,8 @@ class DirectEdit : public QObject {
   static constexpr int kTestNoteKey = 60;
   static constexpr int kTestNoteVelocity = 100;
   static constexpr std::chrono::milliseconds kTestNoteHold{400};
+  // The test note's note-on or note-off on channel (1..16).
+  static std::vector<std::uint8_t> TestNoteMessage(int channel, bool on);
 
  private:
   Q_INVOKABLE void LiveFailed();

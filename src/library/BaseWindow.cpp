@@ -21,6 +21,7 @@
 
 #include "app/Alert.h"
 #include "app/link/Connection.h"
+#include "library/Audition.h"
 #include "library/BankFileIO.h"
 #include "library/ItemLink.h"
 #include "library/Library.h"
@@ -70,6 +71,7 @@ constexpr KeyRow kListKeys[] = {
     {"begl"_4cc, Qt::Key_Return}, {"bdpr"_4cc, Qt::Key_Delete},
     {"bdmi"_4cc, Qt::Key_Delete}, {"bdgl"_4cc, Qt::Key_Delete},
     {"bdef"_4cc, Qt::Key_Delete, Qt::ShiftModifier},
+    {"baup"_4cc, Qt::Key_Space},  {"baum"_4cc, Qt::Key_Space},
 };
 
 QKeySequence ListKey(FourCC code) {
@@ -117,10 +119,14 @@ constexpr ContextRow kContextMenus[] = {
     {BaseWindow::kPrograms, nullptr, 0},
     {BaseWindow::kPrograms, "Remove Program", "bdpr"_4cc},
     {BaseWindow::kPrograms, "Remove Effect", "bdef"_4cc},
+    {BaseWindow::kPrograms, nullptr, 0},
+    {BaseWindow::kPrograms, "Audition", "baup"_4cc},
     {BaseWindow::kMixes, "New", "bnmi"_4cc},
     {BaseWindow::kMixes, "Edit", "bemi"_4cc},
     {BaseWindow::kMixes, "Rename", "bemn"_4cc},
     {BaseWindow::kMixes, "Remove", "bdmi"_4cc},
+    {BaseWindow::kMixes, nullptr, 0},
+    {BaseWindow::kMixes, "Audition", "baum"_4cc},
     {BaseWindow::kGlobals, "New", "bngl"_4cc},
     {BaseWindow::kGlobals, "Edit", "begl"_4cc},
     {BaseWindow::kGlobals, "Remove", "bdgl"_4cc},
@@ -155,6 +161,8 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"bngl"_4cc, &BaseWindow::NewGlobal},
     {"begl"_4cc, &BaseWindow::EditGlobals},
     {"bdgl"_4cc, &BaseWindow::RemoveGlobals},
+    {"baup"_4cc, &BaseWindow::AuditionProgram},
+    {"baum"_4cc, &BaseWindow::AuditionMix},
     {"balf"_4cc, &BaseWindow::OpenLoadPanel},
     {"bass"_4cc, &BaseWindow::OpenSaveSyx},
     {"basa"_4cc, &BaseWindow::OpenSaveAll},
@@ -445,6 +453,8 @@ void BaseWindow::BuildEditMenu() {
   QAction* all = edit_menu_->addAction("Select All");
   all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   connect(all, &QAction::triggered, this, &BaseWindow::SelectAll);
+  audition_ = new Audition(*library_, program_list_, mix_list_, [this] { return List(current_list_); }, this);
+  audition_->AddTo(edit_menu_);
   // What does not apply to the current list is greyed when the menu opens.
   connect(edit_menu_, &QMenu::aboutToShow, this, [this] {
     const QList<QAction*> actions = edit_menu_->actions();
@@ -462,6 +472,9 @@ void BaseWindow::SelectAll() {
   list->selectAll();
   list->setFocus();
 }
+
+void BaseWindow::AuditionProgram() { audition_->Play(program_list_); }
+void BaseWindow::AuditionMix() { audition_->Play(mix_list_); }
 
 void BaseWindow::OpenSelected() {
   LibraryListView* list = List(current_list_);

@@ -17,6 +17,7 @@ class QTimer;
 class QFileDialog;
 class QLabel;
 class QMenu;
+class Audition;
 class Library;
 class LibraryListView;
 class MyListProgram;
@@ -76,6 +77,7 @@ class BaseWindow : public QMainWindow {
   QMenu* EditMenu() const { return edit_menu_; }
   ListKind CurrentList() const { return current_list_; }
   RecentFiles* Recent() const { return recent_; }
+  Audition* Auditioner() const { return audition_; }
   // Opens the editor of one row: the program window set (the effect window for an
   // effect-only item), the mix or the global window. When as many editors of that
   // kind are open as may be, the status bar says so and nothing opens.
@@ -136,6 +138,8 @@ class BaseWindow : public QMainWindow {
   // The Edit menu's commands: each runs the command of the current list.
   void EditCommand(const qs::FourCC (&codes)[3]);
   void OpenSelected();
+  void AuditionProgram();
+  void AuditionMix();
   void SelectAll();
   void EditProgramItem(MyProgramItem* item, bool effect);
   void EditMixItem(MyMixItem* item);
@@ -191,6 +195,7 @@ class BaseWindow : public QMainWindow {
   QMenu* connect_menu_ = nullptr;
   QMenu* edit_menu_ = nullptr;
   RecentFiles* recent_ = nullptr;
+  Audition* audition_ = nullptr;
   ListKind current_list_ = kPrograms;
   QActionGroup* connect_group_ = nullptr;
   QAction* virtual_entry_ = nullptr;  // MIDI ports go before it

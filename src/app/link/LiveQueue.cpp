@@ -54,8 +54,11 @@ void LiveQueue::PostShort(std::vector<std::uint8_t> message, Failed onFailure) {
   Enqueue(std::move(e));
 }
 
-void LiveQueue::PostTask(Task task) {
+void LiveQueue::PostTask(Task task) { PostTask(0, std::move(task)); }
+
+void LiveQueue::PostTask(std::uint64_t key, Task task) {
   Entry e;
+  e.key = key;
   e.task = std::move(task);
   Enqueue(std::move(e));
 }

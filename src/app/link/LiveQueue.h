@@ -42,6 +42,8 @@ class LiveQueue {
   // Runs task on the worker once everything queued before it has gone (a request
   // waiting for its reply). The task gets the link, or nullptr.
   void PostTask(Task task);
+  // The same, keyed as Post is: a waiting task of the same key is replaced in place.
+  void PostTask(std::uint64_t key, Task task);
 
   // Waits until nothing waits or is being sent; false when timeout passed first.
   bool WaitIdle(std::chrono::milliseconds timeout);
