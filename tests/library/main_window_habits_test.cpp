@@ -227,14 +227,15 @@ TEST_F(MainWindowHabits, MenusShowTheirShortcuts) {
   for (QAction* a : w.EditMenu()->actions())
     if (!a->isSeparator()) edit << a->text() + " = " + a->shortcut().toString();
   EXPECT_EQ(edit, (QStringList{"Open Editor = Return", "New = Ctrl+N", "Rename… = F2", "Remove = Del",
-                               "Remove Effect = Shift+Del", "Select All = Ctrl+A"}));
+                               "Remove Effect = Shift+Del", "Select All = Ctrl+A", "Audition = Space",
+                               "Audition While Browsing = "}));
   EXPECT_EQ(w.menuBar()->actions()[1]->menu(), w.EditMenu());
   // The context menus show the same keys.
   QStringList shown;
   for (QAction* a : List(BaseWindow::kPrograms)->ContextMenu()->actions())
     if (!a->shortcut().isEmpty()) shown << a->text() + " = " + a->shortcut().toString();
   EXPECT_EQ(shown, (QStringList{"Rename Program = F2", "Edit Program = Return",
-                                "Remove Program = Del", "Remove Effect = Shift+Del"}));
+                                "Remove Program = Del", "Remove Effect = Shift+Del", "Audition = Space"}));
 }
 
 TEST_F(MainWindowHabits, RecentFilesAndTheLastFolderSurviveARestart) {
