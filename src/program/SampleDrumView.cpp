@@ -23,7 +23,8 @@ enum class Kind { Knob, Menu, Gated, Curve };
 
 // The column's controls top to bottom, each bound to the drum row its code edits. A
 // knob's origin and the curve's top left are the frame's top left; a menu field's
-// label takes `divider` pixels (-1: the label's width) before its menu.
+// label takes `divider` pixels (-1: the label's width), or its text's width when that is
+// wider, before its menu.
 struct Control {
   Kind kind;
   Frame frame;
@@ -127,7 +128,9 @@ void SampleDrumView::AttachedToWindow() {
       }
       case Kind::Menu: {
         auto* label = new QLabel(c.label, this);
-        const int divider = c.divider >= 0 ? c.divider : label->fontMetrics().horizontalAdvance(c.label) + 4;
+        // A given divider never cuts its label.
+        const int text = label->fontMetrics().horizontalAdvance(c.label);
+        const int divider = c.divider >= 0 ? std::max(c.divider, text) : text + 4;
         QRect r = c.frame.Rect();
         label->setGeometry(r.left(), r.top(), divider, r.height());
         auto* menu = f.encoding == qs::Encoding::Note

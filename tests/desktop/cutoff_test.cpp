@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "app/Alert.h"
+#include "data/layout/ProgramLayout.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
 #include "library/LibraryListView.h"
@@ -201,6 +202,8 @@ class CutOff : public ::testing::TestWithParam<int> {
     Library& lib = window->library();
     lib.NewProgram()->SetText("TrueStereo");
     lib.Programs().at(0)->AddEffect();
+    // Sound 2 a drum sound, so that both layouts of the program editor are walked.
+    qs::SetSoundType(lib.Programs().at(0)->GetProgram() + qs::ProgramSoundOffset(1), true);
     lib.NewEffect();
     lib.NewMix()->SetText("Stage Mix");
     lib.NewGlobal();
