@@ -53,6 +53,25 @@ TEST(VirtualQSTool, ServesABankFileOnAPseudoTerminal) {
   std::remove(bank.c_str());
 }
 
+// What live editing sends is printed as the tool receives it: a parameter edit, an
+// edit-buffer request and its answer, a note.
+TEST(VirtualQSTool, LogsParameterEditsEditRequestsAndNotes) {
+  ToolProcess tool({"--serial"});
+  const std::string path = tool.ReadLine();
+  Connection link;
+  ASSERT_EQ(link.ChangeConnectionType(path), 0);
+  const SysExMessage edit = BuildParameterEdit(
+      {.mode = EditMode::Mix, .function = 1, .channel = 2, .pot = 0, .value = 64});
+  ASSERT_EQ(link.SendSysExToQS(edit.data()), 0);
+  EXPECT_TRUE(tool.WaitFor("received parameter edit mix function 1 page 0 pot 0 channel 3 value 64"));
+  ASSERT_EQ(link.SendSysExToQS(BuildProgramEditRequest().data()), 0);
+  EXPECT_TRUE(tool.WaitFor("received program edit request 0 (8 bytes)"));
+  EXPECT_TRUE(tool.WaitFor("answered program edit dump (408 bytes)"));
+  const std::uint8_t on[] = {0x95, 60, 100};
+  ASSERT_EQ(link.SendShortToQS(on, 3), 0);
+  EXPECT_TRUE(tool.WaitFor("received note on 60 velocity 100 channel 6"));
+}
+
 TEST(VirtualQSTool, ServesJackMidiPortsOfTheGivenName) {
   if (kUnderThreadSanitizer) GTEST_SKIP() << "JACK cannot keep its cycles under ThreadSanitizer";
   const std::string name = "QS tool " + std::to_string(getpid());

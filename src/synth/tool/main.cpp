@@ -4,7 +4,8 @@
 // Options: --bank FILE (start from a bank file), --pace F (F times faster than the
 // wire; 1: the wire rate), --fault KIND[@N] (KIND: no-reply, wrong-slot, cut, garbage,
 // late, high-bit; N: only the N-th request, from 0), --late MS (delay of a late reply).
-// Runs until interrupted, printing what it receives and answers.
+// Runs until interrupted, printing what it receives (dumps, requests, parameter edits,
+// notes) and answers.
 #include <atomic>
 #include <csignal>
 #include <cstdio>

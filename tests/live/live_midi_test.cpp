@@ -1,0 +1,75 @@
+// Live editing over JACK MIDI, against the virtual QS on ports of its own: the test
+// note arrives on the chosen channel, and a knob turned with Live on is heard.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <array>
+
+#include "app/Alert.h"
+#include "app/link/Connection.h"
+#include "app/link/LiveQueue.h"
+#include "controls/DirectEdit.h"
+#include "controls/Pot.h"
+#include "library/ItemLink.h"
+#include "link/MidiServerFixture.h"
+#include "live/LiveFixture.h"
+#include "mix/MixView.h"
+#include "mix/MixWindow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct LiveMidi : qs::MidiServerFixture {
+  void SetUp() override {
+    qs::MidiServerFixture::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    QSettings().remove("DirectEdit");
+    ASSERT_EQ(link.ChangeConnectionType(name), 0);
+    previous = SetItemLink(&link);
+    old = SetAlertHandler([this](const QString& text) { alerts.push_back(text); });
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      ItemLiveQueue().WaitIdle(5s);
+      SetItemLink(previous);
+      SetAlertHandler(old);
+    }
+    qs::MidiServerFixture::TearDown();
+  }
+  qs::Connection link;
+  qs::SynthLink* previous = nullptr;
+  AlertHandler old;
+  std::vector<QString> alerts;
+};
+
+TEST_F(LiveMidi, TheTestNoteAndALiveKnobArriveOverJack) {
+  std::array<std::uint8_t, qs::kMixSize> record{};
+  MixWindow window(nullptr, record.data());
+  window.show();
+  live_test::FindAction(window.Direct()->TestNoteChannelMenu(), "12")->trigger();
+  window.Direct()->TestNoteItem()->trigger();
+  std::vector<qs::VirtualQS::Note> notes;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    synth.With([&](qs::VirtualQS& s) { notes = s.notes; });
+    return notes.size() >= 2;
+  }, 3000));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_TRUE(notes[0].on);
+  EXPECT_EQ(notes[0].channel, 12);
+  EXPECT_EQ(notes[0].key, DirectEdit::kTestNoteKey);
+  EXPECT_FALSE(notes[1].on);
+  EXPECT_EQ(notes[1].channel, 12);
+
+  window.Direct()->LiveItem()->trigger();
+  ASSERT_TRUE(live_test::Turn(window.Row(7)->findChild<BPot*>("Volume")));
+  ASSERT_TRUE(ItemLiveQueue().WaitIdle(5s));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    bool same = false;
+    synth.With([&](qs::VirtualQS& s) { same = s.mixEdit == record; });
+    return same;
+  }, 3000));
+  EXPECT_TRUE(alerts.empty());
+}
+
+}  // namespace
