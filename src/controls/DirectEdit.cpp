@@ -138,7 +138,10 @@ void DirectEdit::SetKind(qs::RecordKind kind, std::uint8_t* whole) {
     menu_->insertAction(test_note_, get_);
     connect(get_, &QAction::triggered, this, &DirectEdit::GetFromQS);
   }
-  if (whole && QSettings().value(LiveKey(kind)).toBool()) Choose(0, kLiveIndex);
+  if (whole && QSettings().value(LiveKey(kind)).toBool()) {
+    Choose(0, kLiveIndex);     // the windows sharing the setting
+    MarkRefresh(kLiveIndex);   // and this one, which a shared chooser may not know yet
+  }
 }
 
 void DirectEdit::SetLive(bool live) {

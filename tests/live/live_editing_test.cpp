@@ -241,6 +241,17 @@ TEST_F(LiveEditing, TheChoiceIsRememberedPerEditorKind) {
   EXPECT_TRUE(mix->Direct()->IsLive());
   mix->Direct()->RefreshItem(0)->trigger();
   EXPECT_FALSE(mix->Direct()->IsLive());
+  // A program's four windows open live together once Live was chosen in one of them.
+  qs::VirtualQS bank;
+  const Bytes program(bank.programs[2].begin(), bank.programs[2].end());
+  auto item = std::make_unique<MyProgramItem>(program, std::nullopt, MyProgramItem::kProgram);
+  item->EditProgram();
+  item->ProgramWindows()[1]->Direct()->LiveItem()->trigger();
+  item.reset();
+  item = std::make_unique<MyProgramItem>(program, std::nullopt, MyProgramItem::kProgram);
+  item->EditProgram();
+  for (ProgramWindow* w : item->ProgramWindows()) EXPECT_TRUE(w && w->Direct()->IsLive());
+  item.reset();
 }
 
 // A knob released faster than the line takes its messages: the waiting edit of the
