@@ -182,6 +182,15 @@ void DirectEdit::SendDump() {
 
 void DirectEdit::RecordChanged() {
   if (listener_) listener_();
+  SendChanges();
+}
+
+void DirectEdit::RecordReplaced(bool reload) {
+  SendChanges();
+  if (reload && reload_) reload_();
+}
+
+void DirectEdit::SendChanges() {
   if (!live_ || !LiveReady() || sent_.size() != record_.size) return;
   // The whole record as the QS was last told: this window's block as it sent it, the
   // rest as it is (other windows send their own blocks).

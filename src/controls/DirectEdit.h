@@ -117,6 +117,10 @@ class DirectEdit : public QObject {
   const Record& EditedRecord() const { return record_; }
   // Called by the window after each change it stored into the record.
   void RecordChanged();
+  // Called when the record was written from outside the window (undo): the views
+  // reload from it (unless reload is false: a reloader shared by several windows runs
+  // once) and, while Live, the instrument hears what changed.
+  void RecordReplaced(bool reload = true);
   // What RecordChanged tells besides: the window gives a listener that marks its
   // library item changed (LibraryItem::MarkModified), so that the library knows it
   // holds changes that are in no file.
@@ -153,6 +157,7 @@ class DirectEdit : public QObject {
   void SetLive(bool live);
   bool LiveReady() const;
   void SendDump();
+  void SendChanges();
   void Loaded(std::vector<std::uint8_t> reply, bool received);
   qs::SysExMessage Dump() const;
 

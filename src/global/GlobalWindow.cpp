@@ -70,9 +70,19 @@ GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* pa
   direct_ = new DirectEdit(this, menu_bar_, [this] { return SendNow(); }, DirectEdit::Wording::Seconds);
   direct_->SetRecord({record_, qs::kGlobalSize, &qs::kGlobal});
   direct_->SetKind(qs::RecordKind::Global);
+  direct_->SetReloader([this] { Reload(); });
+  direct_->SetChangeListener([this] {
+    if (item_) item_->MarkModified();
+  });
+  Reload();
+}
+
+void GlobalWindow::Reload() {
+  delete view_;
   view_ = new GlobalView(record_, this);
   view_->setGeometry(Frame{0, kMenuBarHeight, 220, 435 + kMenuBarHeight}.Rect());
   connect(view_, &GlobalView::Posted, this, &GlobalWindow::MessageReceived);
+  view_->show();
 }
 
 // "Now" and the refresh ticks: the global set as its dump, through the items' link.
@@ -95,7 +105,6 @@ void GlobalWindow::MessageReceived(const GlobalMessage& message) {
       break;
     }
   if (std::equal(before.begin(), before.end(), record_)) return;
-  if (item_) item_->MarkModified();
   direct_->RecordChanged();
 }
 

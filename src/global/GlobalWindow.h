@@ -21,6 +21,8 @@ class GlobalWindow : public QWidget {
 
   GlobalView* View() const { return view_; }
   DirectEdit* Direct() const { return direct_; }
+  // Builds the view again from the record (after Get from QS or undo wrote into it).
+  void Reload();
   QMenuBar* MenuBar() const { return menu_bar_; }
   static constexpr int kMenuBarHeight = 20;
   void MessageReceived(const GlobalMessage& message);
@@ -43,7 +45,7 @@ class GlobalWindow : public QWidget {
 
   MyGlobalItem* item_;
   std::uint8_t* record_;
-  GlobalView* view_;
+  GlobalView* view_ = nullptr;
   QMenuBar* menu_bar_ = nullptr;
   DirectEdit* direct_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "app/Alert.h"
@@ -27,6 +28,7 @@
 #include "library/Library.h"
 #include "library/LibraryAccess.h"
 #include "library/LibraryListView.h"
+#include "library/LibraryUndo.h"
 #include "library/RecentFiles.h"
 #include "library/RenameWindow.h"
 #include "library/WindowCascade.h"
@@ -441,6 +443,19 @@ void BaseWindow::BuildEditMenu() {
   // Between File and Settings.
   edit_menu_ = new QMenu("Edit", this);
   menuBar()->insertMenu(menuBar()->actions().value(1), edit_menu_);
+  // Undo and Redo name the step ("Undo Remove 3 Programs") and work from every window.
+  QUndoStack& stack = library_->UndoStack();
+  QAction* undo = stack.createUndoAction(edit_menu_, "Undo");
+  undo->setObjectName("EditUndo");
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  QAction* redo = stack.createRedoAction(edit_menu_, "Redo");
+  redo->setObjectName("EditRedo");
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* a : {undo, redo}) {
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    edit_menu_->addAction(a);
+  }
+  edit_menu_->addSeparator();
   QAction* open = edit_menu_->addAction("Open Editor");
   open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   connect(open, &QAction::triggered, this, &BaseWindow::OpenSelected);
@@ -456,10 +471,11 @@ void BaseWindow::BuildEditMenu() {
   audition_ = new Audition(*library_, program_list_, mix_list_, [this] { return List(current_list_); }, this);
   audition_->AddTo(edit_menu_);
   // What does not apply to the current list is greyed when the menu opens.
-  connect(edit_menu_, &QMenu::aboutToShow, this, [this] {
+  connect(edit_menu_, &QMenu::aboutToShow, this, [this, open] {
     const QList<QAction*> actions = edit_menu_->actions();
+    const qsizetype first = actions.indexOf(open) + 1;
     for (std::size_t i = 0; i < std::size(kEditMenu); ++i)
-      actions[qsizetype(i) + 1]->setEnabled(kEditMenu[i].codes[current_list_] != 0);
+      actions[first + qsizetype(i)]->setEnabled(kEditMenu[i].codes[current_list_] != 0);
   });
 }
 
@@ -506,10 +522,20 @@ void BaseWindow::UpdateSelected() {
 // List commands. Where a command acts on every selected item, it takes them in list
 // order.
 
-void BaseWindow::NewProgram() { library_->NewProgram(); }
-void BaseWindow::NewEffect() { library_->NewEffect(); }
-void BaseWindow::NewMix() { library_->NewMix(); }
-void BaseWindow::NewGlobal() { library_->NewGlobal(); }
+namespace {
+// Runs what a command does as one undo step called name.
+template <class F>
+void AsOneStep(Library& library, const QString& name, F f) {
+  library.UndoStack().beginMacro(name);
+  f();
+  library.UndoStack().endMacro();
+}
+}  // namespace
+
+void BaseWindow::NewProgram() { AsOneStep(*library_, "New Program", [this] { library_->NewProgram(); }); }
+void BaseWindow::NewEffect() { AsOneStep(*library_, "New Effect", [this] { library_->NewEffect(); }); }
+void BaseWindow::NewMix() { AsOneStep(*library_, "New Mix", [this] { library_->NewMix(); }); }
+void BaseWindow::NewGlobal() { AsOneStep(*library_, "New Global Set", [this] { library_->NewGlobal(); }); }
 
 void BaseWindow::AddEffect() {
   const std::vector<int> rows = Selected(kPrograms);
@@ -517,7 +543,7 @@ void BaseWindow::AddEffect() {
   // An item that has an effect keeps it: a blank one in its place would lose the
   // user's effect (and close its editor) without a word.
   MyProgramItem* item = library_->Programs().at(rows.front());
-  if (!item->GetEffect()) item->AddEffect();
+  if (!item->GetEffect()) ChangeItem(item, "Add Effect", [item] { item->AddEffect(); });
 }
 
 void BaseWindow::RenamePrograms() {
@@ -614,12 +640,19 @@ bool BaseWindow::ConfirmRemove(ListKind kind, const std::vector<int>& rows, cons
 void BaseWindow::RemoveByRecord(bool program) {
   const std::vector<int> rows = Selected(kPrograms);
   if (!ConfirmRemove(kPrograms, rows, program ? "Remove the program of %1 item(s)%2?" : "Remove the effect of %1 item(s)%2?")) return;
-  std::vector<int> empty;
-  for (int row : rows) {
-    MyProgramItem* item = library_->Programs().at(row);
-    if (program ? item->RemoveProgram() : item->RemoveEffect()) empty.push_back(row);
-  }
-  library_->Programs().Remove(empty);
+  const QString name = QString("Remove ") +
+                       CountedItems(int(rows.size()), program ? "Program" : "Effect",
+                                    program ? "Programs" : "Effects");
+  AsOneStep(*library_, name, [&] {
+    std::vector<int> empty;
+    for (int row : rows) {
+      MyProgramItem* item = library_->Programs().at(row);
+      bool none = false;
+      ChangeItem(item, name, [&] { none = program ? item->RemoveProgram() : item->RemoveEffect(); });
+      if (none) empty.push_back(row);
+    }
+    library_->Programs().Remove(empty);
+  });
 }
 
 void BaseWindow::RemovePrograms() { RemoveByRecord(true); }

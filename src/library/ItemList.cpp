@@ -1,6 +1,9 @@
 #include "library/ItemList.h"
 
+#include <QUndoStack>
 #include <algorithm>
+
+#include "library/LibraryUndo.h"
 
 ItemList::~ItemList() { Clear(); }
 
@@ -23,16 +26,19 @@ int ItemList::IndexOf(const LibraryItem* item) const {
 }
 
 void ItemList::Append(std::unique_ptr<LibraryItem> item) {
-  if (!item) return;
-  beginInsertRows(QModelIndex(), Count(), Count());
-  item->list_ = this;
-  items_.push_back(std::move(item));
-  endInsertRows();
+  std::vector<std::unique_ptr<LibraryItem>> items;
+  items.push_back(std::move(item));
+  Append(std::move(items));
 }
 
 void ItemList::Append(std::vector<std::unique_ptr<LibraryItem>> items) {
   std::erase_if(items, [](const auto& i) { return !i; });
   if (items.empty()) return;
+  if (!undo_) return AppendNow(std::move(items));
+  undo_->push(MakeAppendCommand(this, std::move(items)));
+}
+
+void ItemList::AppendNow(std::vector<std::unique_ptr<LibraryItem>> items) {
   beginInsertRows(QModelIndex(), Count(), Count() + int(items.size()) - 1);
   for (auto& item : items) {
     item->list_ = this;
@@ -41,20 +47,40 @@ void ItemList::Append(std::vector<std::unique_ptr<LibraryItem>> items) {
   endInsertRows();
 }
 
-void ItemList::Remove(int row) {
-  if (row < 0 || row >= Count()) return;
+std::unique_ptr<LibraryItem> ItemList::TakeAt(int row) {
+  if (row < 0 || row >= Count()) return nullptr;
   beginRemoveRows(QModelIndex(), row, row);
   std::unique_ptr<LibraryItem> gone = std::move(items_[std::size_t(row)]);
   items_.erase(items_.begin() + row);
   gone->list_ = nullptr;
   endRemoveRows();
-  gone.reset();
+  return gone;
 }
+
+void ItemList::InsertAt(int row, std::unique_ptr<LibraryItem> item) {
+  if (!item) return;
+  row = std::clamp(row, 0, Count());
+  beginInsertRows(QModelIndex(), row, row);
+  item->list_ = this;
+  items_.insert(items_.begin() + row, std::move(item));
+  endInsertRows();
+}
+
+void ItemList::Remove(int row) { Remove(std::vector<int>{row}); }
 
 void ItemList::Remove(std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) Remove(*it);
+  std::erase_if(rows, [this](int r) { return r < 0 || r >= Count(); });
+  if (rows.empty()) return;
+  if (undo_) return undo_->push(MakeRemoveCommand(this, std::move(rows)));
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) TakeAt(*it).reset();
+}
+
+void ItemList::SetUndo(QUndoStack* stack, const char* singular, const char* plural) {
+  undo_ = stack;
+  singular_ = singular;
+  plural_ = plural;
 }
 
 void ItemList::Clear() {

@@ -2,10 +2,13 @@
 // One list of the library as a model: it owns its items in list order; the list
 // views display it and every change goes through it.
 #include <QAbstractListModel>
+#include <QString>
 #include <memory>
 #include <vector>
 
 #include "library/LibraryItem.h"
+
+class QUndoStack;
 
 class ItemList : public QAbstractListModel {
   Q_OBJECT
@@ -20,6 +23,8 @@ class ItemList : public QAbstractListModel {
   LibraryItem* At(int row) const;
   int IndexOf(const LibraryItem* item) const;
 
+  // With an undo stack (SetUndo), Append and Remove are undo steps: a removed item
+  // closes its editors and is kept by the step, to come back at its place.
   void Append(std::unique_ptr<LibraryItem> item);
   void Append(std::vector<std::unique_ptr<LibraryItem>> items);
   // Removes the row and deletes its item (which closes the item's editors).
@@ -27,6 +32,16 @@ class ItemList : public QAbstractListModel {
   // Removes every row in rows (any order, duplicates ignored).
   void Remove(std::vector<int> rows);
   void Clear();
+
+  void SetUndo(QUndoStack* stack, const char* singular, const char* plural);
+  QUndoStack* Undo() const { return undo_; }
+  const char* Singular() const { return singular_; }
+  const char* Plural() const { return plural_; }
+  // What undo steps do: the row's item taken out (not deleted), an item put at row.
+  std::unique_ptr<LibraryItem> TakeAt(int row);
+  void InsertAt(int row, std::unique_ptr<LibraryItem> item);
+  // Set while appends merge into one step (MergedAppends).
+  QString merge_name;
 
   // Called by an item whose text changed.
   void ItemTextChanged(const LibraryItem* item);
@@ -37,7 +52,11 @@ class ItemList : public QAbstractListModel {
   void itemModified();
 
  private:
+  void AppendNow(std::vector<std::unique_ptr<LibraryItem>> items);
   std::vector<std::unique_ptr<LibraryItem>> items_;
+  QUndoStack* undo_ = nullptr;
+  const char* singular_ = "Item";
+  const char* plural_ = "Items";
 };
 
 // The same list typed for its kind of item.

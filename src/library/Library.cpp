@@ -5,6 +5,9 @@
 
 Library::Library(QObject* parent)
     : QObject(parent), programs_(this), mixes_(this), globals_(this) {
+  programs_.SetUndo(&undo_, "Program", "Programs");
+  mixes_.SetUndo(&undo_, "Mix", "Mixes");
+  globals_.SetUndo(&undo_, "Global Set", "Global Sets");
   auto changed = [this] { SetModified(true); };
   for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
                          static_cast<ItemList*>(&globals_)}) {
@@ -61,6 +64,8 @@ Library::LoadResult Library::Load(qs::BankRead read) {
   // Loading appends what the file holds; the library holds nothing more to save than
   // it did, so the changed mark stays as it was.
   const bool wasModified = modified_;
+  const bool any = !lists.programs.empty() || !lists.mixes.empty() || !lists.globals.empty();
+  if (any) undo_.beginMacro("Load Bank File");
   std::vector<std::unique_ptr<LibraryItem>> programs;
   programs.reserve(lists.programs.size());
   for (qs::BankItem& b : lists.programs) {
@@ -80,6 +85,7 @@ Library::LoadResult Library::Load(qs::BankRead read) {
   for (auto& g : lists.globals) NewGlobal(std::move(g));
   mixes_.Append(std::move(mixes));
   programs_.Append(std::move(programs));
+  if (any) undo_.endMacro();
   SetModified(wasModified);
   return result;
 }

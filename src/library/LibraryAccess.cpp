@@ -3,12 +3,18 @@
 #include "data/Constante.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
+#include "library/LibraryUndo.h"
 
 namespace {
 template <class T>
 std::optional<qs::Record> Copy(const T* data, std::size_t size) {
   if (!data) return std::nullopt;
   return qs::Record(data, data + size);
+}
+
+// What a transfer brings in is one undo step.
+MergedAppends Merged(Library& library) {
+  return MergedAppends({&library.Programs(), &library.Mixes(), &library.Globals()}, "Get from Synth");
 }
 }  // namespace
 
@@ -38,6 +44,7 @@ std::optional<qs::Record> LibraryAccess::ReadGlobal(int index) {
 }
 
 qs::TransferLibrary::ItemToken LibraryAccess::AppendProgram(const qs::Record& program) {
+  const MergedAppends merged = Merged(window_.library());
   MyProgramItem* item = window_.library().Programs().Append(
       std::make_unique<MyProgramItem>(program, std::nullopt, MyProgramItem::kProgram));
   const ItemToken token = next_++;
@@ -56,7 +63,11 @@ void LibraryAccess::AddEffect(ItemToken token, const qs::Record& effect) {
 }
 
 void LibraryAccess::AppendMix(const qs::Record& mix) {
+  const MergedAppends merged = Merged(window_.library());
   window_.library().Mixes().Append(std::make_unique<MyMixItem>(mix));
 }
 
-void LibraryAccess::AppendGlobal(const qs::Record& global) { window_.library().NewGlobal(global); }
+void LibraryAccess::AppendGlobal(const qs::Record& global) {
+  const MergedAppends merged = Merged(window_.library());
+  window_.library().NewGlobal(global);
+}

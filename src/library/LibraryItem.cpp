@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 #include "library/ItemList.h"
+#include "library/LibraryUndo.h"
 
 void LibraryItem::SetDisplayedText(const QString& text) {
   text_ = text;
@@ -10,7 +13,39 @@ void LibraryItem::SetDisplayedText(const QString& text) {
 }
 
 void LibraryItem::MarkModified() {
-  if (list_) list_->ItemModified(this);
+  if (!list_) return;
+  // Each record that differs from its snapshot becomes an undo step.
+  for (std::size_t k = 0; k < snapshots_.size(); ++k) {
+    const auto kind = qs::RecordKind(int(k));
+    const std::uint8_t* now = RecordOf(kind);
+    std::optional<RecordBytes>& base = snapshots_[k];
+    if (!now || !base || base->size() != qs::RecordSize(kind)) continue;
+    if (std::equal(base->begin(), base->end(), now)) continue;
+    RecordBytes after(now, now + base->size());
+    RecordEdited(*this, kind, *base, after);
+    base = std::move(after);
+  }
+  list_->ItemModified(this);
+}
+
+LibraryItem::State LibraryItem::Capture() {
+  State s{text_, 0, {}};
+  for (std::size_t k = 0; k < s.records.size(); ++k) {
+    const auto kind = qs::RecordKind(int(k));
+    if (const std::uint8_t* r = RecordOf(kind)) s.records[k] = RecordBytes(r, r + qs::RecordSize(kind));
+  }
+  return s;
+}
+
+void LibraryItem::TakeSnapshot() {
+  for (std::size_t k = 0; k < snapshots_.size(); ++k) {
+    const auto kind = qs::RecordKind(int(k));
+    const std::uint8_t* r = RecordOf(kind);
+    if (r)
+      snapshots_[k] = RecordBytes(r, r + qs::RecordSize(kind));
+    else
+      snapshots_[k].reset();
+  }
 }
 
 RecordBytes MakeRecord(std::optional<RecordBytes> given, std::size_t size) {

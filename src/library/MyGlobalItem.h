@@ -24,6 +24,11 @@ class MyGlobalItem : public LibraryItem {
   void CloseEdit();
   GlobalWindow* GetWindow() const;
 
+  std::uint8_t* RecordOf(qs::RecordKind kind) override;
+  void Restore(const State& state) override;
+  void CloseEditors() override;
+  void RecordsReplaced() override;
+
  private:
   RecordBytes global_;
   QPointer<GlobalWindow> window_;

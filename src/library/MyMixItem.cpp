@@ -4,6 +4,7 @@
 #include "data/Constante.h"
 #include "data/SynthLink.h"
 #include "data/SysExCatalogue.h"
+#include "controls/DirectEdit.h"
 #include "library/ItemLink.h"
 #include "library/WindowCascade.h"
 #include "mix/MixWindow.h"
@@ -18,7 +19,9 @@ MyMixItem::MyMixItem(std::optional<RecordBytes> mix) : mix_(MakeRecord(mix, qs::
   }
 }
 
-MyMixItem::~MyMixItem() {
+MyMixItem::~MyMixItem() { CloseEditors(); }
+
+void MyMixItem::CloseEditors() {
   if (!window_) return;
   MixWindow* w = window_;
   window_.clear();
@@ -38,6 +41,7 @@ void MyMixItem::Edit() {
     return;
   }
   if (CurrentEditMix.load() >= kMaxEditMix) return;
+  TakeSnapshot();
   window_ = new MixWindow(this, mix_.data());
   window_->setWindowTitle(Text());
   PlaceCascaded(window_);
@@ -57,4 +61,20 @@ void MyMixItem::CloseEdit() {
   if (!window_) return;
   window_.clear();
   --CurrentEditMix;
+}
+
+std::uint8_t* MyMixItem::RecordOf(qs::RecordKind kind) {
+  return kind == qs::RecordKind::Mix ? mix_.data() : nullptr;
+}
+
+void MyMixItem::Restore(const State& state) {
+  if (const auto& mix = state.records[std::size_t(qs::RecordKind::Mix)]; mix && mix->size() == mix_.size())
+    std::copy(mix->begin(), mix->end(), mix_.begin());
+  SetDisplayedText(state.text);
+  if (window_) window_->setWindowTitle(state.text);
+  RecordsReplaced();
+}
+
+void MyMixItem::RecordsReplaced() {
+  if (window_) window_->Direct()->RecordReplaced();
 }

@@ -28,6 +28,11 @@ class MyMixItem : public LibraryItem {
   void CloseEdit();
   MixWindow* GetWindow() const;
 
+  std::uint8_t* RecordOf(qs::RecordKind kind) override;
+  void Restore(const State& state) override;
+  void CloseEditors() override;
+  void RecordsReplaced() override;
+
  private:
   RecordBytes mix_;
   QPointer<MixWindow> window_;

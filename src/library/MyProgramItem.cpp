@@ -5,6 +5,7 @@
 #include "data/SynthLink.h"
 #include "data/SysExCatalogue.h"
 #include "effect/EffectWindow.h"
+#include "controls/DirectEdit.h"
 #include "library/ItemLink.h"
 #include "library/WindowCascade.h"
 #include "program/ProgramWindow.h"
@@ -72,6 +73,7 @@ void MyProgramItem::EditProgram() {
     return;
   }
   if (CurrentEditProgram.load() >= kMaxEditProgram) return;
+  TakeSnapshot();
   const QString name = Name();
   for (int n = 3; n >= 0; --n) {
     auto* w = new ProgramWindow(this, program_->data() + kSoundOffset + kSoundSize * std::size_t(n),
@@ -90,6 +92,7 @@ void MyProgramItem::EditEffect() {
     return;
   }
   if (CurrentEditEffect.load() >= kMaxEditEffect) return;
+  TakeSnapshot();
   // Titled with the item's name: the effect of a bank-file join keeps its own bytes,
   // and a factory bank's effects carry no name.
   effect_window_ = new EffectWindow(this, effect_->data(), QPoint(100, 100), Name());
@@ -196,4 +199,60 @@ void MyProgramItem::ChangeRefreshRate(long microseconds, int index) {
     if (n == 0) w->SetRefreshPeriod(microseconds);
     w->MarkRefreshItem(index);
   }
+}
+
+std::uint8_t* MyProgramItem::RecordOf(qs::RecordKind kind) {
+  if (kind == qs::RecordKind::Program) return GetProgram();
+  if (kind == qs::RecordKind::Effect) return GetEffect();
+  return nullptr;
+}
+
+LibraryItem::State MyProgramItem::Capture() {
+  State s = LibraryItem::Capture();
+  s.what = what_type_;
+  return s;
+}
+
+namespace {
+// Copies into a record that stays (its editors keep pointing at it), or makes or drops it.
+void RestoreRecord(std::optional<RecordBytes>& record, const std::optional<RecordBytes>& state) {
+  if (record && state && record->size() == state->size())
+    std::copy(state->begin(), state->end(), record->begin());
+  else
+    record = state;
+}
+}  // namespace
+
+void MyProgramItem::Restore(const State& state) {
+  const auto& program = state.records[std::size_t(qs::RecordKind::Program)];
+  const auto& effect = state.records[std::size_t(qs::RecordKind::Effect)];
+  if (!program) DropProgramWindows();
+  if (!effect) DropEffectWindow();
+  RestoreRecord(program_, program);
+  RestoreRecord(effect_, effect);
+  what_type_ = state.what;
+  SetDisplayedText(state.text);
+  const QString name = Name();
+  if (effect_window_) effect_window_->setWindowTitle(name);
+  for (int n = 0; n < 4; ++n)
+    if (program_windows_[std::size_t(n)])
+      program_windows_[std::size_t(n)]->setWindowTitle(ProgramTitle(name, n + 1));
+  RecordsReplaced();
+}
+
+void MyProgramItem::CloseEditors() {
+  DropProgramWindows();
+  DropEffectWindow();
+}
+
+void MyProgramItem::RecordsReplaced() {
+  // Each window tells the instrument about its own sound; the reloader of one
+  // rebuilds all four.
+  bool reloaded = false;
+  for (const auto& w : program_windows_)
+    if (w) {
+      w->Direct()->RecordReplaced(!reloaded);
+      reloaded = true;
+    }
+  if (effect_window_) effect_window_->Direct()->RecordReplaced();
 }

@@ -79,6 +79,12 @@ class MyProgramItem : public LibraryItem {
   const std::array<QPointer<ProgramWindow>, 4>& ProgramWindows() const { return program_windows_; }
   EffectWindow* GetEffectWindow() const;
 
+  std::uint8_t* RecordOf(qs::RecordKind kind) override;
+  State Capture() override;
+  void Restore(const State& state) override;
+  void CloseEditors() override;
+  void RecordsReplaced() override;
+
  private:
   QString Prefix() const;
   void RefreshMarks();

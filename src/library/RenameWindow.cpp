@@ -1,5 +1,7 @@
 #include "library/RenameWindow.h"
 
+#include "library/LibraryUndo.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QValidator>
@@ -95,11 +97,15 @@ RenameProgramWindow::RenameProgramWindow(MyProgramItem* item, QWidget* parent)
   SetView(new RenameProgramView(item, this));
 }
 
-void RenameProgramWindow::Rename(const QString& name) { item_->SetText(name); }
+void RenameProgramWindow::Rename(const QString& name) {
+  ChangeItem(item_, "Rename Program", [&] { item_->SetText(name); });
+}
 
 RenameMixWindow::RenameMixWindow(MyMixItem* item, QWidget* parent)
     : RenameWindow(parent), item_(item) {
   SetView(new RenameMixView(item, this));
 }
 
-void RenameMixWindow::Rename(const QString& name) { item_->SetText(name); }
+void RenameMixWindow::Rename(const QString& name) {
+  ChangeItem(item_, "Rename Mix", [&] { item_->SetText(name); });
+}

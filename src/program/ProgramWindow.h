@@ -66,6 +66,7 @@ class ProgramWindow : public QWidget {
  private:
   void BuildMenus();
   void BuildContent();
+  // Builds the views again from the sound (after undo or Get from QS wrote into it).
   void Reload();
   const qs::Field* Row(const ProgramMessage& m, std::uint8_t** block) const;
 

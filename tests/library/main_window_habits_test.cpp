@@ -226,7 +226,7 @@ TEST_F(MainWindowHabits, MenusShowTheirShortcuts) {
   QStringList edit;
   for (QAction* a : w.EditMenu()->actions())
     if (!a->isSeparator()) edit << a->text() + " = " + a->shortcut().toString();
-  EXPECT_EQ(edit, (QStringList{"Open Editor = Return", "New = Ctrl+N", "Rename… = F2", "Remove = Del",
+  EXPECT_EQ(edit, (QStringList{"Undo = Ctrl+Z", "Redo = Ctrl+Shift+Z", "Open Editor = Return", "New = Ctrl+N", "Rename… = F2", "Remove = Del",
                                "Remove Effect = Shift+Del", "Select All = Ctrl+A", "Audition = Space",
                                "Audition While Browsing = "}));
   EXPECT_EQ(w.menuBar()->actions()[1]->menu(), w.EditMenu());

@@ -1,0 +1,309 @@
+// Undo and redo on the real main window and editors: every kind of library change and
+// an edit in each editor, with the record bytes compared before, after and between.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+#include <functional>
+
+#include "app/Alert.h"
+#include "controls/Pot.h"
+#include "effect/EffectWindow.h"
+#include "global/GlobalWindow.h"
+#include "library/BaseWindow.h"
+#include "library/Library.h"
+#include "library/LibraryFixture.h"
+#include "library/LibraryListView.h"
+#include "library/RenameWindow.h"
+#include "mix/MixWindow.h"
+#include "program/ProgramWindow.h"
+#include "transfer/core/TransferLibrary.h"
+
+using namespace fixture;
+using qs::operator""_4cc;
+
+namespace {
+
+// What the library holds: every record in list order and the texts of the rows.
+struct Snapshot {
+  Bytes bank;
+  QStringList texts;
+  bool operator==(const Snapshot&) const = default;
+};
+
+class UndoTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    SetAlertHandler([this](const QString& t) { alerts << t; });
+    SetQuestionHandler([](const QString&, const QStringList&) { return 0; });
+    BaseWindowOptions o;
+    o.serialPorts = std::vector<std::string>{};
+    o.midiPorts = std::vector<std::string>{};
+    window = std::make_unique<BaseWindow>(o);
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    window.reset();
+    SetAlertHandler(nullptr);
+    SetQuestionHandler(nullptr);
+    EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
+    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+    EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
+    EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 0);
+  }
+  Library& lib() { return window->library(); }
+  QAction* Undo() { return window->findChild<QAction*>("EditUndo"); }
+  QAction* Redo() { return window->findChild<QAction*>("EditRedo"); }
+  Snapshot Now() {
+    Snapshot s{lib().SaveAll(), {}};
+    for (int k = 0; k < 3; ++k) {
+      auto* m = window->List(BaseWindow::ListKind(k))->model();
+      for (int i = 0; i < m->rowCount(); ++i) s.texts << m->index(i, 0).data().toString();
+      s.texts << "--";
+    }
+    return s;
+  }
+  QString WriteBank(const Bytes& b) {
+    const QString path = dir.filePath(QString("bank%1.syx").arg(files++));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+    return path;
+  }
+  // Three programs with effects, two mixes, a global set.
+  void LoadStart() {
+    window->LoadSyx(WriteBank(Concat({StandardBank(3, 10, "Prog"), MixDump(0, Mix(1, "MixA")),
+                                      MixDump(1, Mix(2, "MixB")), GlobalDump(Global(3))})));
+    lib().UndoStack().clear();
+  }
+  void Select(BaseWindow::ListKind k, std::vector<int> rows) {
+    LibraryListView* list = window->List(k);
+    list->clearSelection();
+    for (int r : rows) list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select);
+    list->setFocus();
+    window->EditMenu();  // the Edit menu acts on the focused list
+  }
+
+  std::unique_ptr<BaseWindow> window;
+  QStringList alerts;
+  QTemporaryDir dir;
+  int files = 0;
+};
+
+// Drags the knob sideways by dx pixels, in several moves, as one press.
+void Drag(BPot* pot, int dx) {
+  QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
+  for (int i = 1; i <= 4; ++i) QTest::mouseMove(pot, QPoint(8 + dx * i / 4, 8));
+  QTest::mouseRelease(pot, Qt::LeftButton, {}, QPoint(8 + dx, 8));
+}
+
+void Wheel(BPot* pot, int delta) {
+  QWheelEvent e(QPointF(8, 8), pot->mapToGlobal(QPointF(8, 8)), QPoint(), QPoint(0, delta),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(pot, &e);
+}
+
+// The first enabled knob of the window.
+BPot* FirstKnob(QWidget* w) {
+  for (BPot* p : w->findChildren<BPot*>())
+    if (p->isEnabled() && p->isVisible()) return p;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(UndoTest, EveryLibraryChangeUndoesAndRedoesToTheSameBytes) {
+  const struct {
+    const char* what;
+    std::function<void(UndoTest&)> change;
+    const char* undoText;
+    std::function<void(UndoTest&)> prepare = nullptr;
+  } changes[] = {
+      {"load", [](UndoTest& t) { t.window->LoadSyx(t.WriteBank(StandardBank(2, 40, "More"))); },
+       "Undo Load Bank File"},
+      {"drop", [](UndoTest& t) { t.window->RefsReceived({t.WriteBank(Concat({MixDump(5, Mix(9, "Dropped"))}))}); },
+       "Undo Load Bank File"},
+      {"new program", [](UndoTest& t) { t.window->Command("bnpr"_4cc); }, "Undo New Program"},
+      {"new global", [](UndoTest& t) { t.window->Command("bngl"_4cc); }, "Undo New Global Set"},
+      {"remove programs",
+       [](UndoTest& t) {
+         t.Select(BaseWindow::kPrograms, {0, 2});
+         t.window->Command("bdpr"_4cc);
+       },
+       "Undo Remove 2 Programs"},
+      {"remove effect",
+       [](UndoTest& t) {
+         t.Select(BaseWindow::kPrograms, {1});
+         t.window->Command("bdef"_4cc);
+       },
+       "Undo Remove Effect"},
+      {"remove mixes",
+       [](UndoTest& t) {
+         t.Select(BaseWindow::kMixes, {0, 1});
+         t.window->Command("bdmi"_4cc);
+       },
+       "Undo Remove 2 Mixes"},
+      {"remove global",
+       [](UndoTest& t) {
+         t.Select(BaseWindow::kGlobals, {0});
+         t.window->Command("bdgl"_4cc);
+       },
+       "Undo Remove Global Set"},
+      {"rename program",
+       [](UndoTest& t) {
+         auto* d = new RenameProgramWindow(t.lib().Programs().at(1), t.window.get());
+         d->View()->Field()->setText("Renamed");
+         QTest::mouseClick(d->View()->SaveButton(), Qt::LeftButton);
+       },
+       "Undo Rename Program"},
+      {"rename mix",
+       [](UndoTest& t) {
+         auto* d = new RenameMixWindow(t.lib().Mixes().at(0), t.window.get());
+         d->View()->Field()->setText("Other");
+         QTest::mouseClick(d->View()->SaveButton(), Qt::LeftButton);
+       },
+       "Undo Rename Mix"},
+      {"add effect",
+       [](UndoTest& t) {
+         t.Select(BaseWindow::kPrograms, {0});
+         t.window->Command("baef"_4cc);
+       },
+       "Undo Add Effect",
+       [](UndoTest& t) {
+         t.Select(BaseWindow::kPrograms, {0});
+         t.window->Command("bdef"_4cc);
+       }},
+      {"get from synth",
+       [](UndoTest& t) {
+         qs::TransferLibrary& access = t.window->TransferAccess();
+         const auto token = access.AppendProgram(Program(50, "Got"));
+         access.AddEffect(token, Effect(51, "GotFx"));
+         access.AppendMix(Mix(52, "GotMix"));
+         access.AppendGlobal(Global(53));
+       },
+       "Undo Get from Synth"},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    lib().Programs().Clear();
+    lib().Mixes().Clear();
+    lib().Globals().Clear();
+    LoadStart();
+    if (c.prepare) c.prepare(*this);
+    const Snapshot before = Now();
+    c.change(*this);
+    const Snapshot after = Now();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(Undo()->text(), c.undoText);
+    Undo()->trigger();
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(Redo()->text(), QString(c.undoText).replace("Undo", "Redo"));
+    Redo()->trigger();
+    EXPECT_EQ(Now(), after);
+  }
+}
+
+TEST_F(UndoTest, RemovingClosesEditorsAndUndoPutsTheItemsBackAtTheirPlaces) {
+  LoadStart();
+  const Snapshot before = Now();
+  lib().Mixes().at(1)->Edit();
+  lib().Programs().at(1)->EditProgram();
+  ASSERT_NE(lib().Mixes().at(1)->GetWindow(), nullptr);
+  Select(BaseWindow::kMixes, {1});
+  window->Command("bdmi"_4cc);
+  Select(BaseWindow::kPrograms, {1});
+  window->Command("bdpr"_4cc);
+  EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
+  EXPECT_EQ(lib().Mixes().Count(), 1);
+  EXPECT_EQ(lib().Programs().at(1)->GetProgram(), nullptr);
+  Undo()->trigger();
+  Undo()->trigger();
+  EXPECT_EQ(Now(), before);
+  // The item came back, and opens again.
+  lib().Mixes().at(1)->Edit();
+  EXPECT_EQ(MyMixItem::CurrentEditMix, 1);
+  // A new change drops what could be redone; the removed items it kept go with it.
+  Undo()->setEnabled(true);
+  window->Command("bnmi"_4cc);
+  EXPECT_FALSE(Redo()->isEnabled());
+}
+
+TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
+  LoadStart();
+  const struct {
+    const char* editor;
+    std::function<QWidget*(UndoTest&)> open;
+    std::function<const std::uint8_t*(UndoTest&)> record;
+    std::size_t size;
+    const char* step;  // the first knob's field
+  } editors[] = {
+      {"mix", [](UndoTest& t) -> QWidget* { t.lib().Mixes().at(0)->Edit(); return t.lib().Mixes().at(0)->GetWindow(); },
+       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Mixes().at(0)->GetMix(); }, qs::kMixSize, "Undo Channel 1 Volume"},
+      {"program", [](UndoTest& t) -> QWidget* { t.lib().Programs().at(0)->EditProgram(); return t.lib().Programs().at(0)->ProgramWindows()[0]; },
+       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(0)->GetProgram(); }, qs::kProgramSize, "Undo Pitch Envelope"},
+      {"effect", [](UndoTest& t) -> QWidget* { t.lib().Programs().at(1)->EditEffect(); return t.lib().Programs().at(1)->GetEffectWindow(); },
+       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(1)->GetEffect(); }, qs::kEffectSize, "Undo Modulation 1 Level"},
+  };
+  for (const auto& e : editors) {
+    SCOPED_TRACE(e.editor);
+    QWidget* w = e.open(*this);
+    ASSERT_NE(w, nullptr);
+    const Bytes before(e.record(*this), e.record(*this) + e.size);
+    BPot* knob = FirstKnob(w);
+    ASSERT_NE(knob, nullptr);
+    const QString name = knob->objectName();
+    const int value = knob->Value();
+    int lo = 0, hi = 0;
+    knob->GetValueRange(&lo, &hi);
+    const int steps = lib().UndoStack().index();
+    Drag(knob, value < hi ? 40 : -40);
+    const Bytes after(e.record(*this), e.record(*this) + e.size);
+    ASSERT_NE(after, before);
+    // The whole drag is one step, named after the field.
+    EXPECT_EQ(lib().UndoStack().index(), steps + 1) << Undo()->text().toStdString();
+    EXPECT_EQ(Undo()->text(), e.step);
+    Undo()->trigger();
+    EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), before);
+    // The views were built again from the record.
+    BPot* shown = w->findChild<BPot*>(name);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Value(), value);
+    Redo()->trigger();
+    EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), after);
+    // Wheel steps on one knob follow each other closely: one step for the burst.
+    shown = w->findChild<BPot*>(name);
+    const int count = lib().UndoStack().index();
+    const int notch = shown->Value() > lo ? -120 : 120;
+    for (int i = 0; i < 3; ++i) Wheel(shown, notch);
+    EXPECT_EQ(lib().UndoStack().index(), count + 1);
+    Undo()->trigger();
+    EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), after);
+    w->close();
+    QCoreApplication::processEvents();
+  }
+  // The global editor has no knobs: a box it ticks is a step too.
+  lib().Globals().at(0)->Edit();
+  GlobalWindow* g = lib().Globals().at(0)->GetWindow();
+  ASSERT_NE(g, nullptr);
+  const Bytes before(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize);
+  QCheckBox* box = g->findChildren<QCheckBox*>().value(0);
+  ASSERT_NE(box, nullptr);
+  const bool was = box->isChecked();
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_NE(Bytes(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize), before);
+  Undo()->trigger();
+  EXPECT_EQ(Bytes(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize), before);
+  EXPECT_EQ(g->findChildren<QCheckBox*>().value(0)->isChecked(), was);
+  g->close();
+}
