@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QSettings>
+#include <QToolTip>
+#include <QWidget>
 #include <cstring>
 
 #include "app/Alert.h"
@@ -67,6 +69,12 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
   refresh_group_->addAction(live);
   connect(live, &QAction::triggered, this, [this] { Choose(0, kLiveIndex); });
 
+  compare_ = menu_->addAction("Compare");
+  compare_->setCheckable(true);
+  compare_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  connect(compare_, &QAction::triggered, this, [this](bool on) { SetComparing(on); });
+  if (parent) parent->installEventFilter(this);
+
   menu_->addSeparator();
   test_note_ = menu_->addAction("Play Test Note");
   test_note_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -85,7 +93,41 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
   channel_group_->actions()[TestNoteChannel() - 1]->setChecked(true);
 }
 
-DirectEdit::~DirectEdit() = default;
+// The record keeps the current edit when the window goes while comparing.
+DirectEdit::~DirectEdit() {
+  if (comparing_ && record_.bytes && edit_.size() == record_.size)
+    std::memcpy(record_.bytes, edit_.data(), edit_.size());
+}
+
+bool DirectEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parent() && event->type() == QEvent::Close && comparing_) SetComparing(false);
+  return QObject::eventFilter(watched, event);
+}
+
+void DirectEdit::SetComparing(bool on) {
+  compare_->setChecked(on);
+  if (on == comparing_ || !record_.bytes) return;
+  if (opened_.size() != record_.size) opened_.assign(record_.bytes, record_.bytes + record_.size);
+  if (on) edit_.assign(record_.bytes, record_.bytes + record_.size);
+  std::memcpy(record_.bytes, (on ? opened_ : edit_).data(), record_.size);
+  comparing_ = on;
+  if (!on) edit_.clear();
+  SendChanges();
+  if (reload_) reload_();
+}
+
+// The handler has written already: the bytes go back, and the views show them once the
+// handler is done.
+void DirectEdit::RefuseEdit() {
+  std::memcpy(record_.bytes, opened_.data(), record_.size);
+  QPointer<DirectEdit> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->reload_) self->reload_();
+  });
+  if (auto* w = qobject_cast<QWidget*>(parent()))
+    QToolTip::showText(w->mapToGlobal(QPoint(20, 24)), "Comparing: turn Compare off to edit", w);
+  emit editRefused();
+}
 
 QAction* DirectEdit::RefreshItem(int index) const {
   const QList<QAction*> items = refresh_group_->actions();
@@ -129,6 +171,7 @@ bool DirectEdit::LiveReady() const {
 void DirectEdit::SetKind(qs::RecordKind kind, std::uint8_t* whole) {
   kind_ = kind;
   whole_ = whole ? whole : record_.bytes;
+  if (record_.bytes) opened_.assign(record_.bytes, record_.bytes + record_.size);
   const bool ok = LiveReady();
   LiveItem()->setEnabled(ok);
   if (ok) sent_.assign(record_.bytes, record_.bytes + record_.size);
@@ -181,11 +224,18 @@ void DirectEdit::SendDump() {
 }
 
 void DirectEdit::RecordChanged() {
+  if (comparing_) return RefuseEdit();
   if (listener_) listener_();
   SendChanges();
 }
 
 void DirectEdit::RecordReplaced(bool reload) {
+  // What undo wrote is the current edit now.
+  if (comparing_) {
+    comparing_ = false;
+    edit_.clear();
+    compare_->setChecked(false);
+  }
   SendChanges();
   if (reload && reload_) reload_();
 }
@@ -256,6 +306,11 @@ void DirectEdit::Loaded(std::vector<std::uint8_t> reply, bool received) {
   if (!qs::UnpackReply(expect, reply.data(), reply.size(), record.data())) {
     TransmissionError();
     return;
+  }
+  if (comparing_) {  // what came is the current edit
+    comparing_ = false;
+    edit_.clear();
+    compare_->setChecked(false);
   }
   std::memcpy(whole_, record.data(), record.size());
   sent_.assign(record_.bytes, record_.bytes + record_.size);  // the QS holds it already

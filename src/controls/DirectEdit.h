@@ -35,6 +35,13 @@
 //        reloader refreshes its views. No answer: an alert, and the record untouched.
 //     "Play Test Note"  (Ctrl+T) and "Test Note Channel" > "1".."16"
 //        note-on, a short hold, note-off through the current link.
+//     "Compare"  (Ctrl+K)
+//        switches the window's record between what it held when the editor opened
+//        (SetKind) and the current edit, as the instrument's Compare button does; the
+//        views and, while Live, the instrument follow. An edit while comparing is
+//        refused: the record stays as it was and a tooltip says why (editRefused).
+//        Closing the window, or undo writing into the record, ends comparing with the
+//        current edit back in the record.
 // Everything goes through ItemLiveQueue(): sending never blocks the GUI thread.
 #include <QObject>
 #include <cstddef>
@@ -136,6 +143,9 @@ class DirectEdit : public QObject {
   QAction* GetItem() const { return get_; }
   QAction* TestNoteItem() const { return test_note_; }
   QMenu* TestNoteChannelMenu() const { return channel_menu_; }
+  QAction* CompareItem() const { return compare_; }
+  bool IsComparing() const { return comparing_; }
+  void SetComparing(bool on);
   // Called after Get from QS loaded a record, so that the views show it.
   void SetReloader(std::function<void()> reload) { reload_ = std::move(reload); }
 
@@ -150,8 +160,16 @@ class DirectEdit : public QObject {
   // The test note's note-on or note-off on channel (1..16).
   static std::vector<std::uint8_t> TestNoteMessage(int channel, bool on);
 
+ signals:
+  void editRefused();
+
+ protected:
+  // The window closing while comparing: the current edit goes back into the record.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   Q_INVOKABLE void LiveFailed();
+  void RefuseEdit();
   void Choose(long microseconds, int index);
   void Tick();
   void SetLive(bool live);
@@ -181,4 +199,8 @@ class DirectEdit : public QObject {
   QMenu* channel_menu_ = nullptr;
   QActionGroup* channel_group_ = nullptr;
   std::function<void()> reload_;
+  QAction* compare_ = nullptr;
+  bool comparing_ = false;
+  std::vector<std::uint8_t> opened_;  // the block as the editor opened
+  std::vector<std::uint8_t> edit_;    // the current edit, while comparing
 };

@@ -152,9 +152,13 @@ ProgramWindow::ProgramWindow(MyProgramItem* item, std::uint8_t* sound, int index
   BuildContent();
   // Live edits and Get from QS work on the whole program; this window sends its sound.
   direct_->SetReloader([this] {
+    // The windows are found first: a reload deletes top-level widgets of its own (pop-ups).
+    std::vector<QPointer<ProgramWindow>> set;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* p = qobject_cast<ProgramWindow*>(w); p && (p == this || (item_ && p->Item() == item_)))
-        p->Reload();
+        set.emplace_back(p);
+    for (const QPointer<ProgramWindow>& p : set)
+      if (p) p->Reload();
   });
   direct_->SetKind(qs::RecordKind::Program, sound_ - qs::ProgramSoundOffset(index_));
 }

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "app/Alert.h"
+#include "controls/DirectEdit.h"
 #include "controls/Pot.h"
 #include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
@@ -288,6 +289,19 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     for (int i = 0; i < 3; ++i) Wheel(shown, notch);
     EXPECT_EQ(lib().UndoStack().index(), count + 1);
     Undo()->trigger();
+    EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), after);
+
+    // Compare: the record as the editor opened, views following; edits are refused.
+    auto* direct = w->findChild<DirectEdit*>();
+    ASSERT_NE(direct, nullptr);
+    direct->CompareItem()->trigger();
+    EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), before);
+    EXPECT_EQ(w->findChild<BPot*>(name)->Value(), value);
+    Drag(w->findChild<BPot*>(name), value < hi ? 40 : -40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), before);
+    EXPECT_EQ(w->findChild<BPot*>(name)->Value(), value);
+    direct->CompareItem()->trigger();
     EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), after);
     w->close();
     QCoreApplication::processEvents();
