@@ -14,6 +14,17 @@
 
 namespace {
 
+// A note or other channel message as the assembler gathers it between SysEx messages:
+// its status byte and one data byte (program change, channel pressure) or two.
+bool IsChannelMessage(const std::vector<std::uint8_t>& m) {
+  if (m.empty() || m[0] < 0x80 || m[0] >= 0xF0) return false;
+  const std::size_t data = (m[0] & 0xF0) == 0xC0 || (m[0] & 0xF0) == 0xD0 ? 1 : 2;
+  if (m.size() != 1 + data) return false;
+  for (std::size_t i = 1; i < m.size(); ++i)
+    if (m[i] & 0x80) return false;
+  return true;
+}
+
 bool IsDumpSize(std::size_t n) {
   return n == qs::kProgramDumpSize || n == qs::kEffectDumpSize || n == qs::kMixDumpSize ||
          n == qs::kGlobalDumpSize;
@@ -69,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> msg;
   for (std::uint8_t byte : stream) {
     if (!assembler.Feed(byte, &msg)) continue;
-    FUZZ_CHECK(fuzz::IsWholeMessage(msg.data(), msg.size()));
+    FUZZ_CHECK(fuzz::IsWholeMessage(msg.data(), msg.size()) || IsChannelMessage(msg));
     FUZZ_CHECK(msg.size() <= qs::kProgramDumpSize * 2);
 
     const int dumpsBefore = synth->dumpCount;
