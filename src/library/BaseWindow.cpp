@@ -27,6 +27,8 @@
 #include "library/ItemLink.h"
 #include "library/Library.h"
 #include "library/LibraryAccess.h"
+#include "library/Duplicates.h"
+#include "library/LibraryFilter.h"
 #include "library/LibraryListView.h"
 #include "library/LibraryUndo.h"
 #include "library/RecentFiles.h"
@@ -385,15 +387,18 @@ void BaseWindow::BuildContent() {
   grid->setContentsMargins(5, 2, 5, 2);
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(3);
-  grid->setRowStretch(1, 1);
+  // Above them, the Find field across the three columns.
+  grid->setRowStretch(2, 1);
+  find_ = new LibraryFilter(view);
+  grid->addWidget(find_, 0, 0, 1, 3);
 
   for (int k = 0; k < 3; ++k) {
     counts_[k] = new QLabel(view);
     counts_[k]->setAlignment(Qt::AlignCenter);
     selected_[k] = new QLabel(view);
     selected_[k]->setAlignment(Qt::AlignCenter);
-    grid->addWidget(counts_[k], 0, k);
-    grid->addWidget(selected_[k], 2, k);
+    grid->addWidget(counts_[k], 1, k);
+    grid->addWidget(selected_[k], 3, k);
     grid->setColumnStretch(k, 1);
   }
   program_list_ = new MyListProgram(view);
@@ -411,7 +416,11 @@ void BaseWindow::BuildContent() {
                           fm.averageCharWidth() * 12 + list->verticalScrollBar()->sizeHint().width() +
                           2 * list->frameWidth() + 8);
     list->setMinimumHeight(fm.lineSpacing() * 6);
-    grid->addWidget(list, 1, k);
+    grid->addWidget(list, 2, k);
+    if (k == kPrograms)
+      find_->AddList(list, [this](int row) { return library_->Programs().at(row)->Name(); });
+    else
+      find_->AddList(list, [list](int row) { return list->model()->index(row, 0).data().toString(); });
     list->installEventFilter(this);
     connect(list, &LibraryListView::openRequested, this,
             [this, k](int row) { OpenEditor(ListKind(k), row); });
@@ -468,6 +477,18 @@ void BaseWindow::BuildEditMenu() {
   QAction* all = edit_menu_->addAction("Select All");
   all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   connect(all, &QAction::triggered, this, &BaseWindow::SelectAll);
+  QAction* duplicates = edit_menu_->addAction("Select Duplicates");
+  duplicates->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(duplicates, &QAction::triggered, this, [this] { SelectDuplicates(false); });
+  QAction* named = edit_menu_->addAction("Select Duplicates with Names");
+  named->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+  connect(named, &QAction::triggered, this, [this] { SelectDuplicates(true); });
+  QAction* find = edit_menu_->addAction("Find…");
+  find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(find, &QAction::triggered, this, [this] {
+    find_->setFocus(Qt::ShortcutFocusReason);
+    find_->selectAll();
+  });
   audition_ = new Audition(*library_, program_list_, mix_list_, [this] { return List(current_list_); }, this);
   audition_->AddTo(edit_menu_);
   // What does not apply to the current list is greyed when the menu opens.
@@ -483,10 +504,46 @@ void BaseWindow::EditCommand(const FourCC (&codes)[3]) {
   if (codes[current_list_]) Command(codes[current_list_]);
 }
 
+// With a Find text, the rows shown.
 void BaseWindow::SelectAll() {
   LibraryListView* list = List(current_list_);
-  list->selectAll();
+  if (find_->Active()) {
+    QItemSelection all;
+    for (int row : find_->ShownRows(list)) {
+      const QModelIndex i = list->model()->index(row, 0);
+      all.select(i, i);
+    }
+    list->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+  } else {
+    list->selectAll();
+  }
   list->setFocus();
+}
+
+std::vector<int> BaseWindow::SelectDuplicates(bool withNames) {
+  const ListKind kind = current_list_;
+  const std::vector<int> rows = kind == kPrograms ? DuplicatePrograms(library_->Programs(), withNames)
+                                : kind == kMixes  ? DuplicateMixes(library_->Mixes(), withNames)
+                                                  : DuplicateGlobals(library_->Globals());
+  LibraryListView* list = List(kind);
+  QItemSelection selection;
+  for (int row : rows) {
+    const QModelIndex i = list->model()->index(row, 0);
+    selection.select(i, i);
+  }
+  list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (!rows.empty()) list->scrollTo(list->model()->index(rows.front(), 0));
+  list->setFocus();
+  const char* what[3][2] = {{"program item", "program items"}, {"mix", "mixes"}, {"global set", "global sets"}};
+  statusBar()->showMessage(
+      rows.empty() ? QString("No duplicate %1.").arg(what[kind][1])
+                   : QString("%1 duplicate %2 selected%3: %4.")
+                         .arg(rows.size())
+                         .arg(what[kind][rows.size() == 1 ? 0 : 1])
+                         .arg(withNames ? "" : " (names ignored)")
+                         .arg(kind == kPrograms ? "Delete and Shift+Delete remove them" : "Delete removes them"),
+      kStatusTimeout);
+  return rows;
 }
 
 void BaseWindow::AuditionProgram() { audition_->Play(program_list_); }

@@ -20,6 +20,7 @@ class QMenu;
 class Audition;
 class Library;
 class LibraryListView;
+class LibraryFilter;
 class MyListProgram;
 class MyListMix;
 class MyListGlobal;
@@ -77,6 +78,12 @@ class BaseWindow : public QMainWindow {
   QMenu* EditMenu() const { return edit_menu_; }
   ListKind CurrentList() const { return current_list_; }
   RecentFiles* Recent() const { return recent_; }
+  // Find (Ctrl+F): the field above the lists that narrows them to matching names.
+  LibraryFilter* FindField() const { return find_; }
+  // Edit › Select Duplicates: selects in the current list every item whose records
+  // equal an earlier item's (names ignored, or counted too); the status bar tells how
+  // many. Returns the rows selected.
+  std::vector<int> SelectDuplicates(bool withNames);
   Audition* Auditioner() const { return audition_; }
   // Opens the editor of one row: the program window set (the effect window for an
   // effect-only item), the mix or the global window. When as many editors of that
@@ -195,6 +202,7 @@ class BaseWindow : public QMainWindow {
   QMenu* connect_menu_ = nullptr;
   QMenu* edit_menu_ = nullptr;
   RecentFiles* recent_ = nullptr;
+  LibraryFilter* find_ = nullptr;
   Audition* audition_ = nullptr;
   ListKind current_list_ = kPrograms;
   QActionGroup* connect_group_ = nullptr;

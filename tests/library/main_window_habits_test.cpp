@@ -227,7 +227,9 @@ TEST_F(MainWindowHabits, MenusShowTheirShortcuts) {
   for (QAction* a : w.EditMenu()->actions())
     if (!a->isSeparator()) edit << a->text() + " = " + a->shortcut().toString();
   EXPECT_EQ(edit, (QStringList{"Undo = Ctrl+Z", "Redo = Ctrl+Shift+Z", "Open Editor = Return", "New = Ctrl+N", "Rename… = F2", "Remove = Del",
-                               "Remove Effect = Shift+Del", "Select All = Ctrl+A", "Audition = Space",
+                               "Remove Effect = Shift+Del", "Select All = Ctrl+A",
+                               "Select Duplicates = Ctrl+D", "Select Duplicates with Names = Ctrl+Shift+D",
+                               "Find… = Ctrl+F", "Audition = Space",
                                "Audition While Browsing = "}));
   EXPECT_EQ(w.menuBar()->actions()[1]->menu(), w.EditMenu());
   // The context menus show the same keys.

@@ -1,0 +1,172 @@
+// Find and Select Duplicates on the main window's real widgets.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include "app/Alert.h"
+#include "library/BaseWindow.h"
+#include "library/Library.h"
+#include "library/LibraryFilter.h"
+#include "library/LibraryFixture.h"
+#include "library/LibraryListView.h"
+
+using namespace fixture;
+using qs::operator""_4cc;
+
+namespace {
+
+class FindTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    SetQuestionHandler([](const QString&, const QStringList&) { return 0; });
+    BaseWindowOptions o;
+    o.serialPorts = std::vector<std::string>{};
+    o.midiPorts = std::vector<std::string>{};
+    window = std::make_unique<BaseWindow>(o);
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    window.reset();
+    SetQuestionHandler(nullptr);
+  }
+  Library& lib() { return window->library(); }
+  void Load(const Bytes& b) {
+    const QString path = dir.filePath(QString("b%1.syx").arg(files++));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+    f.close();
+    ASSERT_EQ(window->LoadSyx(path), 0);
+  }
+  QAction* EditItem(const QString& text) {
+    for (QAction* a : window->EditMenu()->actions())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+  }
+  std::vector<int> Shown(BaseWindow::ListKind k) { return window->FindField()->ShownRows(window->List(k)); }
+  void Focus(BaseWindow::ListKind k) {
+    window->List(k)->setFocus();
+    QCoreApplication::processEvents();
+  }
+
+  std::unique_ptr<BaseWindow> window;
+  QTemporaryDir dir;
+  int files = 0;
+};
+
+// A bank of programs with effects and mixes of names of their own.
+Bytes Bank() {
+  Bytes b = StandardBank(4, 20, "Pad");
+  for (int m = 0; m < 3; ++m)
+    b = Concat({b, MixDump(std::uint8_t(m), Mix(std::uint8_t(60 + m), ("Mix " + std::to_string(m)).c_str()))});
+  return b;
+}
+
+}  // namespace
+
+TEST_F(FindTest, TheFieldNarrowsTheListsWhileSelectionsCountsAndSlotsKeepToTheWholeLists) {
+  Load(Concat({StandardBank(3, 1, "Piano"), StandardBank(2, 9, "Bass"),
+               MixDump(0, Mix(1, "Piano Mix")), MixDump(1, Mix(2, "Drums"))}));
+  // Ctrl+F goes to the field.
+  QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  LibraryFilter* find = window->FindField();
+  EXPECT_TRUE(find->hasFocus());
+  QTest::keyClicks(find, "piano");
+  EXPECT_EQ(Shown(BaseWindow::kPrograms), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Shown(BaseWindow::kMixes), (std::vector<int>{0}));
+  // Counts and slot numbers are the whole list's.
+  EXPECT_EQ(window->CountLabel(BaseWindow::kPrograms)->text(), "Program : 5");
+  // The mark "P" of every program row is no name: it finds nothing.
+  find->setText("PE");
+  EXPECT_TRUE(Shown(BaseWindow::kPrograms).empty());
+  find->setText("bass");
+  EXPECT_EQ(Shown(BaseWindow::kPrograms), (std::vector<int>{3, 4}));
+  EXPECT_EQ(window->List(BaseWindow::kPrograms)->ShownText(3), QString(2, QChar(0x2007)) + "3  PE Bass0");
+  // Select All takes what is shown; a selection made before stays when the text changes.
+  Focus(BaseWindow::kPrograms);
+  EditItem("Select All")->trigger();
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), (std::vector<int>{3, 4}));
+  find->setText("");
+  EXPECT_EQ(Shown(BaseWindow::kPrograms).size(), 5u);
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), (std::vector<int>{3, 4}));
+  EXPECT_EQ(window->SelectedLabel(BaseWindow::kPrograms)->text(), "Selected : 2");
+  // Rows that come later follow the text.
+  find->setText("bass");
+  Load(StandardBank(1, 30, "Bass"));
+  Load(StandardBank(1, 31, "Lead"));
+  EXPECT_EQ(Shown(BaseWindow::kPrograms), (std::vector<int>{3, 4, 5}));
+  // Escape clears the field.
+  QTest::keyClick(find, Qt::Key_Escape);
+  EXPECT_EQ(find->text(), "");
+  EXPECT_EQ(Shown(BaseWindow::kPrograms).size(), 7u);
+}
+
+TEST_F(FindTest, ABankLoadedTwiceHasItsSecondCopySelectedAndDeleteRemovesItUndoably) {
+  Load(Bank());
+  Load(Bank());
+  ASSERT_EQ(lib().Programs().Count(), 8);
+  ASSERT_EQ(lib().Mixes().Count(), 6);
+  const Bytes once = [&] {
+    Library single;
+    const Bytes b = Bank();
+    single.LoadSyx(b.data(), b.size());
+    return single.SaveAll();
+  }();
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    Focus(BaseWindow::kPrograms);
+    EditItem(named ? "Select Duplicates with Names" : "Select Duplicates")->trigger();
+    EXPECT_EQ(window->Selected(BaseWindow::kPrograms), (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("4 duplicate program items selected"));
+    Focus(BaseWindow::kMixes);
+    EditItem(named ? "Select Duplicates with Names" : "Select Duplicates")->trigger();
+    EXPECT_EQ(window->Selected(BaseWindow::kMixes), (std::vector<int>{3, 4, 5}));
+  }
+  // Delete removes them (a program item's program; Shift+Delete its effect, and the
+  // item with it); undo brings them back.
+  Focus(BaseWindow::kPrograms);
+  EditItem("Select Duplicates")->trigger();
+  EXPECT_TRUE(window->statusBar()->currentMessage().endsWith("Delete and Shift+Delete remove them."));
+  QTest::keySequence(window.get(), QKeySequence(Qt::Key_Delete));
+  QTest::keySequence(window.get(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  Focus(BaseWindow::kMixes);
+  EditItem("Select Duplicates")->trigger();
+  QTest::keySequence(window.get(), QKeySequence(Qt::Key_Delete));
+  EXPECT_EQ(lib().Programs().Count(), 4);
+  EXPECT_EQ(lib().SaveAll(), once);
+  for (int i = 0; i < 3; ++i) lib().UndoStack().undo();
+  EXPECT_EQ(lib().Programs().Count(), 8);
+  EXPECT_EQ(lib().Mixes().Count(), 6);
+  // Nothing left twice: the status bar says so.
+  for (int i = 0; i < 3; ++i) lib().UndoStack().redo();
+  Focus(BaseWindow::kPrograms);
+  EXPECT_TRUE(window->SelectDuplicates(false).empty());
+  EXPECT_EQ(window->statusBar()->currentMessage(), "No duplicate program items.");
+}
+
+TEST_F(FindTest, NamesCountOnlyInTheSecondModeAndAProgramWithoutItsEffectIsNoDuplicate) {
+  const Bytes p = Program(5, "Alpha"), e = Effect(6, "Alpha");
+  Bytes renamed = p, renamedFx = e;
+  qs::EcrireNomProgram(renamed.data(), "Beta");
+  qs::EcrireNomEffect(renamedFx.data(), "Beta");
+  Bytes other = Program(5, "Alpha");
+  other[40] ^= 1;  // one bit of a sound
+  Load(Concat({ProgramDump(0, p), ProgramDump(1, renamed), ProgramDump(2, p), ProgramDump(3, other),
+               ProgramDump(4, p), EffectDump(0, e), EffectDump(1, renamedFx), EffectDump(2, e),
+               EffectDump(3, e)}));
+  // Row 4 has no effect: it differs from row 0.
+  ASSERT_EQ(lib().Programs().Count(), 5);
+  ASSERT_EQ(lib().Programs().at(4)->GetEffect(), nullptr);
+  Focus(BaseWindow::kPrograms);
+  EXPECT_EQ(window->SelectDuplicates(false), (std::vector<int>{1, 2}));
+  EXPECT_EQ(window->SelectDuplicates(true), (std::vector<int>{2}));
+}
