@@ -187,6 +187,10 @@ void DirectEdit::SetKind(qs::RecordKind kind, std::uint8_t* whole) {
   }
 }
 
+void DirectEdit::Resync() {
+  if (LiveReady()) sent_.assign(record_.bytes, record_.bytes + record_.size);
+}
+
 void DirectEdit::SetLive(bool live) {
   const bool was = live_;
   live_ = live && LiveReady();

@@ -148,6 +148,8 @@ class DirectEdit : public QObject {
   void SetComparing(bool on);
   // Called after Get from QS loaded a record, so that the views show it.
   void SetReloader(std::function<void()> reload) { reload_ = std::move(reload); }
+  // The QS holds the record as it is now (another window of it loaded it from the QS).
+  void Resync();
 
   // Requests the edit buffer; the answer is loaded when it comes (not blocking).
   void GetFromQS();

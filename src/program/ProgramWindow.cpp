@@ -170,6 +170,7 @@ void ProgramWindow::Reload() {
   types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
   BuildContent();
   enable_->setChecked(qs::Read(sound_, SoundRow(sound_, "pena"_4cc)) != 0);
+  direct_->Resync();
 }
 
 ProgramWindow::~ProgramWindow() = default;

@@ -198,11 +198,21 @@ TEST_F(LiveEditing, GetFromQSLoadsTheProgramIntoItsFourWindows) {
   const auto windows = item->ProgramWindows();
   std::array<std::uint8_t, qs::kProgramSize> onTheQS = bank.programs[40];
   qs::SetSoundType(onTheQS.data() + qs::ProgramSoundOffset(1), !qs::IsDrumSound(item->GetProgram() + qs::ProgramSoundOffset(1)));
+  windows[0]->Direct()->LiveItem()->trigger();
+  ASSERT_TRUE(Heard(qs::RecordKind::Program, item->GetProgram()));
   With([&](qs::VirtualQS& s) { s.programEdit = onTheQS; });
   windows[2]->Direct()->GetItem()->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::equal(onTheQS.begin(), onTheQS.end(), item->GetProgram()); }, 3000));
   // Sound 2 changed kind: its window shows the other layout.
   EXPECT_EQ(windows[1]->Layout(), qs::IsDrumSound(onTheQS.data() + qs::ProgramSoundOffset(1)) ? "drty"_4cc : "kety"_4cc);
+  // Every window knows the QS holds the program now: with Live on, an edit in another
+  // window goes as parameter edits, not as the dump its old copy would ask for.
+  const int dumps = Dumps();
+  std::vector<QWidget*> controls = ControlsOf(windows[1]);
+  ASSERT_FALSE(controls.empty());
+  ASSERT_TRUE(Turn(controls.back()));
+  ASSERT_TRUE(Heard(qs::RecordKind::Program, item->GetProgram()));
+  EXPECT_EQ(Dumps(), dumps);
   EXPECT_TRUE(alerts.empty());
   item.reset();
 }
