@@ -14,6 +14,7 @@
 #include "data/SysExCatalogue.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
+#include "library/LibraryFilter.h"
 #include "library/core/BankFile.h"
 
 namespace {
@@ -105,5 +106,60 @@ void BM_WindowLoadAndDraw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBanks * 128);
 }
 BENCHMARK(BM_WindowLoadAndDraw)->Unit(benchmark::kMillisecond);
+
+// The work an editor's stored change does for undo: the record compared with its
+// snapshot, the changed field named, the step pushed (one program record).
+void BM_EditStep(benchmark::State& state) {
+  Library library;
+  library.LoadSyx(Banks()[0].data(), Banks()[0].size());
+  MyProgramItem* item = library.Programs().at(0);
+  item->TakeSnapshot();
+  std::uint8_t v = 0;
+  for (auto _ : state) {
+    item->GetProgram()[40] = ++v;
+    item->MarkModified();
+  }
+}
+BENCHMARK(BM_EditStep)->Unit(benchmark::kMicrosecond);
+
+// Select Duplicates over the 6,400 program items and 5,000 mixes of 50 banks.
+void BM_SelectDuplicates(benchmark::State& state) {
+  BaseWindowOptions options;
+  options.serialPorts = std::vector<std::string>{};
+  options.midiPorts = std::vector<std::string>{};
+  BaseWindow window(options);
+  for (const auto& b : Banks()) window.library().LoadSyx(b.data(), b.size());
+  for (auto _ : state) benchmark::DoNotOptimize(window.SelectDuplicates(false));
+  state.SetItemsProcessed(state.iterations() * kBanks * 128);
+}
+BENCHMARK(BM_SelectDuplicates)->Unit(benchmark::kMillisecond);
+
+// A Find text typed and cleared over the 50 banks' lists.
+void BM_FindOverLibrary(benchmark::State& state) {
+  BaseWindowOptions options;
+  options.serialPorts = std::vector<std::string>{};
+  options.midiPorts = std::vector<std::string>{};
+  BaseWindow window(options);
+  for (const auto& b : Banks()) window.library().LoadSyx(b.data(), b.size());
+  for (auto _ : state) {
+    window.FindField()->setText("P12");
+    window.FindField()->setText("");
+  }
+}
+BENCHMARK(BM_FindOverLibrary)->Unit(benchmark::kMillisecond);
+
+// Removing every program item of the 50 banks, and undoing it.
+void BM_RemoveAllAndUndo(benchmark::State& state) {
+  Library library;
+  for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
+  std::vector<int> all(std::size_t(library.Programs().Count()));
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+  for (auto _ : state) {
+    library.Programs().Remove(all);
+    library.UndoStack().undo();
+  }
+  if (library.Programs().Count() != kBanks * 128) state.SkipWithError("not restored");
+}
+BENCHMARK(BM_RemoveAllAndUndo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

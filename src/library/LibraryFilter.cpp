@@ -1,6 +1,7 @@
 #include "library/LibraryFilter.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "library/LibraryListView.h"
 
@@ -8,6 +9,8 @@ LibraryFilter::LibraryFilter(QWidget* parent) : QLineEdit(parent) {
   setObjectName("FindField");
   setPlaceholderText("Find (Ctrl+F): names containing…");
   setClearButtonEnabled(true);
+  // Reached by a click or Ctrl+F: the lists keep the focus the window opens with.
+  setFocusPolicy(Qt::ClickFocus);
   connect(this, &QLineEdit::textChanged, this, &LibraryFilter::Apply);
 }
 
@@ -15,10 +18,12 @@ void LibraryFilter::AddList(LibraryListView* list, NameOf name) {
   lists_.push_back({list, std::move(name)});
   const std::size_t i = lists_.size() - 1;
   QAbstractItemModel* model = list->model();
-  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(model, signal, this, [this, i] { ApplyTo(i); });
+  // Rows that come or change are checked; hidden rows move with their neighbours.
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [this, i](const QModelIndex&, int first, int last) { ApplyTo(i, first, last); });
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [this, i](const QModelIndex& from, const QModelIndex& to) { ApplyTo(i, from.row(), to.row()); });
   connect(model, &QAbstractItemModel::modelReset, this, [this, i] { ApplyTo(i); });
-  connect(model, &QAbstractItemModel::dataChanged, this, [this, i] { ApplyTo(i); });
   ApplyTo(i);
 }
 
@@ -26,12 +31,17 @@ void LibraryFilter::Apply() {
   for (std::size_t i = 0; i < lists_.size(); ++i) ApplyTo(i);
 }
 
-void LibraryFilter::ApplyTo(std::size_t i) {
-  const Entry& e = lists_[i];
-  const int rows = e.list->model()->rowCount();
+void LibraryFilter::ApplyTo(std::size_t i, int first, int last) {
+  Entry& e = lists_[i];
   const QString wanted = text();
-  for (int r = 0; r < rows; ++r)
+  // Without a text nothing is hidden: a large list loads without a look at its rows.
+  if (wanted.isEmpty() && !e.anyHidden) return;
+  const int rows = e.list->model()->rowCount();
+  last = last < 0 ? rows - 1 : std::min(last, rows - 1);
+  for (int r = std::max(first, 0); r <= last; ++r)
     e.list->setRowHidden(r, !wanted.isEmpty() && !e.name(r).contains(wanted, Qt::CaseInsensitive));
+  if (wanted.isEmpty() && first <= 0 && last == rows - 1) e.anyHidden = false;
+  if (!wanted.isEmpty()) e.anyHidden = true;
 }
 
 std::vector<int> LibraryFilter::ShownRows(const LibraryListView* list) const {

@@ -27,10 +27,12 @@ class LibraryFilter : public QLineEdit {
 
  private:
   void Apply();
-  void ApplyTo(std::size_t list);
+  // Rows first..last of the list (-1: to its end).
+  void ApplyTo(std::size_t list, int first = 0, int last = -1);
   struct Entry {
     LibraryListView* list;
     NameOf name;
+    bool anyHidden = false;
   };
   std::vector<Entry> lists_;
 };

@@ -76,9 +76,10 @@ Bytes Bank() {
 TEST_F(FindTest, TheFieldNarrowsTheListsWhileSelectionsCountsAndSlotsKeepToTheWholeLists) {
   Load(Concat({StandardBank(3, 1, "Piano"), StandardBank(2, 9, "Bass"),
                MixDump(0, Mix(1, "Piano Mix")), MixDump(1, Mix(2, "Drums"))}));
-  // Ctrl+F goes to the field.
-  QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  // The lists keep the focus the window opens with; Ctrl+F goes to the field.
   LibraryFilter* find = window->FindField();
+  EXPECT_FALSE(find->hasFocus());
+  QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_F));
   EXPECT_TRUE(find->hasFocus());
   QTest::keyClicks(find, "piano");
   EXPECT_EQ(Shown(BaseWindow::kPrograms), (std::vector<int>{0, 1, 2}));
