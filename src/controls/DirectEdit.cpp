@@ -72,7 +72,10 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
   compare_ = menu_->addAction("Compare");
   compare_->setCheckable(true);
   compare_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-  connect(compare_, &QAction::triggered, this, [this](bool on) { SetComparing(on); });
+  connect(compare_, &QAction::triggered, this, [this](bool on) {
+    if (compare_chooser_) return compare_chooser_(on);
+    SetComparing(on);
+  });
   if (parent) parent->installEventFilter(this);
 
   menu_->addSeparator();
@@ -104,7 +107,7 @@ bool DirectEdit::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void DirectEdit::SetComparing(bool on) {
+void DirectEdit::SetComparing(bool on, bool reload) {
   compare_->setChecked(on);
   if (on == comparing_ || !record_.bytes) return;
   if (opened_.size() != record_.size) opened_.assign(record_.bytes, record_.bytes + record_.size);
@@ -113,7 +116,7 @@ void DirectEdit::SetComparing(bool on) {
   comparing_ = on;
   if (!on) edit_.clear();
   SendChanges();
-  if (reload_) reload_();
+  if (reload && reload_) reload_();
 }
 
 // The handler has written already: the bytes go back, and the views show them once the

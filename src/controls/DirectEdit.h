@@ -145,7 +145,11 @@ class DirectEdit : public QObject {
   QMenu* TestNoteChannelMenu() const { return channel_menu_; }
   QAction* CompareItem() const { return compare_; }
   bool IsComparing() const { return comparing_; }
-  void SetComparing(bool on);
+  // reload false: the views reload through another window's reloader.
+  void SetComparing(bool on, bool reload = true);
+  // Windows that share a record compare together: the chooser turns Compare on or
+  // off in all of them (the four windows of a program).
+  void SetCompareChooser(std::function<void(bool)> chooser) { compare_chooser_ = std::move(chooser); }
   // Called after Get from QS loaded a record, so that the views show it.
   void SetReloader(std::function<void()> reload) { reload_ = std::move(reload); }
   // The QS holds the record as it is now (another window of it loaded it from the QS).
@@ -203,6 +207,7 @@ class DirectEdit : public QObject {
   std::function<void()> reload_;
   QAction* compare_ = nullptr;
   bool comparing_ = false;
+  std::function<void(bool)> compare_chooser_;
   std::vector<std::uint8_t> opened_;  // the block as the editor opened
   std::vector<std::uint8_t> edit_;    // the current edit, while comparing
 };

@@ -256,3 +256,13 @@ void MyProgramItem::RecordsReplaced() {
     }
   if (effect_window_) effect_window_->Direct()->RecordReplaced();
 }
+
+void MyProgramItem::Compare(bool on) {
+  // One reload rebuilds all four windows.
+  bool reloaded = false;
+  for (const auto& w : program_windows_)
+    if (w) {
+      w->Direct()->SetComparing(on, !reloaded);
+      reloaded = true;
+    }
+}

@@ -74,6 +74,8 @@ class MyProgramItem : public LibraryItem {
   // Shares a refresh setting among the four program windows: the period (µs, 0 never)
   // drives the first window's pulse, the index is marked in every window's menu.
   void ChangeRefreshRate(long microseconds, int index);
+  // Compare on or off in the four program windows, each for its own sound.
+  void Compare(bool on);
 
   bool HasProgramWindows() const { return !program_windows_[0].isNull(); }
   const std::array<QPointer<ProgramWindow>, 4>& ProgramWindows() const { return program_windows_; }

@@ -203,9 +203,12 @@ void ProgramWindow::BuildMenus() {
                            DirectEdit::Wording::Seconds);
   // The four windows of a program share one setting: the item pulses the first window
   // and marks the choice in all four.
-  if (item_)
+  if (item_) {
     direct_->SetRefreshChooser(
         [this](long microseconds, int index) { item_->ChangeRefreshRate(microseconds, index); });
+    // Compare, as on the instrument, takes the whole program.
+    direct_->SetCompareChooser([this](bool on) { item_->Compare(on); });
+  }
 }
 
 void ProgramWindow::BuildContent() {

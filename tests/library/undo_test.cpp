@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QTest>
@@ -320,4 +321,40 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
   EXPECT_EQ(Bytes(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize), before);
   EXPECT_EQ(g->findChildren<QCheckBox*>().value(0)->isChecked(), was);
   g->close();
+}
+
+TEST_F(UndoTest, CompareTakesTheWholeProgramAndUndoEndsIt) {
+  LoadStart();
+  MyProgramItem* item = lib().Programs().at(2);
+  item->EditProgram();
+  ProgramWindow* first = item->ProgramWindows()[0];
+  ProgramWindow* second = item->ProgramWindows()[1];
+  ASSERT_TRUE(first && second);
+  const Bytes opened(item->GetProgram(), item->GetProgram() + qs::kProgramSize);
+  BPot* knob = FirstKnob(second);
+  ASSERT_NE(knob, nullptr);
+  const QString name = knob->objectName();
+  Drag(knob, 40);
+  const Bytes edited(item->GetProgram(), item->GetProgram() + qs::kProgramSize);
+  ASSERT_NE(edited, opened);
+  // Compare in the first window plays the whole program as it opened...
+  first->Direct()->CompareItem()->trigger();
+  EXPECT_TRUE(second->Direct()->IsComparing());
+  EXPECT_TRUE(second->Direct()->CompareItem()->isChecked());
+  EXPECT_EQ(Bytes(item->GetProgram(), item->GetProgram() + qs::kProgramSize), opened);
+  // ...and the other windows refuse edits as well.
+  QSignalSpy refused(second->Direct(), &DirectEdit::editRefused);
+  Drag(second->findChild<BPot*>(name), 40);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(refused.count(), 1);
+  EXPECT_EQ(Bytes(item->GetProgram(), item->GetProgram() + qs::kProgramSize), opened);
+  // Undo while comparing: the undone program is what the editors hold, Compare is off.
+  Undo()->trigger();
+  EXPECT_FALSE(first->Direct()->IsComparing());
+  EXPECT_FALSE(second->Direct()->IsComparing());
+  EXPECT_EQ(Bytes(item->GetProgram(), item->GetProgram() + qs::kProgramSize), opened);
+  Redo()->trigger();
+  EXPECT_EQ(Bytes(item->GetProgram(), item->GetProgram() + qs::kProgramSize), edited);
+  first->close();
+  QCoreApplication::processEvents();
 }
