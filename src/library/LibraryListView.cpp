@@ -111,9 +111,13 @@ void LibraryListView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     // The menu's commands act on the selection: an item clicked outside it becomes the
     // selection first, so that what the menu does is done to what was clicked.
+    // An item clicked inside it becomes the current one, which a command on one item
+    // (Audition) takes.
     const QModelIndex clicked = indexAt(event->position().toPoint());
-    if (clicked.isValid() && selectionModel() && !selectionModel()->isSelected(clicked))
-      selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::ClearAndSelect);
+    if (clicked.isValid() && selectionModel())
+      selectionModel()->setCurrentIndex(clicked, selectionModel()->isSelected(clicked)
+                                                     ? QItemSelectionModel::NoUpdate
+                                                     : QItemSelectionModel::ClearAndSelect);
     menu_->exec(event->globalPosition().toPoint());
     return;
   }

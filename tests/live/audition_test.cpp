@@ -4,10 +4,12 @@
 // only the latest item.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "library/Audition.h"
@@ -131,10 +133,23 @@ void AuditionsReachTheEditBuffersOnly(AuditionTest& t) {
   ExpectPair(t.NotesOnceThere(4), 2);
   EXPECT_EQ(t.Dumps(), dumps + 3);
 
-  // The mix list's context menu: the mix edit buffer.
-  t.Select(BaseWindow::kMixes, 7);
-  FindAction(t.List(BaseWindow::kMixes)->ContextMenu(), "Audition")->trigger();
-  EXPECT_TRUE(t.Heard(qs::RecordKind::Mix, t.window->library().Mixes().at(7)->GetMix()));
+  // The mix list's context menu, opened on one of two selected mixes: that mix, to the
+  // mix edit buffer.
+  t.Select(BaseWindow::kMixes, 4);
+  LibraryListView* mixes = t.List(BaseWindow::kMixes);
+  mixes->selectionModel()->setCurrentIndex(mixes->model()->index(7, 0), QItemSelectionModel::Select);
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* audition = FindAction(menu, "Audition");
+    menu->close();
+    ASSERT_NE(audition, nullptr);
+    audition->trigger();
+  });
+  QTest::mouseClick(mixes->viewport(), Qt::RightButton, {},
+                    mixes->visualRect(mixes->model()->index(4, 0)).center());
+  EXPECT_EQ(mixes->SelectedRows(), (std::vector<int>{4, 7}));
+  EXPECT_TRUE(t.Heard(qs::RecordKind::Mix, t.window->library().Mixes().at(4)->GetMix()));
   ExpectPair(t.NotesOnceThere(6), 4);
   EXPECT_EQ(t.Dumps(), dumps + 4);
 
