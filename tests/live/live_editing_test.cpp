@@ -14,6 +14,7 @@
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
 #include "data/layout/ProgramLayout.h"
+#include "effect/EffectBlockView.h"
 #include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
 #include "library/MyProgramItem.h"
@@ -350,6 +351,32 @@ TEST_F(LiveEditing, GetFromQSLoadsTheEditBufferIntoTheOpenMix) {
   // With Live on afterwards, an edit goes as a parameter edit: the QS holds the record.
   mix->Direct()->LiveItem()->trigger();
   ASSERT_TRUE(Heard(qs::RecordKind::Mix, mixRecord.data()));
+}
+
+// An effect of another configuration comes from the QS: the window shows that
+// configuration's blocks and marks it in its menu, and its knobs edit the new record.
+TEST_F(LiveEditing, GetFromQSLoadsAnEffectOfAnotherConfiguration) {
+  UseVirtualQS();
+  qs::VirtualQS bank;
+  EffectRecord opened = bank.effects[20];
+  qs::SetEffectConfiguration(opened.data(), 0);
+  OpenEffect(opened);
+  EffectRecord onTheQS = bank.effects[33];
+  qs::SetEffectConfiguration(onTheQS.data(), 3);
+  With([&](qs::VirtualQS& s) { s.effectEdit = onTheQS; });
+  DirectEdit* direct = effect->findChild<DirectEdit*>();
+  direct->GetItem()->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return effectRecord == onTheQS; }, 3000));
+  QMenu* configurations = effect->MenuBar()->actions().first()->menu();
+  EXPECT_TRUE(configurations->actions().at(3)->isChecked());
+  bool equalizer = false;
+  for (EffectBlockView* b : effect->Blocks()) equalizer = equalizer || b->objectName().contains("Equalizer");
+  EXPECT_TRUE(equalizer);
+  direct->LiveItem()->trigger();
+  ASSERT_TRUE(Heard(qs::RecordKind::Effect, effectRecord.data()));
+  std::set<std::string> dumped;
+  EXPECT_GT(TurnEveryControl(effect.get(), qs::RecordKind::Effect, effectRecord.data(), &dumped), 10);
+  EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(LiveEditing, GetFromQSWithoutAnAnswerAlertsAndLeavesTheRecord) {
