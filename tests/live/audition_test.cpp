@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "library/Audition.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
+#include "library/LibraryFilter.h"
 #include "library/LibraryListView.h"
 #include "live/LiveFixture.h"
 
@@ -153,13 +153,12 @@ void AuditionsReachTheEditBuffersOnly(AuditionTest& t) {
   ExpectPair(t.NotesOnceThere(6), 4);
   EXPECT_EQ(t.Dumps(), dumps + 4);
 
-  // Space typed into a text field of the window stays a space.
-  auto* field = new QLineEdit;
-  t.window->statusBar()->addWidget(field);
-  field->show();
+  // Space typed into the Find field stays a space.
+  QLineEdit* field = t.window->FindField();
   field->setFocus();
   QTest::keyClick(field, Qt::Key_Space);
   EXPECT_EQ(field->text(), " ");
+  field->clear();
   ItemLiveQueue().WaitIdle(5s);
   QTest::qWait(50);
   EXPECT_EQ(t.Dumps(), dumps + 4);
