@@ -236,7 +236,7 @@ void BrowsingSendsTheLatest(AuditionTest& t, RecordingLink& line) {
 
 TEST_F(AuditionTest, BrowsingSendsTheLatestInProcess) {
   Connect(false);
-  link.WithVirtualQS([](qs::VirtualQS& s) { s.options.pace = 1.0; });
+  link.WithVirtualQS([](qs::VirtualQS& s) { s.options.pace = 0.5; });  // half the MIDI wire rate
   RecordingLink line(&link);
   BrowsingSendsTheLatest(*this, line);
 }
