@@ -320,6 +320,14 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
   Undo()->trigger();
   EXPECT_EQ(Bytes(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize), before);
   EXPECT_EQ(g->findChildren<QCheckBox*>().value(0)->isChecked(), was);
+  // Its Compare: the set as it opened against the redone edit, the box following.
+  Redo()->trigger();
+  const Bytes edited(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize);
+  g->Direct()->CompareItem()->trigger();
+  EXPECT_EQ(Bytes(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize), before);
+  EXPECT_EQ(g->findChildren<QCheckBox*>().value(0)->isChecked(), was);
+  g->Direct()->CompareItem()->trigger();
+  EXPECT_EQ(Bytes(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize), edited);
   g->close();
 }
 
