@@ -551,6 +551,12 @@ void BaseWindow::AuditionMix() { audition_->Play(mix_list_); }
 
 void BaseWindow::OpenSelected() {
   LibraryListView* list = List(current_list_);
+  // Enter in the Find field ends the search: it goes to the rows found, and opens
+  // nothing the musician has not chosen yet.
+  if (find_->hasFocus()) {
+    list->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   std::vector<int> rows = list->SelectedRows();
   if (rows.empty() && list->currentIndex().isValid()) rows.push_back(list->currentIndex().row());
   for (int row : rows) OpenEditor(current_list_, row);

@@ -16,6 +16,7 @@
 #include "library/LibraryFilter.h"
 #include "library/LibraryFixture.h"
 #include "library/LibraryListView.h"
+#include "library/MyProgramItem.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -105,7 +106,15 @@ TEST_F(FindTest, TheFieldNarrowsTheListsWhileSelectionsCountsAndSlotsKeepToTheWh
   Load(StandardBank(1, 30, "Bass"));
   Load(StandardBank(1, 31, "Lead"));
   EXPECT_EQ(Shown(BaseWindow::kPrograms), (std::vector<int>{3, 4, 5}));
+  // Enter in the field goes to the rows found and opens no editor.
+  find->setFocus();
+  const int editorsBefore = MyProgramItem::CurrentEditProgram;
+  QTest::keyClick(find, Qt::Key_Return);
+  EXPECT_EQ(MyProgramItem::CurrentEditProgram, editorsBefore);
+  EXPECT_FALSE(find->hasFocus());
+  EXPECT_EQ(find->text(), "bass");
   // Escape clears the field.
+  find->setFocus();
   QTest::keyClick(find, Qt::Key_Escape);
   EXPECT_EQ(find->text(), "");
   EXPECT_EQ(Shown(BaseWindow::kPrograms).size(), 7u);
