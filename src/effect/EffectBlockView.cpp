@@ -38,40 +38,40 @@ const qs::Field* FindRow(const std::uint8_t* effect, const qs::Layout& layout, q
 
 }  // namespace
 
-EffectBlockView::EffectBlockView(const effect::BlockSpec& spec, int instance,
+EffectBlockView::EffectBlockView(const effect::BlockTable& table, int instance,
                                  const std::uint8_t* effect, const qs::Layout& layout,
                                  QPoint origin, QWidget* parent)
-    : QWidget(parent), spec_(spec), instance_(instance), effect_(effect), layout_(layout) {
-  setObjectName(spec.className);
+    : QWidget(parent), table_(table), instance_(instance), effect_(effect), layout_(layout) {
+  setObjectName(table.className);
   setAutoFillBackground(true);
-  setGeometry(Frame{origin.x(), origin.y(), origin.x() + 150, origin.y() + spec.height}.Rect());
+  setGeometry(Frame{origin.x(), origin.y(), origin.x() + 150, origin.y() + table.height}.Rect());
 }
 
 QString EffectBlockView::Title() const {
-  return QString::fromLatin1(spec_.titles[instance_ == 2 ? 1 : 0]);
+  return QString::fromLatin1(table_.titles[instance_ == 2 ? 1 : 0]);
 }
 
 const qs::Field* EffectBlockView::Row(const BlockControl& c) const {
-  const qs::Field* row = FindRow(effect_, layout_, spec_.code, instance_, c.field);
+  const qs::Field* row = FindRow(effect_, layout_, table_.code, instance_, c.field);
   if (row && qs::InUse(effect_, layout_, *row)) return row;
-  if (const qs::Field* alt = FindRow(effect_, layout_, spec_.code, instance_, c.alternate))
+  if (const qs::Field* alt = FindRow(effect_, layout_, table_.code, instance_, c.alternate))
     if (qs::InUse(effect_, layout_, *alt)) return alt;
   return row;
 }
 
 const qs::Field* EffectBlockView::StoreRow(const BlockControl& c) const {
-  if (c.storesField) return FindRow(effect_, layout_, spec_.code, instance_, c.field);
+  if (c.storesField) return FindRow(effect_, layout_, table_.code, instance_, c.field);
   return Row(c);
 }
 
 QWidget* EffectBlockView::Control(const char* name) const {
-  for (std::size_t i = 0; i < spec_.controls.size(); ++i)
-    if (std::string_view(spec_.controls[i].name) == name) return controls_[i];
+  for (std::size_t i = 0; i < table_.controls.size(); ++i)
+    if (std::string_view(table_.controls[i].name) == name) return controls_[i];
   return nullptr;
 }
 
 int EffectBlockView::Type() const {
-  const qs::Field* type = FindRow(effect_, layout_, spec_.code, instance_, "type");
+  const qs::Field* type = FindRow(effect_, layout_, table_.code, instance_, "type");
   return type ? qs::ToDisplay(*type, qs::Read(effect_, *type)) : 0;
 }
 
@@ -79,13 +79,13 @@ void EffectBlockView::AttachedToWindow() {
   // The radios of one row exclude each other.
   std::map<std::string_view, QButtonGroup*> radios;
   const BlockControl* typeMenu = nullptr;
-  for (const BlockControl& c : spec_.controls) {
+  for (const BlockControl& c : table_.controls) {
     const qs::Field* row = Row(c);
     Q_ASSERT(row);  // every control of a table edits a row of its block
     QWidget* w = nullptr;
     switch (c.kind) {
       case Kind::Knob: {
-        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), c.name, spec_.code, 0, 1, this);
+        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), c.name, table_.code, 0, 1, this);
         // The row may change with the block's type: it is looked up when shown.
         pot->SetValueText([this, &c](int value) {
           const qs::Field* now = Row(c);
@@ -140,8 +140,8 @@ void EffectBlockView::AttachedToWindow() {
 }
 
 void EffectBlockView::Reshape() {
-  for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
-    const BlockControl& c = spec_.controls[i];
+  for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+    const BlockControl& c = table_.controls[i];
     const qs::Field* row = Row(c);
     const bool used = row && qs::InUse(effect_, layout_, *row);
     if (used) SetFromRecord(c, controls_[i]);
@@ -181,7 +181,7 @@ void EffectBlockView::SetFromRecord(const BlockControl& c, QWidget* w) {
 }
 
 void EffectBlockView::Post(const BlockControl& c, QObject* source, int value) {
-  emit Posted(EffectMessage{.what = spec_.code, .number = instance_, .source = source,
+  emit Posted(EffectMessage{.what = table_.code, .number = instance_, .source = source,
                             .value = value, .view = this, .control = &c});
 }
 
@@ -194,7 +194,7 @@ bool Drawn(const effect::BlockLabel& l, int type) { return l.typeMask == 0 || (l
 QStringList EffectBlockView::DrawnLabels() const {
   QStringList out{Title()};
   const int type = Type();
-  for (const effect::BlockLabel& l : spec_.labels)
+  for (const effect::BlockLabel& l : table_.labels)
     if (Drawn(l, type)) out << QString::fromLatin1(l.text);
   return out;
 }
@@ -202,10 +202,10 @@ QStringList EffectBlockView::DrawnLabels() const {
 void EffectBlockView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(Qt::black);
-  p.drawText(spec_.titleAt, Title());
+  p.drawText(table_.titleAt, Title());
   const int type = Type();
-  for (const effect::BlockLabel& l : spec_.labels)
+  for (const effect::BlockLabel& l : table_.labels)
     if (Drawn(l, type)) p.drawText(l.x, l.y, QString::fromLatin1(l.text));
   p.drawLine(0, 0, 150, 0);
-  p.drawLine(150, 0, 150, spec_.height);
+  p.drawLine(150, 0, 150, table_.height);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One block of the effect window, built from its BlockSpec (see BlockSpec.h): the
+// One block of the effect window, built from its BlockTable (see BlockTable.h): the
 // controls of the table, set from the record, and the labels it draws. It edits
 // nothing itself; its controls post EffectMessages and the window stores them.
 #include <QStringList>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effect/BlockSpec.h"
+#include "effect/BlockTable.h"
 #include "effect/EffectMessage.h"
 
 namespace qs {
@@ -19,10 +19,10 @@ class EffectBlockView : public QWidget {
   Q_OBJECT
  public:
   // The view covers origin .. origin + (150, height); layout is the configuration's.
-  EffectBlockView(const effect::BlockSpec& spec, int instance, const std::uint8_t* effect,
+  EffectBlockView(const effect::BlockTable& table, int instance, const std::uint8_t* effect,
                   const qs::Layout& layout, QPoint origin, QWidget* parent);
 
-  const effect::BlockSpec& Spec() const { return spec_; }
+  const effect::BlockTable& Table() const { return table_; }
   int Instance() const { return instance_; }
   QString Title() const;
 
@@ -52,7 +52,7 @@ class EffectBlockView : public QWidget {
   void Post(const effect::BlockControl& control, QObject* source, int value);
   void SetFromRecord(const effect::BlockControl& control, QWidget* widget);
 
-  const effect::BlockSpec& spec_;
+  const effect::BlockTable& table_;
   int instance_;
   const std::uint8_t* effect_;
   const qs::Layout& layout_;

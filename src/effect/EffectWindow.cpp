@@ -132,7 +132,7 @@ void EffectWindow::SetConfiguration(int configuration) {
   });
   Store(ConfigurationRow(), configuration);
   for (const effect::GridPlace& place : effect::BlockGrid(configuration)) {
-    auto* view = new EffectBlockView(*place.spec, place.instance, effect_, layout, place.origin, this);
+    auto* view = new EffectBlockView(*place.table, place.instance, effect_, layout, place.origin, this);
     connect(view, &EffectBlockView::Posted, this, &EffectWindow::MessageReceived);
     blocks_.push_back(view);
     view->AttachedToWindow();

@@ -16,7 +16,7 @@
 
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
-#include "effect/BlockSpec.h"
+#include "effect/BlockTable.h"
 #include "effect/EffectBlockView.h"
 #include "effect/EffectTestSupport.h"
 #include "effect/EffectWindow.h"
@@ -201,7 +201,7 @@ TEST_F(EffectBlocksTest, EveryControlOfEveryBlockStoresItsFieldAndNoOtherBit) {
     for (EffectBlockView* view : window->Blocks()) {
       const BlockCase* b = FindCase(c, view->Title());
       ASSERT_NE(b, nullptr) << "configuration " << c << ": " << view->Title().toStdString();
-      for (const effect::BlockControl& control : view->Spec().controls) {
+      for (const effect::BlockControl& control : view->Table().controls) {
         bool found = false;
         for (const Control& k : b->controls) found = found || std::string_view(k.name) == control.name;
         EXPECT_TRUE(found) << "configuration " << c << ", " << b->title << ": no case for " << control.name;

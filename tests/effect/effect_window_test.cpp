@@ -20,7 +20,7 @@
 #include "controls/Pot.h"
 #include "data/Codec.h"
 #include "data/layout/EffectLayout.h"
-#include "effect/BlockSpec.h"
+#include "effect/BlockTable.h"
 #include "effect/EffectBlockView.h"
 #include "effect/EffectModulationView.h"
 #include "effect/EffectTestSupport.h"
@@ -109,7 +109,7 @@ TEST_F(EffectWindowTest, EveryBlockControlNamesARowOfItsBlock) {
   for (int c = 0; c < 5; ++c) {
     Open(Zero(c));
     for (EffectBlockView* block : window->Blocks())
-      for (const effect::BlockControl& control : block->Spec().controls)
+      for (const effect::BlockControl& control : block->Table().controls)
         EXPECT_NE(block->Row(control), nullptr)
             << "configuration " << c << ", " << block->Title().toStdString() << ", " << control.name;
     window.reset();
@@ -308,7 +308,7 @@ constexpr BlockControl kTypedControls[] = {
      .label = "Type", .divider = 30},
 };
 constexpr effect::BlockLabel kTypedLabels[] = {{"Right", 100, 82, qs::Types({1})}};
-constexpr effect::BlockSpec kTypedBlock = {
+constexpr effect::BlockTable kTypedBlock = {
     .code = qs::FourCC("c0d1"_4cc), .className = "TypedBlock", .height = 130,
     .titles = {"Delay Send 1", "Delay Send 2"}, .titleAt = {45, 12},
     .controls = kTypedControls, .labels = kTypedLabels};
@@ -370,7 +370,7 @@ constexpr BlockControl kPitchControls[] = {
     {.kind = Kind::TypeMenu, .name = "Pitch Type", .frame = {1, 15, 149, 35}, .field = "type",
      .label = "Type", .divider = 30},
 };
-constexpr effect::BlockSpec kPitchBlock = {
+constexpr effect::BlockTable kPitchBlock = {
     .code = qs::FourCC("c0p1"_4cc), .className = "PitchBlock", .height = 140,
     .titles = {"Pitch Send 1", "Pitch Send 2"}, .titleAt = {50, 12}, .controls = kPitchControls};
 

@@ -1,43 +1,43 @@
 #pragma once
-// Every block view of the effect window, one BlockSpec per view class, each defined in
+// Every block view of the effect window, one BlockTable per view class, each defined in
 // the file of its kind (PitchBlocks.cpp, DelayBlocks.cpp, ReverbBlocks.cpp,
 // LezlieBlocks.cpp, OverdriveBlocks.cpp).
 #include <span>
 
-#include "effect/BlockSpec.h"
+#include "effect/BlockTable.h"
 
 namespace effect {
 
 // Pitch
-extern const BlockSpec kConf00_Pitch12_View;
-extern const BlockSpec kConf0_Pitch3_View;
-extern const BlockSpec kConf1_Pitch1_View;
-extern const BlockSpec kConf1_Pitch3_View;
-extern const BlockSpec kConf4_Pitch1_View;
+extern const BlockTable kConf00_Pitch12_View;
+extern const BlockTable kConf0_Pitch3_View;
+extern const BlockTable kConf1_Pitch1_View;
+extern const BlockTable kConf1_Pitch3_View;
+extern const BlockTable kConf4_Pitch1_View;
 // Delay
-extern const BlockSpec kConf00_Delay12_View;
-extern const BlockSpec kConf02_Delay31_View;
-extern const BlockSpec kConf0_Delay4_View;
-extern const BlockSpec kConf1_Delay1_View;
-extern const BlockSpec kConf4_Delay1_View;
+extern const BlockTable kConf00_Delay12_View;
+extern const BlockTable kConf02_Delay31_View;
+extern const BlockTable kConf0_Delay4_View;
+extern const BlockTable kConf1_Delay1_View;
+extern const BlockTable kConf4_Delay1_View;
 // Reverb
-extern const BlockSpec kConf0_Reverb1_View;
-extern const BlockSpec kConf4_Reverb1_View;
-extern const BlockSpec kConf003_Reverb232_View;
-extern const BlockSpec kConf0_Reverb4_View;
-extern const BlockSpec kConf11_Reverb13_View;
-extern const BlockSpec kConf11_Reverb24_View;
+extern const BlockTable kConf0_Reverb1_View;
+extern const BlockTable kConf4_Reverb1_View;
+extern const BlockTable kConf003_Reverb232_View;
+extern const BlockTable kConf0_Reverb4_View;
+extern const BlockTable kConf11_Reverb13_View;
+extern const BlockTable kConf11_Reverb24_View;
 // Lezlie, overdrive, equalizer
-extern const BlockSpec kConf2_Pitch1_View;
-extern const BlockSpec kEffectLezlieView;
-extern const BlockSpec kEffectOverdriveView;
-extern const BlockSpec kEffectEqualizerView;
+extern const BlockTable kConf2_Pitch1_View;
+extern const BlockTable kEffectLezlieView;
+extern const BlockTable kEffectOverdriveView;
+extern const BlockTable kEffectEqualizerView;
 
 // One place of the grid: the block view at an origin of the window, with its instance
 // number (1 or 2 for a view class that serves two blocks, 0 otherwise).
 struct GridPlace {
   QPoint origin;
-  const BlockSpec* spec;
+  const BlockTable* table;
   int instance;
 };
 

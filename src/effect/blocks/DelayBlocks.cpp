@@ -62,23 +62,23 @@ constexpr BlockLabel kDelayOnlyLabels[] = {{"Delay", 5, 32}, {"Feedback", 5, 52}
 
 }  // namespace
 
-const BlockSpec kConf00_Delay12_View = {
+const BlockTable kConf00_Delay12_View = {
     .code = "c0d1"_4cc, .className = "Conf00_Delay12_View", .height = 130,
     .titles = {"Delay Send 1", "Delay Send 2"}, .titleAt = {45, 12},
     .controls = kDelay12Controls, .labels = kDelay12Labels};
-const BlockSpec kConf4_Delay1_View = {
+const BlockTable kConf4_Delay1_View = {
     .code = "c4d1"_4cc, .className = "Conf4_Delay1_View", .height = 150,
     .titles = {"Delay Send 1"}, .titleAt = {50, 12},
     .controls = kDelay1Conf4Controls, .labels = kDelay1Conf4Labels};
-const BlockSpec kConf02_Delay31_View = {
+const BlockTable kConf02_Delay31_View = {
     .code = "c0d3"_4cc, .className = "Conf02_Delay31_View", .height = 100,
     .titles = {"Delay Send 3", "Delay Send 1"}, .titleAt = {50, 12},
     .controls = kDelay31Controls, .labels = kDelay31Labels};
-const BlockSpec kConf0_Delay4_View = {
+const BlockTable kConf0_Delay4_View = {
     .code = "c0d4"_4cc, .className = "Conf0_Delay4_View", .height = 80,
     .titles = {"Delay Send 4"}, .titleAt = {50, 12},
     .controls = kDelayOnlyControls, .labels = kDelayOnlyLabels};
-const BlockSpec kConf1_Delay1_View = {
+const BlockTable kConf1_Delay1_View = {
     .code = "c1d1"_4cc, .className = "Conf1_Delay1_View", .height = 80,
     .titles = {"Delay Send 1"}, .titleAt = {50, 12},
     .controls = kDelayOnlyControls, .labels = kDelayOnlyLabels};

@@ -34,11 +34,11 @@ constexpr BlockLabel kLezlieLabels[] = {{"Balance", 5, 82}, {"Horn", 5, 152}, {"
 
 }  // namespace
 
-const BlockSpec kConf2_Pitch1_View = {
+const BlockTable kConf2_Pitch1_View = {
     .code = "c2p1"_4cc, .className = "Conf2_Pitch1_View", .height = 110,
     .titles = {"Pitch Send 1"}, .titleAt = {50, 12},
     .controls = kLezlieConf2Controls, .labels = kLezlieConf2Labels};
-const BlockSpec kEffectLezlieView = {
+const BlockTable kEffectLezlieView = {
     .code = "efle"_4cc, .className = "EffectLezlieView", .height = 180,
     .titles = {"Lezlie"}, .titleAt = {50, 12},
     .controls = kLezlieControls, .labels = kLezlieLabels};

@@ -33,11 +33,11 @@ constexpr BlockLabel kEqualizerLabels[] = {
 
 }  // namespace
 
-const BlockSpec kEffectOverdriveView = {
+const BlockTable kEffectOverdriveView = {
     .code = "efov"_4cc, .className = "EffectOverdriveView", .height = 125,
     .titles = {"Overdrive"}, .titleAt = {50, 12},
     .controls = kOverdriveControls, .labels = kOverdriveLabels};
-const BlockSpec kEffectEqualizerView = {
+const BlockTable kEffectEqualizerView = {
     .code = "efeq"_4cc, .className = "EffectEqualizerView", .height = 100,
     .titles = {"Equalizer"}, .titleAt = {50, 12},
     .controls = kEqualizerControls, .labels = kEqualizerLabels};

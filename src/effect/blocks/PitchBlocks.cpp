@@ -109,23 +109,23 @@ constexpr BlockLabel kPitch3Conf1Labels[] = {{"Speed", 5, 32}, {"Shape", 5, 52},
 
 }  // namespace
 
-const BlockSpec kConf00_Pitch12_View = {
+const BlockTable kConf00_Pitch12_View = {
     .code = "c0p1"_4cc, .className = "Conf00_Pitch12_View", .height = 140,
     .titles = {"Pitch Send 1", "Pitch Send 2"}, .titleAt = {50, 12},
     .controls = kPitch6Controls, .labels = kPitch6Labels};
-const BlockSpec kConf0_Pitch3_View = {
+const BlockTable kConf0_Pitch3_View = {
     .code = "c0p3"_4cc, .className = "Conf0_Pitch3_View", .height = 140,
     .titles = {"Pitch Send 3"}, .titleAt = {50, 12},
     .controls = kPitch3Controls, .labels = kPitch3Labels};
-const BlockSpec kConf1_Pitch1_View = {
+const BlockTable kConf1_Pitch1_View = {
     .code = "c1p1"_4cc, .className = "Conf1_Pitch1_View", .height = 150,
     .titles = {"Pitch Send 1"}, .titleAt = {50, 12},
     .controls = kPitch1Conf1Controls, .labels = kPitch1Conf1Labels};
-const BlockSpec kConf1_Pitch3_View = {
+const BlockTable kConf1_Pitch3_View = {
     .code = "c1p3"_4cc, .className = "Conf1_Pitch3_View", .height = 80,
     .titles = {"Pitch Send 3"}, .titleAt = {50, 12},
     .controls = kPitch3Conf1Controls, .labels = kPitch3Conf1Labels};
-const BlockSpec kConf4_Pitch1_View = {
+const BlockTable kConf4_Pitch1_View = {
     .code = "c4p1"_4cc, .className = "Conf4_Pitch1_View", .height = 190,
     .titles = {"Pitch Send 1"}, .titleAt = {50, 12},
     .controls = kPitch1Conf4Controls, .labels = kPitch1Conf4Labels};

@@ -80,27 +80,27 @@ constexpr BlockLabel kReverb24Conf1Labels[] = {{"Input level", 5, 32}};
 
 }  // namespace
 
-const BlockSpec kConf0_Reverb1_View = {
+const BlockTable kConf0_Reverb1_View = {
     .code = "c0r1"_4cc, .className = "Conf0_Reverb1_View", .height = 295,
     .titles = {"Reverb Send 1"}, .titleAt = {45, 12},
     .controls = kReverb1Controls, .labels = kReverb1Labels};
-const BlockSpec kConf4_Reverb1_View = {
+const BlockTable kConf4_Reverb1_View = {
     .code = "c4r1"_4cc, .className = "Conf4_Reverb1_View", .height = 295,
     .titles = {"Reverb Send 1"}, .titleAt = {45, 12},
     .controls = kReverb1Controls, .labels = kReverb1Labels};
-const BlockSpec kConf003_Reverb232_View = {
+const BlockTable kConf003_Reverb232_View = {
     .code = "c0r2"_4cc, .className = "Conf003_Reverb232_View", .height = 110,
     .titles = {"Reverb Send 2", "Reverb Send 3"}, .titleAt = {45, 12},
     .controls = kReverb23Controls, .labels = kReverb23Labels};
-const BlockSpec kConf0_Reverb4_View = {
+const BlockTable kConf0_Reverb4_View = {
     .code = "c0r4"_4cc, .className = "Conf0_Reverb4_View", .height = 60,
     .titles = {"Reverb Send 4"}, .titleAt = {50, 12},
     .controls = kReverb4Controls, .labels = kReverb4Labels};
-const BlockSpec kConf11_Reverb13_View = {
+const BlockTable kConf11_Reverb13_View = {
     .code = "c1r1"_4cc, .className = "Conf11_Reverb13_View", .height = 230,
     .titles = {"Reverb Send 1", "Reverb Send 3"}, .titleAt = {45, 12},
     .controls = kReverb13Conf1Controls, .labels = kReverb13Conf1Labels};
-const BlockSpec kConf11_Reverb24_View = {
+const BlockTable kConf11_Reverb24_View = {
     .code = "c1r2"_4cc, .className = "Conf11_Reverb24_View", .height = 40,
     .titles = {"Reverb Send 2", "Reverb Send 4"}, .titleAt = {45, 12},
     .controls = kReverb24Conf1Controls, .labels = kReverb24Conf1Labels};

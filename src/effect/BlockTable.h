@@ -28,7 +28,7 @@
 //       {.kind = Kind::Knob, .name = "input_level", .frame = {130, 40}, .field = "input_level"},
 //   };
 //   constexpr BlockLabel kReverb4Labels[] = {{"Balance", 5, 32}, {"Input level", 5, 52}};
-//   extern const BlockSpec kConf0_Reverb4_View = {
+//   extern const BlockTable kConf0_Reverb4_View = {
 //       .code = "c0r4"_4cc, .className = "Conf0_Reverb4_View", .height = 60,
 //       .titles = {"Reverb Send 4"}, .titleAt = {50, 12},
 //       .controls = kReverb4Controls, .labels = kReverb4Labels};
@@ -41,7 +41,7 @@
 // A label drawn only for some types: {"Resonator Decay", 5, 72, qs::Types({5})}.
 //
 // Each block kind keeps its tables in its own file of src/effect/blocks/ and defines
-// the BlockSpec that blocks/Blocks.h declares; blocks/BlockGrid.cpp places them.
+// the BlockTable that blocks/Blocks.h declares; blocks/BlockGrid.cpp places them.
 #include <cstdint>
 #include <span>
 
@@ -77,7 +77,7 @@ struct BlockLabel {
   std::uint16_t typeMask = 0; // drawn while the block's type is one of these; 0: always
 };
 
-struct BlockSpec {
+struct BlockTable {
   qs::FourCC code = 0;
   const char* className = "";
   int height = 0;
