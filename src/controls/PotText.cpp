@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "controls/Pot.h"
 #include "data/layout/FieldAccess.h"
 
 std::function<QString(int)> FieldValueText(const qs::Field& field) {
@@ -14,4 +15,11 @@ std::function<QString(int)> FieldValueText(const qs::Field& field) {
     const std::string text = qs::DisplayText(scratch.data(), field);
     return text.empty() ? QString::number(value) : QString::fromStdString(text);
   };
+}
+
+BPot* NewFieldPot(const qs::Field& field, qs::FourCC what, QPoint at, QWidget* parent) {
+  const qs::Range r = qs::RangeOf(field);
+  auto* pot = new BPot(at, field.name, what, r.min, r.max, parent);
+  pot->SetValueText(FieldValueText(field));
+  return pot;
 }

@@ -105,9 +105,7 @@ void MixView::AttachedToWindow() {
     const unsigned stored = qs::Read(block_, f);
     switch (c.kind) {
       case Kind::Knob: {
-        const qs::Range r = qs::RangeOf(f);
-        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
-        pot->SetValueText(FieldValueText(f));
+        auto* pot = NewFieldPot(f, c.what, QPoint(c.frame.left, c.frame.top), this);
         // A sentinel leaves the knob at the middle of its range; the box disables it.
         if (!qs::IsSentinel(f, stored)) pot->SetValue(qs::ToDisplay(f, stored));
         connect(pot, &BPot::Invoked, this, [this, what = c.what](BPot* source) {

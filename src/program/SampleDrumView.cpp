@@ -103,10 +103,8 @@ void SampleDrumView::AttachedToWindow() {
     const unsigned stored = qs::Read(drum_, f);
     switch (c.kind) {
       case Kind::Knob: {
-        const qs::Range r = qs::RangeOf(f);
-        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
+        auto* pot = NewFieldPot(f, c.what, QPoint(c.frame.left, c.frame.top), this);
         pot->SetValue(qs::ToDisplay(f, stored));
-        pot->SetValueText(FieldValueText(f));
         connect(pot, &BPot::Invoked, this, [post, what = c.what](BPot* source) {
           post({.what = what, .source = source});
         });

@@ -219,10 +219,8 @@ void SampleKeyboardView::BuildControls() {
     const unsigned stored = qs::Read(sound_, f);
     switch (c.kind) {
       case Kind::Knob: {
-        const qs::Range r = qs::RangeOf(f);
-        auto* pot = new BPot(QPoint(c.frame.left, c.frame.top), f.name, c.what, r.min, r.max, this);
+        auto* pot = NewFieldPot(f, c.what, QPoint(c.frame.left, c.frame.top), this);
         pot->SetValue(qs::ToDisplay(f, stored));
-        pot->SetValueText(FieldValueText(f));
         connect(pot, &BPot::Invoked, this,
                 [this, what = c.what](BPot* source) { emit Posted({.what = what, .source = source}); });
         controls_.emplace_back(c.what, pot);
