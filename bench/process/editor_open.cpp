@@ -1,12 +1,14 @@
 // How fast each editor window opens (built and drawn once, offscreen), against an
 // empty window of the same size holding as many plain labels as the editor has
 // widgets. Prints one tab-separated row per editor: figure, editor, baseline, ratio.
-//   bench_editor_open [RUNS]   (the median of RUNS openings, 21 by default)
+//   bench_editor_open [RUNS [WORD]]   the median of RUNS openings (21 by default), of
+//                                     the editors whose figure holds WORD (all by default)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +37,10 @@ double OpenMs(const Make& make) {
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
+const char* only = nullptr;
+
 void Measure(const char* figure, const Make& make, int runs) {
+  if (only && !std::strstr(figure, only)) return;
   int widgets = 0;
   QSize size;
   {
@@ -68,6 +73,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+  if (argc > 2) only = argv[2];
   std::vector<std::uint8_t> mix(qs::kMixSize, 0);
   for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = std::uint8_t(i * 29);
   std::vector<std::uint8_t> global(qs::kGlobalSize, 3);

@@ -2,7 +2,12 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QStyleOptionButton>
+#include <QPainter>
+#include <QStringBuilder>
 #include <utility>
+
+#include "controls/CachedLook.h"
 
 MenuField::MenuField(const QString& menuName, const QStringList& items, QWidget* parent)
     : MenuField(menuName, items, {}, parent) {}
@@ -20,6 +25,16 @@ MenuField::MenuField(const QString& menuName, const QStringList& items, std::vec
         if (a->menu() && a->menu()->actions().contains(at)) at = a;
     menu->popup(mapToGlobal(QPoint(0, 0)), at);
   });
+}
+
+// Many fields show the same item: their look comes from the pixmap cache.
+void MenuField::paintEvent(QPaintEvent*) {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QPixmap look = CachedLook(
+      this, size(), u"menu|" % LookOf(option) % u'|' % QString::number(int(option.features)) % u'|' % option.text,
+      [&](QPainter* p) { style()->drawControl(QStyle::CE_PushButton, &option, p, this); });
+  QPainter(this).drawPixmap(0, 0, look);
 }
 
 QList<QAction*> MenuField::Items() const {

@@ -35,6 +35,9 @@ class MenuField : public QPushButton {
  signals:
   void Chosen(MenuField* source, int index);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void BuildMenu() const;
 

@@ -33,15 +33,22 @@ QList<QAction*> BuildGroupedMenu(QMenu* menu, const QStringList& items,
   return actions;
 }
 
+// Made once: every note field of every editor shares the same (implicitly shared) list.
 QStringList NoteMenuItems() {
-  QStringList items;
-  for (int n = 0; n < kNotes; ++n) items << QString::fromStdString(qs::NoteLabel(n));
+  static const QStringList items = [] {
+    QStringList l;
+    for (int n = 0; n < kNotes; ++n) l << QString::fromStdString(qs::NoteLabel(n));
+    return l;
+  }();
   return items;
 }
 
 std::vector<MenuGroup> NoteMenuGroups() {
-  std::vector<MenuGroup> groups;
-  for (int first = 0; first < kNotes; first += kPerOctave)
-    groups.push_back({QString("Octave %1").arg(first / kPerOctave - 2), std::min(kPerOctave, kNotes - first)});
+  static const std::vector<MenuGroup> groups = [] {
+    std::vector<MenuGroup> g;
+    for (int first = 0; first < kNotes; first += kPerOctave)
+      g.push_back({QString("Octave %1").arg(first / kPerOctave - 2), std::min(kPerOctave, kNotes - first)});
+    return g;
+  }();
   return groups;
 }

@@ -3,12 +3,21 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringBuilder>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
+
+#include "controls/CachedLook.h"
+
+namespace {
+// A coordinate for a cache key, in eighths of a pixel.
+QString Eighths(double v) { return QString::number(std::lround(v * 8)); }
+}  // namespace
 
 float rads(float degrees) { return float(double(degrees) * std::numbers::pi / 180.0); }
 
@@ -90,34 +99,46 @@ float BPot::CalcAngleIncr(QPointF from, QPointF to) {
   return drag_angle_;
 }
 
+// Knobs of a size at the same angle look the same: their pixels come from the pixmap
+// cache, keyed by what is drawn.
 void BPot::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  // The knob's coordinates name pixel centres; Qt's name pixel corners.
-  p.translate(0.5, 0.5);
-  const QRectF disc = knob_rect_.adjusted(1, 1, -1, -1);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 255));
-  p.drawEllipse(disc);
-  p.save();
-  p.setPen(QPen(QColor(0, 0, 0, 255), 2.0));
-  p.setBrush(Qt::NoBrush);
-  p.drawEllipse(disc);
-  if (hasFocus()) {
-    // The keyboard focus: a ring in the highlight colour around the knob.
-    p.setPen(QPen(palette().color(QPalette::Highlight), 1.0));
-    p.drawEllipse(knob_rect_);
-  }
+  const bool focus = hasFocus();
+  const QColor highlight = palette().color(QPalette::Highlight);
+  std::optional<QPointF> dot;
   if (isEnabled()) {
     const double theta = rads(Angle());
     const double d = KnobRadius() * 0.5;
     const QPointF o = KnobOrigin();
-    const QPointF dot(o.x() + std::sin(theta) * d, o.y() - std::cos(theta) * d);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 255));
-    p.drawEllipse(dot, 1.0, 1.0);
+    dot = QPointF(o.x() + std::sin(theta) * d, o.y() - std::cos(theta) * d);
   }
-  p.restore();
+  const QPixmap look = CachedLook(
+      this, size(),
+      u"knob|" % Eighths(knob_rect_.x()) % u',' % Eighths(knob_rect_.y()) % u',' % Eighths(knob_rect_.width()) %
+          u',' % Eighths(knob_rect_.height()) % u'|' % (focus ? highlight.name(QColor::HexArgb) : QString()) %
+          u'|' % (dot ? Eighths(dot->x()) % u',' % Eighths(dot->y()) : QString()),
+      [&](QPainter* p) {
+        p->setRenderHint(QPainter::Antialiasing);
+        // The knob's coordinates name pixel centres; Qt's name pixel corners.
+        p->translate(0.5, 0.5);
+        const QRectF disc = knob_rect_.adjusted(1, 1, -1, -1);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(255, 255, 255, 255));
+        p->drawEllipse(disc);
+        p->setPen(QPen(QColor(0, 0, 0, 255), 2.0));
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(disc);
+        if (focus) {
+          // The keyboard focus: a ring in the highlight colour around the knob.
+          p->setPen(QPen(highlight, 1.0));
+          p->drawEllipse(knob_rect_);
+        }
+        if (dot) {
+          p->setPen(Qt::NoPen);
+          p->setBrush(QColor(0, 0, 0, 255));
+          p->drawEllipse(*dot, 1.0, 1.0);
+        }
+      });
+  QPainter(this).drawPixmap(0, 0, look);
 }
 
 void BPot::mousePressEvent(QMouseEvent* event) {

@@ -24,7 +24,9 @@ TextControl::TextControl(const QString& label, int divider, QWidget* parent)
     : QWidget(parent), label_(new QLabel(label, this)), edit_(new QLineEdit(this)) {
   divider_ = divider >= 0 ? divider
                           : (label.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(label) + 4);
-  label_->setVisible(!label.isEmpty());
+  // Shown with the control; hidden when there is no label. (Showing it here would size
+  // it from its text, which its geometry replaces anyway.)
+  if (label.isEmpty()) label_->hide();
   edit_->setTextMargins(1, 0, 1, 0);
   edit_->installEventFilter(this);
   connect(edit_, &QLineEdit::returnPressed, this, &TextControl::Commit);

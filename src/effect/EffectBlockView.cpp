@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "controls/CachedLook.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
@@ -107,7 +108,7 @@ void EffectBlockView::AttachedToWindow() {
         break;
       }
       case Kind::Radio: {
-        auto* radio = new QRadioButton(c.label ? c.label : "", this);
+        auto* radio = new RadioCell(c.label ? c.label : "", this);
         radio->setObjectName(c.name);
         // The 55-pixel frames of the shape buttons hold "Square" only with a narrow gap
         // between the indicator and the text.
@@ -121,7 +122,7 @@ void EffectBlockView::AttachedToWindow() {
         break;
       }
       case Kind::Check: {
-        auto* box = new QCheckBox(c.label ? c.label : "", this);
+        auto* box = new CheckCell(c.label ? c.label : "", this);
         box->setObjectName(c.name);
         box->setGeometry(c.frame.Rect());
         connect(box, &QCheckBox::clicked, this, [this, &c, box] { Post(c, box, box->isChecked() ? 1 : 0); });

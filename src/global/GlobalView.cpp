@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "controls/CachedLook.h"
 #include "controls/Frame.h"
 #include "controls/TextControl.h"
 #include "data/layout/FieldAccess.h"
@@ -137,20 +138,20 @@ void GlobalView::Build(const std::uint8_t* record) {
     };
     switch (c.kind) {
       case Kind::Box:
-        w = new QGroupBox(c.label, parent);
+        w = new GroupFrame(c.label, parent);
         break;
       case Kind::Plain:
         w = new QWidget(parent);
         break;
       case Kind::Radio: {
-        auto* radio = new QRadioButton(c.label, parent);
+        auto* radio = new RadioCell(c.label, parent);
         radio->setChecked(RadioOn(c, qs::Read(record, FieldOf(c))));
         connect(radio, &QRadioButton::clicked, this, [post, radio] { post(radio); });
         w = radio;
         break;
       }
       case Kind::Check: {
-        auto* box = new QCheckBox(c.label, parent);
+        auto* box = new CheckCell(c.label, parent);
         box->setChecked(CheckOn(c, qs::Read(record, FieldOf(c))));
         connect(box, &QCheckBox::clicked, this, [post, box] { post(box); });
         w = box;

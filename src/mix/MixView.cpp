@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
+#include <QStringBuilder>
 #include <QStyle>
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "controls/CachedLook.h"
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
@@ -63,8 +65,11 @@ const qs::Field& FieldOf(qs::FourCC what) {
 }
 
 // The items of a menu field: a list's labels, an offset range's numbers, note labels.
+// Made once a field: every row shares them.
 QStringList MenuItems(const qs::Field& f) {
-  QStringList items;
+  static std::map<const qs::Field*, QStringList> made;
+  if (auto it = made.find(&f); it != made.end()) return it->second;
+  QStringList& items = made[&f];
   switch (f.encoding) {
     case qs::Encoding::List:
       for (const char* label : f.labels) items << label;
@@ -129,7 +134,7 @@ void MixView::AttachedToWindow() {
       }
       case Kind::ProgBox:
       case Kind::Switch: {
-        auto* box = new QCheckBox(this);
+        auto* box = new CheckCell(this);
         // The narrow "Prog" columns are widened to the style's indicator, short of the
         // knob that follows.
         QRect r = c.frame.Rect();
@@ -173,9 +178,13 @@ void MixView::AddInfo(MixMessage& message) const {
 }
 
 void MixView::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setPen(palette().color(QPalette::WindowText));
-  p.drawText(channel_ > 9 ? 2 : 6, 14, QString::asprintf("%d", channel_));
-  for (int x : kGridLines) p.drawLine(x, 0, x, 21);
-  p.drawLine(0, 0, 631, 0);
+  const QColor ink = palette().color(QPalette::WindowText);
+  const QString number = QString::number(channel_);
+  const QPixmap look = CachedLook(this, size(), u"mixrow|" % number % u'|' % ink.name(QColor::HexArgb), [&](QPainter* p) {
+    p->setPen(ink);
+    p->drawText(channel_ > 9 ? 2 : 6, 14, number);
+    for (int x : kGridLines) p->drawLine(x, 0, x, 21);
+    p->drawLine(0, 0, 631, 0);
+  });
+  QPainter(this).drawPixmap(0, 0, look);
 }

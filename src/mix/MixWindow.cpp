@@ -91,7 +91,7 @@ MixWindow::MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent)
   setFixedSize(frame.size());
 
   const QString& path = ProgramBankPathOverride();
-  popup_ = CreatePopUp(path.isEmpty() ? DataFilePath(kProgramBankFile) : path);
+  popup_ = ReadProgramPopUp(path.isEmpty() ? DataFilePath(kProgramBankFile) : path);
 
   BuildMenus();
 
@@ -241,7 +241,7 @@ void MixWindow::StoreEffectChange(const MixMessage& m) {
 
 void MixWindow::ShowProgramName(const MixMessage& m) {
   if (!popup_ || !m.display) return;
-  m.display->setText(ProgramName(*popup_, m.bank, m.channel));
+  m.display->setText(ProgramName(popup_->List(), m.bank, m.channel));
 }
 
 void MixWindow::ChooseProgram(const MixMessage& m) {
@@ -261,10 +261,11 @@ void MixWindow::ChooseProgram(const MixMessage& m) {
   // The pop-up runs its own event loop, in which the item may close this window.
   QPointer<MixWindow> self(this);
   QPointer<MixView> target_row(row);
-  QAction* chosen = popup_->exec(row->mapToGlobal(where));
+  QMenu* popup = popup_->Menu();
+  QAction* chosen = popup->exec(row->mapToGlobal(where));
   if (!self || !target_row || !chosen) return;
   QMenu* holder = nullptr;
-  for (QAction* a : popup_->actions())
+  for (QAction* a : popup->actions())
     if (a->menu() && a->menu()->actions().contains(chosen)) holder = a->menu();
   const int bank = chosen->data().toInt();
   if (!holder && bank != -1) return;

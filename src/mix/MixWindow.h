@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/ListPopUp.h"
 #include "mix/MixMessage.h"
 
 class DirectEdit;
@@ -31,7 +32,7 @@ class MixWindow : public QWidget {
   MixView* Row(int channel) const;  // 1..16
   ExpliMixView* Legend() const { return legend_; }
   QMenuBar* MenuBar() const { return menu_bar_; }
-  QMenu* PopUp() const { return popup_.get(); }
+  QMenu* PopUp() const { return popup_ ? popup_->Menu() : nullptr; }
   QTimer* Pulse() const;
   DirectEdit* Direct() const { return direct_; }
 
@@ -63,7 +64,7 @@ class MixWindow : public QWidget {
 
   MyMixItem* item_;
   std::uint8_t* record_;
-  std::unique_ptr<QMenu> popup_;
+  std::unique_ptr<ListPopUp> popup_;
   QMenuBar* menu_bar_ = nullptr;
   ExpliMixView* legend_ = nullptr;
   DirectEdit* direct_ = nullptr;

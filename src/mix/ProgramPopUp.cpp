@@ -27,18 +27,21 @@ std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& banks) {
   return popup;
 }
 
-std::unique_ptr<QMenu> CreatePopUp(const QString& path) {
+std::unique_ptr<ListPopUp> ReadProgramPopUp(const QString& path) {
   if (path.isEmpty()) return nullptr;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
   file.close();
-  return CreatePopUp(qs::ReadBankListFile(path.toStdString()));
+  return std::make_unique<ListPopUp>(qs::ReadBankListFile(path.toStdString()),
+                                     [](const qs::BankList& banks) { return CreatePopUp(banks); });
 }
 
-QString ProgramName(const QMenu& popup, int item, int program) {
-  const QList<QAction*> items = popup.actions();
-  if (item < 0 || item >= items.size() || !items[item]->menu()) return "Not Valid";
-  const QList<QAction*> programs = items[item]->menu()->actions();
-  if (program < 0 || program >= programs.size()) return "Not Valid";
-  return programs[program]->text();
+// Item 0 is "Disable"; item k is bank k - 1, as in the menu.
+QString ProgramName(const qs::BankList& banks, int item, int program) {
+  const std::size_t nbanks = std::min(banks.groups.size(), Addressable("Bank"));
+  if (item < 1 || std::size_t(item) > nbanks) return "Not Valid";
+  const qs::BankGroup& g = banks.groups[std::size_t(item) - 1];
+  const std::size_t n = std::min(g.entries.size(), Addressable("Program number"));
+  if (program < 0 || std::size_t(program) >= n) return "Not Valid";
+  return QString::fromLatin1(g.entries[std::size_t(program)]);
 }

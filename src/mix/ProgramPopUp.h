@@ -6,15 +6,17 @@
 #include <QString>
 #include <memory>
 
+#include "controls/ListPopUp.h"
 #include "data/BankListFile.h"
 
 inline constexpr const char* kProgramBankFile = "QS_ProgramBank";
 
 // Only what the record can address is offered: banks 0..15, programs 0..127.
 std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& banks);
-// Reads the file; nullptr when it is missing or unreadable.
-std::unique_ptr<QMenu> CreatePopUp(const QString& path);
+// Reads the file; the pop-up's menu is built when first asked for. nullptr when the
+// file is missing or unreadable.
+std::unique_ptr<ListPopUp> ReadProgramPopUp(const QString& path);
 
 // The name of program `program` in the submenu at position `item` (bank + 1), or
 // "Not Valid" when the pop-up has no such entry.
-QString ProgramName(const QMenu& popup, int item, int program);
+QString ProgramName(const qs::BankList& banks, int item, int program);

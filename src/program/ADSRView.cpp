@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/CachedLook.h"
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
@@ -37,7 +38,7 @@ int ToValue(float units) {
 }
 
 QCheckBox* Box(const char* label, Frame f, QWidget* parent) {
-  auto* box = new QCheckBox(label, parent);
+  auto* box = new CheckCell(label, parent);
   box->setObjectName(label);
   box->setGeometry(f.Rect());
   return box;

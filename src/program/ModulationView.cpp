@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "controls/CachedLook.h"
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
@@ -43,7 +44,7 @@ ModulationView::ModulationView(QPoint topLeft, std::array<std::uint8_t, 4> value
   amplitude_->SetValue(values[kAmplitude]);
 
   const bool quantize = route >= 3;
-  gate_ = new QCheckBox(quantize ? "Quantize" : "Gate", this);
+  gate_ = new CheckCell(quantize ? "Quantize" : "Gate", this);
   gate_->setObjectName("Mod Gate");
   gate_->setGeometry((quantize ? Frame{100, 25, 170, 45} : Frame{100, 25, 150, 45}).Rect());
   gate_->setChecked(values[kGate] != 0);

@@ -145,8 +145,8 @@ ProgramWindow::ProgramWindow(MyProgramItem* item, std::uint8_t* sound, int index
   new MyMessageFilter(this, [this](QWidget* target, QPoint where) {
     MessageReceived({.what = "msdo"_4cc, .target = target, .where = where});
   });
-  drum_samples_ = CreatePopUp(long("popd"_4cc));
-  keyboard_samples_ = CreatePopUp(long("popk"_4cc));
+  drum_samples_ = ReadSamplePopUp(long("popd"_4cc));
+  keyboard_samples_ = ReadSamplePopUp(long("popk"_4cc));
 
   BuildMenus();
   BuildContent();
@@ -267,7 +267,8 @@ SampleDrumView* ProgramWindow::Drum(int d) const {
 }
 
 QMenu* ProgramWindow::SamplePopUp() const {
-  return (layout_ == kDrumLayout ? drum_samples_ : keyboard_samples_).get();
+  ListPopUp* samples = (layout_ == kDrumLayout ? drum_samples_ : keyboard_samples_).get();
+  return samples ? samples->Menu() : nullptr;
 }
 
 void ProgramWindow::closeEvent(QCloseEvent* event) {
@@ -371,9 +372,11 @@ void ProgramWindow::StoreSample(const ProgramMessage& m) {
 }
 
 void ProgramWindow::ShowSampleName(const ProgramMessage& m) {
-  QMenu* popup = SamplePopUp();
-  if (!popup || !m.display) return;
-  if (const std::optional<QString> name = SampleName(*popup, m.bank, m.index)) {
+  const bool drums = layout_ == kDrumLayout;
+  const ListPopUp* samples = (drums ? drum_samples_ : keyboard_samples_).get();
+  if (!samples || !m.display) return;
+  const int groups = SampleGroups(long(drums ? "popd"_4cc : "popk"_4cc));
+  if (const std::optional<QString> name = SampleName(samples->List(), groups, m.bank, m.index)) {
     SetTextColour(m.display, m.index == 0 ? QColor(255, 0, 0) : QColor(0, 0, 0));
     m.display->setText(*name);
   } else {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/ListPopUp.h"
 #include "data/Constante.h"
 #include "program/ProgramMessage.h"
 
@@ -94,8 +95,8 @@ class ProgramWindow : public QWidget {
   qs::FourCC layout_ = 0;
   QImage velocity_;
   QImage lfo_;
-  std::unique_ptr<QMenu> drum_samples_;
-  std::unique_ptr<QMenu> keyboard_samples_;
+  std::unique_ptr<ListPopUp> drum_samples_;
+  std::unique_ptr<ListPopUp> keyboard_samples_;
   QMenuBar* menu_bar_ = nullptr;
   QAction* enable_ = nullptr;
   QAction* types_[2] = {};

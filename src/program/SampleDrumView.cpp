@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "controls/CachedLook.h"
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
@@ -111,7 +112,7 @@ void SampleDrumView::AttachedToWindow() {
         break;
       }
       case Kind::Gated: {
-        gated_ = new QCheckBox(this);
+        gated_ = new CheckCell(this);
         gated_->setObjectName("CB Gated");
         gated_->setGeometry(c.frame.Rect());
         gated_->setChecked(qs::IsGated(stored));

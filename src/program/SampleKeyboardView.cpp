@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 
+#include "controls/CachedLook.h"
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
@@ -241,7 +242,7 @@ void SampleKeyboardView::BuildControls() {
         break;
       }
       case Kind::Check: {
-        auto* box = new QCheckBox(c.label, this);
+        auto* box = new CheckCell(c.label, this);
         box->setObjectName(c.label);
         box->setGeometry(c.frame.Rect());
         box->setChecked(stored != 0);

@@ -43,32 +43,42 @@ std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& list, int groups) {
   return popup;
 }
 
-std::unique_ptr<QMenu> CreatePopUp(long which) {
+int SampleGroups(long which) {
+  if (which == long("popk"_4cc)) return GroupsOf("Sound", qs::kKeyboardSound);
+  if (which == long("popd"_4cc)) return GroupsOf("Drum", qs::kDrum);
+  return 0;
+}
+
+std::unique_ptr<ListPopUp> ReadSamplePopUp(long which) {
   const char* name = nullptr;
-  int groups = 0;
-  if (which == long("popk"_4cc)) {
+  if (which == long("popk"_4cc))
     name = kKeyboardSampleFile;
-    groups = GroupsOf("Sound", qs::kKeyboardSound);
-  } else if (which == long("popd"_4cc)) {
+  else if (which == long("popd"_4cc))
     name = kDrumSampleFile;
-    groups = GroupsOf("Drum", qs::kDrum);
-  } else {
+  else
     return nullptr;
-  }
   const QString path = Folder().isEmpty() ? DataFilePath(name) : Folder() + "/" + name;
   if (path.isEmpty()) return nullptr;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
   file.close();
-  auto popup = CreatePopUp(qs::ReadBankListFile(path.toStdString()), groups);
-  popup->setObjectName(which == long("popk"_4cc) ? "KeyboardSamplePopUp" : "DrumSamplePopUp");
-  return popup;
+  const int groups = SampleGroups(which);
+  const char* object = which == long("popk"_4cc) ? "KeyboardSamplePopUp" : "DrumSamplePopUp";
+  return std::make_unique<ListPopUp>(qs::ReadBankListFile(path.toStdString()),
+                                     [groups, object](const qs::BankList& list) {
+                                       auto popup = CreatePopUp(list, groups);
+                                       popup->setObjectName(object);
+                                       return popup;
+                                     });
 }
 
-std::optional<QString> SampleName(const QMenu& popup, int group, int sample) {
-  const QList<QAction*> groups = popup.actions();
-  if (group < 0 || group >= groups.size() || !groups[group]->menu()) return std::nullopt;
-  const QList<QAction*> samples = groups[group]->menu()->actions();
-  if (sample < 0 || sample >= samples.size()) return std::nullopt;
-  return samples[sample]->text();
+// Item 0 of a group is "OFF"; item i is the group's entry i - 1, as in the menu.
+std::optional<QString> SampleName(const qs::BankList& list, int groups, int group, int sample) {
+  const std::size_t n = std::min(list.groups.size(), std::size_t(std::max(groups, 0)));
+  if (group < 0 || std::size_t(group) >= n) return std::nullopt;
+  const qs::BankGroup& g = list.groups[std::size_t(group)];
+  const std::size_t samples = std::min(g.entries.size(), SamplesAGroup());
+  if (sample < 0 || std::size_t(sample) > samples) return std::nullopt;
+  if (sample == 0) return QString("OFF");
+  return QString::fromLatin1(g.entries[std::size_t(sample) - 1]);
 }
