@@ -98,6 +98,10 @@ void StartUps(int runs, const QString& bank) {
        {"--port", "Virtual QS"}, {}},
       {"start with one bank, to the window settled", "peak memory, one bank",
        {"--port", "Virtual QS", bank}, {"229"}},
+      // The empty baseline draws no text at all, and the first text a program draws
+      // loads the font machinery; this pair shows that part apart.
+      {"start, no file, against the minimal program showing one row", "peak memory, no file, against one row",
+       {"--port", "Virtual QS"}, {"1"}},
   };
   for (const Pair& pair : pairs) {
     std::vector<double> t, b, tm, bm;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 QString VersionText() {
   return QStringLiteral("%1 %2\nby %3 (%4)\n")
@@ -49,13 +50,20 @@ std::optional<int> AnswerInfoOptions(int argc, char** argv) {
   return std::nullopt;
 }
 
-QIcon ApplicationIcon() {
+namespace {
+QIcon IconOfSizes(std::initializer_list<int> sizes) {
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/tonaric-%1.png").arg(size), QSize(size, size));
+  for (int size : sizes) icon.addFile(QStringLiteral(":/icons/tonaric-%1.png").arg(size), QSize(size, size));
   return icon;
 }
+}  // namespace
+
+QIcon ApplicationIcon() { return IconOfSizes({16, 22, 24, 32, 48, 64, 128, 256}); }
 
 void SetDesktopIdentity() { QGuiApplication::setDesktopFileName(kDesktopFileName); }
 
-void ApplyApplicationIcon() { QGuiApplication::setWindowIcon(ApplicationIcon()); }
+// The windows carry the small sizes, which title bars and task switchers draw. An X
+// window gets every size of its icon decoded and copied into a property at start
+// (a quarter of a megabyte more with the large ones); docks and launchers take the large sizes from
+// the installed theme icon that the desktop file names.
+void ApplyApplicationIcon() { QGuiApplication::setWindowIcon(IconOfSizes({16, 22, 24, 32, 48, 64})); }
