@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/Constante.h"
+#include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
@@ -83,5 +84,12 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> program(qs::kProgramSize, 0);
   Measure("opening a keyboard sound's editor",
           [&] { return std::make_unique<ProgramWindow>(nullptr, program.data() + 10, 0, "Keys [1]"); }, runs);
+  std::vector<std::uint8_t> drums(qs::kProgramSize, 0);
+  drums[10] = 1;  // sound 1 is a drum sound
+  Measure("opening a drum sound's editor",
+          [&] { return std::make_unique<ProgramWindow>(nullptr, drums.data() + 10, 0, "Drums [1]"); }, runs);
+  std::vector<std::uint8_t> effect(qs::kEffectSize, 0);
+  Measure("opening the effect editor",
+          [&] { return std::make_unique<EffectWindow>(nullptr, effect.data(), QPoint(100, 100), "Effect"); }, runs);
   return 0;
 }
