@@ -8,7 +8,12 @@
 LibraryFilter::LibraryFilter(QWidget* parent) : QLineEdit(parent) {
   setObjectName("FindField");
   setPlaceholderText("Find (Ctrl+F): names containing…");
-  setClearButtonEnabled(true);
+  // The clear button shows only while there is text. It is made with the first text:
+  // its icon is looked up in the desktop's icon themes, which would cost every start
+  // a tenth of its time.
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!text.isEmpty() && !isClearButtonEnabled()) setClearButtonEnabled(true);
+  });
   // Reached by a click or Ctrl+F: the lists keep the focus the window opens with.
   setFocusPolicy(Qt::ClickFocus);
   connect(this, &QLineEdit::textChanged, this, &LibraryFilter::Apply);
