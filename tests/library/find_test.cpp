@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include "app/Alert.h"
@@ -87,6 +88,12 @@ TEST_F(FindTest, TheFieldNarrowsTheListsWhileSelectionsCountsAndSlotsKeepToTheWh
   EXPECT_EQ(Shown(BaseWindow::kMixes), (std::vector<int>{0}));
   // Counts and slot numbers are the whole list's.
   EXPECT_EQ(window->CountLabel(BaseWindow::kPrograms)->text(), "Program : 5");
+  // The field's clear button, there once it has text, empties it and shows every row.
+  auto* clear = find->findChild<QToolButton*>();
+  ASSERT_TRUE(clear);
+  QTest::mouseClick(clear, Qt::LeftButton);
+  EXPECT_EQ(find->text(), "");
+  EXPECT_EQ(Shown(BaseWindow::kPrograms).size(), 5u);
   // The mark "P" of every program row is no name: it finds nothing.
   find->setText("PE");
   EXPECT_TRUE(Shown(BaseWindow::kPrograms).empty());
