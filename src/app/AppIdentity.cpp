@@ -63,7 +63,7 @@ QIcon ApplicationIcon() { return IconOfSizes({16, 22, 24, 32, 48, 64, 128, 256})
 void SetDesktopIdentity() { QGuiApplication::setDesktopFileName(kDesktopFileName); }
 
 // The windows carry the small sizes, which title bars and task switchers draw. An X
-// window gets every size of its icon decoded and copied into a property at start
-// (a quarter of a megabyte more with the large ones); docks and launchers take the large sizes from
-// the installed theme icon that the desktop file names.
+// window gets every size of its icon decoded and copied into a property at start (a
+// quarter of a megabyte more with the large ones); docks and launchers take the large
+// sizes from the installed theme icon that the desktop file names.
 void ApplyApplicationIcon() { QGuiApplication::setWindowIcon(IconOfSizes({16, 22, 24, 32, 48, 64})); }

@@ -37,7 +37,7 @@ QString LookOf(const QStyleOption& option) {
 void PaintButtonLook(QWidget* button, const QStyleOptionButton& option, QStyle::ControlElement element) {
   const QPixmap look = CachedLook(button, button->size(),
                                   u"button|" % QString::number(int(element)) % u'|' % LookOf(option) % u'|' %
-                                      option.text,
+                                      QString::number(int(option.features)) % u'|' % option.text,
                                   [&](QPainter* p) { button->style()->drawControl(element, &option, p, button); });
   QPainter(button).drawPixmap(0, 0, look);
 }

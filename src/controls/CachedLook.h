@@ -5,11 +5,11 @@
 // drawn from its pixels.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QString>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QPixmap>
-#include <QString>
 #include <functional>
 
 class QPainter;
@@ -22,6 +22,10 @@ QPixmap CachedLook(const QWidget* widget, QSize size, const QString& look,
 
 // What a style option adds to a look: its state, palette and direction.
 QString LookOf(const QStyleOption& option);
+
+// Paints a button (check box, radio button, push button) of the style's `element`
+// from the cache.
+void PaintButtonLook(QWidget* button, const QStyleOptionButton& option, QStyle::ControlElement element);
 
 // A button of the style's `Element` drawn from the cache; otherwise the button it is.
 template <class Button, QStyle::ControlElement Element>
@@ -36,7 +40,6 @@ class CachedButton : public Button {
     PaintButtonLook(this, option, Element);
   }
 };
-void PaintButtonLook(QWidget* button, const QStyleOptionButton& option, QStyle::ControlElement element);
 
 using CheckCell = CachedButton<QCheckBox, QStyle::CE_CheckBox>;
 using RadioCell = CachedButton<QRadioButton, QStyle::CE_RadioButton>;

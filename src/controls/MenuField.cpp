@@ -3,11 +3,19 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QStyleOptionButton>
-#include <QPainter>
-#include <QStringBuilder>
+#include <map>
 #include <utility>
 
 #include "controls/CachedLook.h"
+#include "data/layout/FieldAccess.h"
+
+QStringList FieldMenuItems(const qs::Field& field) {
+  static std::map<const qs::Field*, QStringList> made;
+  auto [it, added] = made.try_emplace(&field);
+  if (added)
+    for (const std::string& label : qs::MenuLabels(field)) it->second << QString::fromStdString(label);
+  return it->second;
+}
 
 MenuField::MenuField(const QString& menuName, const QStringList& items, QWidget* parent)
     : MenuField(menuName, items, {}, parent) {}
@@ -31,10 +39,7 @@ MenuField::MenuField(const QString& menuName, const QStringList& items, std::vec
 void MenuField::paintEvent(QPaintEvent*) {
   QStyleOptionButton option;
   initStyleOption(&option);
-  const QPixmap look = CachedLook(
-      this, size(), u"menu|" % LookOf(option) % u'|' % QString::number(int(option.features)) % u'|' % option.text,
-      [&](QPainter* p) { style()->drawControl(QStyle::CE_PushButton, &option, p, this); });
-  QPainter(this).drawPixmap(0, 0, look);
+  PaintButtonLook(this, option, QStyle::CE_PushButton);
 }
 
 QList<QAction*> MenuField::Items() const {

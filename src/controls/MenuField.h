@@ -13,6 +13,14 @@
 class QActionGroup;
 class QMenu;
 
+namespace qs {
+struct Field;
+}
+
+// The items of a menu field for a layout row: the row's menu labels (a list's labels,
+// an offset range's numbers, note labels), made once a row and shared by every field.
+QStringList FieldMenuItems(const qs::Field& field);
+
 class MenuField : public QPushButton {
   Q_OBJECT
  public:

@@ -15,7 +15,6 @@
 #include "controls/NoteMenu.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
-#include "data/NoteLabel.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
 
@@ -64,25 +63,6 @@ const qs::Field& FieldOf(qs::FourCC what) {
   return *f;
 }
 
-// The items of a menu field: a list's labels, an offset range's numbers, note labels.
-// Made once a field: every row shares them.
-QStringList MenuItems(const qs::Field& f) {
-  static std::map<const qs::Field*, QStringList> made;
-  if (auto it = made.find(&f); it != made.end()) return it->second;
-  QStringList& items = made[&f];
-  switch (f.encoding) {
-    case qs::Encoding::List:
-      for (const char* label : f.labels) items << label;
-      break;
-    case qs::Encoding::Note:
-      for (int n = 0; n <= qs::RangeOf(f).max; ++n) items << QString::fromStdString(qs::NoteLabel(n));
-      break;
-    default:
-      for (int v = f.min; v <= f.max; ++v) items << QString::asprintf("%d", v);
-      break;
-  }
-  return items;
-}
 
 }  // namespace
 
@@ -122,7 +102,7 @@ void MixView::AttachedToWindow() {
       case Kind::Menu: {
         auto* menu = f.encoding == qs::Encoding::Note
                          ? new MenuField(c.menuName, NoteMenuItems(), NoteMenuGroups(), this)
-                         : new MenuField(c.menuName, MenuItems(f), this);
+                         : new MenuField(c.menuName, FieldMenuItems(f), this);
         menu->setObjectName(c.menuName);
         menu->setGeometry(c.frame.Rect());
         const int shown = qs::ToDisplay(f, stored);
@@ -180,7 +160,8 @@ void MixView::AddInfo(MixMessage& message) const {
 void MixView::paintEvent(QPaintEvent*) {
   const QColor ink = palette().color(QPalette::WindowText);
   const QString number = QString::number(channel_);
-  const QPixmap look = CachedLook(this, size(), u"mixrow|" % number % u'|' % ink.name(QColor::HexArgb), [&](QPainter* p) {
+  const QString look_name = u"mixrow|" % number % u'|' % ink.name(QColor::HexArgb);
+  const QPixmap look = CachedLook(this, size(), look_name, [&](QPainter* p) {
     p->setPen(ink);
     p->drawText(channel_ > 9 ? 2 : 6, 14, number);
     for (int x : kGridLines) p->drawLine(x, 0, x, 21);

@@ -266,10 +266,11 @@ SampleDrumView* ProgramWindow::Drum(int d) const {
   return nullptr;
 }
 
-QMenu* ProgramWindow::SamplePopUp() const {
-  ListPopUp* samples = (layout_ == kDrumLayout ? drum_samples_ : keyboard_samples_).get();
-  return samples ? samples->Menu() : nullptr;
+ListPopUp* ProgramWindow::Samples() const {
+  return (layout_ == kDrumLayout ? drum_samples_ : keyboard_samples_).get();
 }
+
+QMenu* ProgramWindow::SamplePopUp() const { return Samples() ? Samples()->Menu() : nullptr; }
 
 void ProgramWindow::closeEvent(QCloseEvent* event) {
   direct_->Pulse()->stop();
@@ -372,11 +373,9 @@ void ProgramWindow::StoreSample(const ProgramMessage& m) {
 }
 
 void ProgramWindow::ShowSampleName(const ProgramMessage& m) {
-  const bool drums = layout_ == kDrumLayout;
-  const ListPopUp* samples = (drums ? drum_samples_ : keyboard_samples_).get();
+  const ListPopUp* samples = Samples();
   if (!samples || !m.display) return;
-  const int groups = SampleGroups(long(drums ? "popd"_4cc : "popk"_4cc));
-  if (const std::optional<QString> name = SampleName(samples->List(), groups, m.bank, m.index)) {
+  if (const std::optional<QString> name = SampleName(samples->List(), m.bank, m.index)) {
     SetTextColour(m.display, m.index == 0 ? QColor(255, 0, 0) : QColor(0, 0, 0));
     m.display->setText(*name);
   } else {

@@ -95,6 +95,7 @@ class ProgramWindow : public QWidget {
   qs::FourCC layout_ = 0;
   QImage velocity_;
   QImage lfo_;
+  ListPopUp* Samples() const;  // the sample pop-up of the layout in use, or nullptr
   std::unique_ptr<ListPopUp> drum_samples_;
   std::unique_ptr<ListPopUp> keyboard_samples_;
   QMenuBar* menu_bar_ = nullptr;

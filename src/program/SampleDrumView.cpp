@@ -73,12 +73,6 @@ const qs::Field& FieldOf(qs::FourCC what) {
   return *f;
 }
 
-QStringList MenuItems(const qs::Field& f) {
-  QStringList items;
-  for (const std::string& s : qs::MenuLabels(f)) items << QString::fromStdString(s);
-  return items;
-}
-
 }  // namespace
 
 SampleDrumView::SampleDrumView(const std::uint8_t* drum, int number, const QImage* velocity,
@@ -134,7 +128,7 @@ void SampleDrumView::AttachedToWindow() {
         label->setGeometry(r.left(), r.top(), divider, r.height());
         auto* menu = f.encoding == qs::Encoding::Note
                          ? new MenuField(c.menuName, NoteMenuItems(), NoteMenuGroups(), this)
-                         : new MenuField(c.menuName, MenuItems(f), this);
+                         : new MenuField(c.menuName, FieldMenuItems(f), this);
         menu->setObjectName(c.menuName);
         menu->setGeometry(r.adjusted(divider, 0, 0, 0));
         menu->Mark(qs::ToDisplay(f, stored));

@@ -143,12 +143,6 @@ std::array<std::uint8_t, N> GroupValues(const std::uint8_t* sound, qs::FourCC co
   return values;
 }
 
-QStringList Items(const qs::Field& f) {
-  QStringList items;
-  for (const std::string& s : qs::MenuLabels(f)) items << QString::fromStdString(s);
-  return items;
-}
-
 }  // namespace
 
 SampleKeyboardView::SampleKeyboardView(const std::uint8_t* sound, const QImage* velocity,
@@ -229,8 +223,9 @@ void SampleKeyboardView::BuildControls() {
       }
       case Kind::Menu: {
         const bool note = f.encoding == qs::Encoding::Note;
-        auto* field = new LabeledMenu(c.label, c.menuName, note ? NoteMenuItems() : Items(f), c.divider,
-                                      this, note ? NoteMenuGroups() : std::vector<MenuGroup>{});
+        const QStringList items = note ? NoteMenuItems() : FieldMenuItems(f);
+        auto* field = new LabeledMenu(c.label, c.menuName, items, c.divider, this,
+                                      note ? NoteMenuGroups() : std::vector<MenuGroup>{});
         field->setObjectName(c.label);
         field->setGeometry(c.frame.Rect());
         field->Field()->Mark(qs::ToDisplay(f, stored));

@@ -43,39 +43,37 @@ std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& list, int groups) {
   return popup;
 }
 
-int SampleGroups(long which) {
-  if (which == long("popk"_4cc)) return GroupsOf("Sound", qs::kKeyboardSound);
-  if (which == long("popd"_4cc)) return GroupsOf("Drum", qs::kDrum);
-  return 0;
-}
-
 std::unique_ptr<ListPopUp> ReadSamplePopUp(long which) {
   const char* name = nullptr;
-  if (which == long("popk"_4cc))
+  int groups = 0;
+  if (which == long("popk"_4cc)) {
     name = kKeyboardSampleFile;
-  else if (which == long("popd"_4cc))
+    groups = GroupsOf("Sound", qs::kKeyboardSound);
+  } else if (which == long("popd"_4cc)) {
     name = kDrumSampleFile;
-  else
+    groups = GroupsOf("Drum", qs::kDrum);
+  } else {
     return nullptr;
+  }
   const QString path = Folder().isEmpty() ? DataFilePath(name) : Folder() + "/" + name;
   if (path.isEmpty()) return nullptr;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
   file.close();
-  const int groups = SampleGroups(which);
+  // Only the groups the record can address are kept: the names come from this list.
+  qs::BankList list = qs::ReadBankListFile(path.toStdString());
+  if (list.groups.size() > std::size_t(groups)) list.groups.resize(std::size_t(groups));
   const char* object = which == long("popk"_4cc) ? "KeyboardSamplePopUp" : "DrumSamplePopUp";
-  return std::make_unique<ListPopUp>(qs::ReadBankListFile(path.toStdString()),
-                                     [groups, object](const qs::BankList& list) {
-                                       auto popup = CreatePopUp(list, groups);
-                                       popup->setObjectName(object);
-                                       return popup;
-                                     });
+  return std::make_unique<ListPopUp>(std::move(list), [groups, object](const qs::BankList& list) {
+    auto popup = CreatePopUp(list, groups);
+    popup->setObjectName(object);
+    return popup;
+  });
 }
 
 // Item 0 of a group is "OFF"; item i is the group's entry i - 1, as in the menu.
-std::optional<QString> SampleName(const qs::BankList& list, int groups, int group, int sample) {
-  const std::size_t n = std::min(list.groups.size(), std::size_t(std::max(groups, 0)));
-  if (group < 0 || std::size_t(group) >= n) return std::nullopt;
+std::optional<QString> SampleName(const qs::BankList& list, int group, int sample) {
+  if (group < 0 || std::size_t(group) >= list.groups.size()) return std::nullopt;
   const qs::BankGroup& g = list.groups[std::size_t(group)];
   const std::size_t samples = std::min(g.entries.size(), SamplesAGroup());
   if (sample < 0 || std::size_t(sample) > samples) return std::nullopt;

@@ -17,15 +17,14 @@ inline constexpr const char* kDrumSampleFile = "QS_SoundDrumBank";
 // Only what the record can address is offered: at most `groups` groups (64 for a
 // keyboard sound, 16 for a drum) and 127 samples a group.
 std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& list, int groups);
-// 'popk' or 'popd': reads its file from the data folder; the menu is built when first
-// asked for. nullptr when the file cannot be read or the code is neither.
+// 'popk' or 'popd': reads its file from the data folder, keeping the groups the record
+// can address; the menu is built when first asked for. nullptr when the file cannot be
+// read or the code is neither.
 std::unique_ptr<ListPopUp> ReadSamplePopUp(long which);
 
-// The label of sample `sample` of group `group` (at most `groups` groups, as in the
-// menu), or nothing when the pop-up has no such item.
-std::optional<QString> SampleName(const qs::BankList& list, int groups, int group, int sample);
-// How many groups the pop-up 'popk' or 'popd' offers (0 for any other code).
-int SampleGroups(long which);
+// The label of sample `sample` of group `group` of a list read by ReadSamplePopUp, as
+// the menu has it, or nothing when the pop-up has no such item.
+std::optional<QString> SampleName(const qs::BankList& list, int group, int sample);
 
 // Reads the sample bank files from this folder instead of the data folder; empty
 // restores it. For tests.
