@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -43,11 +44,20 @@ struct Line {
 
   // Writes the bytes and waits until the terminal holds them all.
   void Deliver(const std::vector<std::uint8_t>& bytes) {
+    // A pseudo-terminal takes less than was written now and then (its queue is full,
+    // a signal came): what is left is written again once it has room, for up to 5 s.
     std::size_t done = 0;
+    const auto writeUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (done < bytes.size()) {
       const ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
-      FUZZ_CHECK(n > 0);
-      done += std::size_t(n);
+      if (n > 0) {
+        done += std::size_t(n);
+        continue;
+      }
+      FUZZ_CHECK(n == 0 || errno == EINTR || errno == EAGAIN);
+      FUZZ_CHECK(std::chrono::steady_clock::now() < writeUntil);
+      pollfd p{master, POLLOUT, 0};
+      poll(&p, 1, 10);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (Pending() < int(bytes.size())) {

@@ -51,7 +51,7 @@ int Save(const std::string& path, const void* data, std::size_t size, const std:
   }
   std::string why;
   if (qs::WriteFileReplacing(path, data, size, &why)) return 0;
-  Error("cannot write " + path + ": " + why);
+  Error(why == qs::kReadOnlyReason ? path + " is read-only" : "cannot write " + path + ": " + why);
   return 1;
 }
 

@@ -126,26 +126,27 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What arrived goes beside the asked file as OUT.partial, or, when that folder
-// cannot be written, to a new file of its own in the temporary folder.
+// What arrived goes beside the asked file as OUT.partial (the suffix shortened when
+// the name is long), or, when that cannot be written, to a new file of its own in the
+// temporary folder.
 void KeepWhatArrived(const std::string& file, const std::vector<std::uint8_t>& bytes,
                      std::ostream& err) {
-  const std::string partial = file + ".partial";
-  std::string why;
-  if (WriteFileReplacing(partial, bytes.data(), bytes.size(), &why)) {
+  const std::string partial = SiblingPath(file, ".partial");
+  std::string why = "the name is too long";
+  if (!partial.empty() && WriteFileReplacing(partial, bytes.data(), bytes.size(), &why)) {
     err << "received records kept in " << partial << std::endl;
     return;
   }
   const char* tmpdir = std::getenv("TMPDIR");
-  std::string made;
-  for (const std::string& folder : {std::string(tmpdir && *tmpdir ? tmpdir : "/tmp"), std::string("/tmp")}) {
-    if (WriteNewFile(folder, BaseName(file) + ".partial-", ".syx", bytes.data(), bytes.size(),
-                     &made, &why)) {
-      err << "cannot write " << partial << "; received records kept in " << made << std::endl;
-      return;
-    }
+  const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  std::string made, whyTmp;
+  if (WriteNewFile(folder, BaseName(file) + ".partial-", ".syx", bytes.data(), bytes.size(), &made,
+                   &whyTmp)) {
+    err << "cannot write " << (partial.empty() ? file + ".partial" : partial) << " (" << why
+        << "); received records kept in " << made << std::endl;
+    return;
   }
-  err << "received records could not be kept anywhere: " << why << std::endl;
+  err << "received records could not be kept anywhere: " << whyTmp << std::endl;
 }
 
 bool ReportRead(ReadResult r, const std::string& path, const std::string& why, std::ostream& err) {
@@ -178,11 +179,9 @@ int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   Connection link;
   if (Open(link, a.port, err) != 0) return 1;
   MemoryLibrary lib;
-  int result;
-  {
-    SignalsCancel signals;
-    result = GetBankFromQS(link, a.get, lib, out, &g_cancel);
-  }
+  // Until the last file is written: a second signal while one is written removes it.
+  SignalsCancel signals;
+  const int result = GetBankFromQS(link, a.get, lib, out, &g_cancel);
   const int status = g_signal != 0 && result != kResultOK ? 128 + g_signal : 1;
   const bool any = !lib.programs.empty() || !lib.mixes.empty() || !lib.globals.empty();
   if (!any) {

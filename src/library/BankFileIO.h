@@ -19,7 +19,7 @@ int LoadSyxFile(Library& library, const QString& path);
 
 // Far more than any library (a standard bank file is under 70 KB); what is larger is
 // not read into memory.
-inline constexpr qint64 kMaxBankFileSize = qint64(qs::kMaxBankFileBytes);
+inline const qint64 kMaxBankFileSize = qint64(qs::kMaxBankFileBytes);
 
 // Writes bytes to path. 0 on success, -1 (with an alert) on failure.
 int WriteWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes);

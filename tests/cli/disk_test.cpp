@@ -202,6 +202,116 @@ TEST_F(Disk, NamesThatAreNotUtf8PassThroughUnchanged) {
   EXPECT_NE(missing.err.find("absent \xe9.syx"), std::string::npos) << missing.err;
 }
 
+TEST_F(Disk, DescriptorsOfTheProcessAreWrittenThroughInPlace) {
+  const std::string one = Path("one.syx"), all = Path("all.syx");
+  Write(one, Bank());
+  const Ran once = Sh("$cli resave " + Quote(one) + " /dev/stdout");
+  ASSERT_EQ(once.status, 0) << once.err;
+  const Bytes saved(once.out.begin(), once.out.end());
+  Bytes twice = saved;
+  twice.insert(twice.end(), saved.begin(), saved.end());
+  const struct {
+    const char* target;
+    const char* redirect;
+    bool appends;
+  } cases[] = {
+      {"/dev/stdout", ">>", true},
+      {"/dev/fd/3", "3>>", true},
+      {"/proc/self/fd/4", "4>>", true},
+      {"/dev/stdout", ">", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.redirect) + " " + c.target);
+    Write(all, saved);
+    const Ran r = Sh("$cli resave " + Quote(one) + " " + c.target + " " + c.redirect + " " + Quote(all));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(all), c.appends ? twice : saved);
+  }
+  EXPECT_EQ(Others({"one.syx", "all.syx"}), std::vector<std::string>{});
+}
+
+TEST_F(Disk, LongNamesAreWrittenAndReplaced) {
+  const std::string in = Path("in.syx");
+  Write(in, Bank());
+  const Bytes saved = [&] {
+    const Ran r = Sh("$cli resave " + Quote(in) + " /dev/stdout");
+    return Bytes(r.out.begin(), r.out.end());
+  }();
+  for (std::size_t length : {246u, 249u, 252u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = Path(std::string(length - 4, 'n') + ".syx");
+    Write(name, {0xF0, 0xF7});
+    const Ran r = Sh("$cli resave " + Quote(in) + " " + Quote(name));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(name), saved);
+    fs::remove(name);
+  }
+  EXPECT_EQ(Others({"in.syx"}), std::vector<std::string>{});
+}
+
+// Runs a shell line as the user nobody when the tests run as root, so that folder and
+// group permissions apply; empty when they cannot be tried.
+std::string AsAnotherUser() { return getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+TEST_F(Disk, ReadOnlyFilesAreRefusedAndOthersKeepTheirLinksGroupAndMode) {
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  const std::string in = Path("in.syx");
+  Write(in, Bank());
+  const Ran once = Sh("$cli resave " + Quote(in) + " /dev/stdout");
+  const Bytes saved(once.out.begin(), once.out.end());
+  const Bytes older = {0xF0, 0xF7};
+  struct stat st;
+
+  // The user's own read-only file.
+  const std::string locked = Path("locked.syx");
+  Write(locked, older);
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  const Ran refused = Sh("$cli resave " + Quote(in) + " " + Quote(locked));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(locked + " is read-only"), std::string::npos) << refused.err;
+  EXPECT_EQ(Read(locked), older);
+  ASSERT_EQ(stat(locked.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+  // Every name of a file with other links sees the new bytes.
+  const std::string first = Path("first.syx"), second = Path("second.syx");
+  Write(first, older);
+  ASSERT_EQ(link(first.c_str(), second.c_str()), 0);
+  EXPECT_EQ(Sh("$cli resave " + Quote(in) + " " + Quote(first)).status, 0);
+  EXPECT_EQ(Read(second), saved);
+  ASSERT_EQ(stat(first.c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
+
+  const std::string other = AsAnotherUser();
+  if (other.empty()) GTEST_SKIP() << "folder and group permissions need the tests to run as root";
+  // A file the user may write, in a folder the user may not.
+  const std::string closed = Path("closed");
+  fs::create_directory(closed);
+  const std::string inside = closed + "/bank.syx";
+  Write(inside, older);
+  ASSERT_EQ(chown(inside.c_str(), 65534, 65534), 0);
+  const Ran inPlace = Sh(other + "$cli resave " + Quote(in) + " " + Quote(inside));
+  EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+  EXPECT_EQ(Read(inside), saved);
+
+  // A file of a group the user is not in, in a folder the user may write: its group
+  // and mode stay.
+  const std::string shared = Path("shared");
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  const std::string grouped = shared + "/bank.syx";
+  Write(grouped, older);
+  ASSERT_EQ(chown(grouped.c_str(), 65534, 0), 0);
+  ASSERT_EQ(chmod(grouped.c_str(), 0640), 0);
+  const Ran kept = Sh(other + "$cli resave " + Quote(in) + " " + Quote(grouped));
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  ASSERT_EQ(stat(grouped.c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Read(grouped), saved);
+  EXPECT_EQ(fs::directory_iterator(shared)->path(), grouped);
+}
+
 // tonaric-cli get as a process of its own, its standard output read as it comes.
 class GetProcess {
  public:
@@ -279,6 +389,73 @@ TEST_F(Disk, AnInterruptedGetKeepsWhatArrivedAndLeavesNoTemporaryFile) {
     EXPECT_GE(kept.programs.size(), 3u);
     EXPECT_EQ(Others({"bank.syx.partial"}), std::vector<std::string>{});
     fs::remove(out + ".partial");
+  }
+}
+
+// A pseudo-terminal served by the virtual QS at ten times the wire rate: some 10 ms
+// a program step.
+struct PacedPty {
+  PacedPty() {
+    pty.synth().With([](qs::VirtualQS& s) {
+      s.options.pace = 10;
+      s.options.bitRate = qs::kSerialBitRate;
+    });
+    pty.Start();
+  }
+  qs::PtyServer pty;
+};
+
+TEST_F(Disk, AGetIntoALongNameKeepsWhatArrived) {
+  const std::string tmp = Path("tmp");
+  fs::create_directory(tmp);
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string kept = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const struct {
+    std::size_t length;
+    std::string partialSuffix;  // empty: in TMPDIR
+  } cases[] = {{240, ".partial"}, {248, ".partia"}, {253, ".p"}, {255, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    PacedPty paced;
+    ASSERT_TRUE(paced.pty.ok());
+    const std::string out = Path(std::string(c.length - 4, 'g') + ".syx");
+    GetProcess get({"--port", paced.pty.path(), out});
+    ASSERT_TRUE(get.WaitFor("Progress 3/229"));
+    get.Signal(SIGINT);
+    EXPECT_EQ(get.Wait(), 128 + SIGINT);
+    std::string partial = out + c.partialSuffix;
+    if (c.partialSuffix.empty()) {
+      ASSERT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 1);
+      partial = fs::directory_iterator(tmp)->path().string();
+    }
+    EXPECT_GE(qs::LibraryFromBankFile(Read(partial)).programs.size(), 3u) << partial;
+    fs::remove(partial);
+    EXPECT_EQ(Others({"tmp"}), std::vector<std::string>{});
+  }
+  if (oldTmp) setenv("TMPDIR", kept.c_str(), 1);
+  else unsetenv("TMPDIR");
+}
+
+TEST_F(Disk, ASecondSignalWhileThePartialIsWrittenLeavesNoTemporaryFile) {
+  const std::string out = Path("bank.syx");
+  for (int delayUs : {0, 200, 500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000}) {
+    SCOPED_TRACE(delayUs);
+    PacedPty paced;
+    ASSERT_TRUE(paced.pty.ok());
+    GetProcess get({"--port", paced.pty.path(), out});
+    ASSERT_TRUE(get.WaitFor("Progress 3/229"));
+    get.Signal(SIGINT);
+    usleep(useconds_t(delayUs));
+    get.Signal(SIGTERM);
+    const int status = get.Wait();
+    EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status;
+    // Either the partial is whole or there is none.
+    if (fs::exists(out + ".partial")) {
+      EXPECT_GE(qs::LibraryFromBankFile(Read(out + ".partial")).programs.size(), 3u);
+    }
+    fs::remove(out + ".partial");
+    EXPECT_EQ(Others({}), std::vector<std::string>{});
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,12 +64,24 @@ TEST(CliSaveFailure, GetOntoAFullDiskKeepsTheOlderBackup) {
     }
     const auto before = Entries(dir);
 
+    // What arrived goes to the temporary folder, which is this test's own.
+    const fs::path tmp = fs::path(dir.string() + "-tmp");
+    fs::create_directories(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
     std::ostringstream out, err;
     const int status = qs::cli::GetCommand({"--port", server.Path(), backup.string()}, out, err);
+    if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
+    else unsetenv("TMPDIR");
     EXPECT_NE(status, 0);
     EXPECT_NE(err.str().find("cannot write " + backup.string()), std::string::npos) << err.str();
     EXPECT_EQ(ReadAll(backup), older) << "the older backup was damaged";
     EXPECT_EQ(Entries(dir), before) << "a half-written file was left behind";
+    const auto kept = Entries(tmp);
+    ASSERT_EQ(kept.size(), 1u) << err.str();
+    EXPECT_EQ(ReadAll(tmp / kept[0]).size(), 79479u);
+    fs::remove_all(tmp);
 
     stop = true;
     serving.join();
