@@ -12,6 +12,7 @@
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/LabeledMenu.h"
 #include "program/SoundTags.h"
@@ -108,11 +109,14 @@ ADSRView::ADSRView(QPoint topLeft, std::array<std::uint8_t, 11> values, qs::Four
   time_tracking_->setChecked(values[kTimeTrack] != 0);
   level_ = new BPot(QPoint(45, 40), "Level", "vach"_4cc, 0, 99, panel_);
   level_->SetValue(values[kLevel]);
+  if (const qs::Field* row = qs::EnvelopeRow(Unit(), "Level")) level_->SetValueText(FieldValueText(*row));
   Text("Level:", {5, 40, 35, 55}, panel_);
   if (type_ != "amty"_4cc) {
     Text("Velocity:", {105, 40, 150, 55}, panel_);
     velocity_ = new BPot(QPoint(160, 40), "Velocity", "vach"_4cc, 0, 198, panel_);
     velocity_->SetValue(values[kVelocity]);
+    if (const qs::Field* row = qs::EnvelopeRow(Unit(), "Velocity modulation"))
+      velocity_->SetValueText(FieldValueText(*row));
     connect(velocity_, &BPot::Invoked, this, &ADSRView::ChildChanged);
   }
   QStringList triggers;
@@ -130,6 +134,8 @@ ADSRView::ADSRView(QPoint topLeft, std::array<std::uint8_t, 11> values, qs::Four
 }
 
 bool ADSRView::IsPitch() const { return type_ == "pity"_4cc; }
+
+int ADSRView::Unit() const { return type_ == "pity"_4cc ? 0 : type_ == "fity"_4cc ? 1 : 2; }
 
 // Only a change of the release box itself moves P5: any other control leaves the
 // release, dragged or saved, as it is.

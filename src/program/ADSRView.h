@@ -67,6 +67,7 @@ class ADSRView : public QWidget {
 
  private:
   bool IsPitch() const;
+  int Unit() const;  // 0 pitch, 1 filter, 2 amplitude
   void DragTo(float x, float y);
   void EndDrag();
   void ReleaseHoldToggled(bool ticked);

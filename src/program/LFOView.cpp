@@ -8,6 +8,7 @@
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/SoundTags.h"
 
@@ -20,9 +21,13 @@ struct KnobRow {
   const char* label;
   int y;
   int max;
+  const char* row;  // the layout row's name
 };
-constexpr KnobRow kKnobs[5] = {
-    {"Speed", 70, 99}, {"Delay", 90, 99}, {"Wheel", 110, 198}, {"Aftertch", 130, 198}, {"Level", 150, 99}};
+constexpr KnobRow kKnobs[5] = {{"Speed", 70, 99, "Speed"},
+                               {"Delay", 90, 99, "Delay"},
+                               {"Wheel", 110, 198, "Wheel"},
+                               {"Aftertch", 130, 198, "Aftertouch"},
+                               {"Level", 150, 99, "Level"}};
 constexpr int kKnobX = 50;
 constexpr int kLabelX = 2;
 constexpr int kWave = 0;
@@ -39,6 +44,8 @@ LFOView::LFOView(QPoint topLeft, std::array<std::uint8_t, 7> values, qs::FourCC 
     const KnobRow& kn = kKnobs[k - 1];
     auto* pot = new BPot(QPoint(kKnobX, kn.y), kn.label, "vach"_4cc, 0, kn.max, this);
     pot->SetValue(values[std::size_t(k)]);
+    const int unit = type == "pity"_4cc ? 0 : type == "fity"_4cc ? 1 : 2;
+    if (const qs::Field* row = qs::LFORow(unit, kn.row)) pot->SetValueText(FieldValueText(*row));
     connect(pot, &BPot::Invoked, this, &LFOView::Invoke);
     knobs_[std::size_t(k - 1)] = pot;
   }

@@ -8,6 +8,7 @@
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
+#include "controls/PotText.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/SoundTags.h"
 
@@ -42,6 +43,8 @@ ModulationView::ModulationView(QPoint topLeft, std::array<std::uint8_t, 4> value
   label->setGeometry(Frame{10, 20, 60, 40}.Rect());
   amplitude_ = new BPot(QPoint(65, 25), "Mod Amplitude", "vach"_4cc, 0, 198, this);
   amplitude_->SetValue(values[kAmplitude]);
+  if (const qs::Field* row = qs::RouteRow(route, "Amplitude"))
+    amplitude_->SetValueText(FieldValueText(*row));
 
   const bool quantize = route >= 3;
   gate_ = new CheckCell(quantize ? "Quantize" : "Gate", this);

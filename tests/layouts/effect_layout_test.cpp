@@ -90,7 +90,7 @@ TEST(EffectLayout, SplitTimesAndTheHornRoundTrip) {
   EXPECT_EQ(Bits(r, 123, 4), 6u);
   EXPECT_EQ(GetDisplay(r.data(), time), 456);
   EXPECT_EQ(StoredText(r.data(), time), "45,6");
-  EXPECT_EQ(DisplayText(r.data(), time), "456");
+  EXPECT_EQ(DisplayText(r.data(), time), "456 ms");
 
   SetDisplay(r.data(), Row(Conf(0), "Delay Send 1", "Type"), 1);  // stereo: 0..399
   EXPECT_EQ(FindInUse(r.data(), Conf(0), "Delay Send 1", "Delay L time")->max, 399);
@@ -99,7 +99,7 @@ TEST(EffectLayout, SplitTimesAndTheHornRoundTrip) {
   Write(r.data(), time, 85);  // tens 85, units 3 shows at the top of the knob
   Write(r.data(), Field{.at = time.units}, 3);
   EXPECT_EQ(GetDisplay(r.data(), time), 853);
-  EXPECT_EQ(DisplayText(r.data(), time), "799");
+  EXPECT_EQ(DisplayText(r.data(), time), "799 ms");
 
   struct Case {
     int shown;
@@ -117,7 +117,7 @@ TEST(EffectLayout, SplitTimesAndTheHornRoundTrip) {
     std::uint8_t e[kEffectSize] = {};
     Write(e, horn, 121);  // below 122 reads unchanged, and shows at the knob's maximum
     EXPECT_EQ(GetDisplay(e, horn), 121);
-    EXPECT_EQ(DisplayText(e, horn), "6");
+    EXPECT_EQ(DisplayText(e, horn), "+6");
   }
 }
 

@@ -55,10 +55,10 @@ TEST(MixLayout, StoredValuesBeyondTheMenusShowTheirLastItemAndStayStored) {
     const char* text;
   } cases[] = {
       {"Effect bus", 0, "1"},       {"Effect bus", 4, "Prog"},    {"Effect bus", 5, "Prog"},
-      {"Effect bus", 7, "Prog"},    {"Pitch octave", 0, "-2"},    {"Pitch octave", 4, "2"},
-      {"Pitch octave", 5, "2"},     {"Pitch octave", 7, "2"},     {"Pitch semitone", 0, "-12"},
-      {"Pitch semitone", 24, "12"}, {"Pitch semitone", 25, "12"}, {"Pitch semitone", 31, "12"},
-      {"Pan", 6, ""},               {"Pan", 7, "Prog"},           {"Effect level", 99, ""},
+      {"Effect bus", 7, "Prog"},    {"Pitch octave", 0, "-2"},    {"Pitch octave", 4, "+2"},
+      {"Pitch octave", 5, "+2"},    {"Pitch octave", 7, "+2"},     {"Pitch semitone", 0, "-12"},
+      {"Pitch semitone", 24, "+12"}, {"Pitch semitone", 25, "+12"}, {"Pitch semitone", 31, "+12"},
+      {"Pan", 6, "6"},               {"Pan", 7, "Prog"},           {"Effect level", 99, "99"},
       {"Effect level", 100, "Prog"}, {"Output", 3, "Prog"},       {"Low note", 60, "C (3)"},
   };
   for (const Case& c : cases) {
@@ -132,7 +132,7 @@ TEST(GlobalLayout, SignedBytesShowAsTwosComplementAndStoreTheirLowBits) {
     const Field& f = Row(kGlobal, c.section, c.name);
     g[f.at.byte] = c.stored;
     EXPECT_EQ(GetDisplay(g, f), c.shown);
-    EXPECT_EQ(DisplayText(g, f), std::to_string(c.shown));
+    EXPECT_EQ(DisplayText(g, f), (c.shown > 0 ? "+" : "") + std::to_string(c.shown));
     if (c.shown >= f.min) {  // committing the shown value unchanged stores it again
       g[f.at.byte] = 0;
       SetDisplay(g, f, c.shown);
@@ -187,8 +187,8 @@ TEST(GlobalLayout, ModeProgramSelectRoutingAndClockChoices) {
   EXPECT_EQ(g[15], 1);
   EXPECT_EQ(DisplayText(g, rate), "44 kHz");
 
-  g[4] = 3;  // a curve beyond the list matches no radio button
-  EXPECT_EQ(DisplayText(g, Row(kGlobal, "Keyboard", "Curve")), "");
+  g[4] = 3;  // a curve beyond the list matches no radio button and shows as stored
+  EXPECT_EQ(DisplayText(g, Row(kGlobal, "Keyboard", "Curve")), "3");
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST(ProgramLayout, GatedDrumDecay) {
     int shown;
     bool gated;
     const char* text;
-  } cases[] = {{0, 0, false, ""},          {99, 99, false, ""},         {100, 0, true, "Gated 0"},
+  } cases[] = {{0, 0, false, "0"},         {99, 99, false, "99"},         {100, 0, true, "Gated 0"},
                {119, 95, true, "Gated 95"}, {120, 99, true, "Gated 99"}, {127, 99, true, "Gated 99"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -180,7 +180,7 @@ TEST(ProgramLayout, AmountsHoldsAndOverflowingMenus) {
   SetSentinel(sound, pitchDelay);
   EXPECT_EQ(Read(sound, pitchDelay), 100u);
   EXPECT_EQ(DisplayText(sound, pitchDelay), "Hold");
-  EXPECT_EQ(DisplayText(sound, Row(kKeyboardSound, "Pitch Envelope", "Release")), "");
+  EXPECT_EQ(DisplayText(sound, Row(kKeyboardSound, "Pitch Envelope", "Release")), "0");
   EXPECT_EQ(filterDelay.sentinel, -1);
 
   struct Case {

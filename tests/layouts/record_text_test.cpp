@@ -38,8 +38,8 @@ TEST(RecordText, ProgramSoundsFollowTheirTypeBit) {
   EXPECT_TRUE(Has(lines, "Sound 2 / Sound / Type = 1 \"Drum\""));
   EXPECT_TRUE(Has(lines, "Sound 2 / Drum 10 / Decay = 119 \"Gated 95\""));
   EXPECT_TRUE(Has(lines, "Sound 2 / Drum 1 / Note = 0 \"C (-2)\""));
-  EXPECT_TRUE(Has(lines, "Sound 2 / Sound / Enable = 0"));
-  EXPECT_FALSE(Has(lines, "Sound 2 / Pitch / Envelope = 0"));  // not a keyboard sound now
+  EXPECT_TRUE(Has(lines, "Sound 2 / Sound / Enable = 0 \"Off\""));
+  EXPECT_FALSE(Has(lines, "Sound 2 / Pitch / Envelope = 0 \"-99\""));  // not a keyboard sound now
   const auto sound3 = std::count_if(lines.begin(), lines.end(),
                                     [](const std::string& l) { return l.rfind("Sound 3 / ", 0) == 0; });
   EXPECT_EQ(std::size_t(sound3), kKeyboardSound.fields.size());
@@ -53,9 +53,9 @@ TEST(RecordText, EffectShowsTheFieldsOfItsConfigurationAndTypes) {
   auto lines = RecordText(RecordKind::Effect, effect.data());
   EXPECT_TRUE(Has(lines, "Effect / Configuration = 0 \"Reverb\""));
   EXPECT_TRUE(Has(lines, "Pitch Send 1 / Type = 4 \"Pitch detune\""));
-  EXPECT_TRUE(Has(lines, "Pitch Send 1 / Detune = 0"));
+  EXPECT_TRUE(Has(lines, "Pitch Send 1 / Detune = 0 \"-99\""));
   EXPECT_FALSE(Has(lines, "Pitch Send 1 / Speed = 0"));
-  EXPECT_TRUE(Has(lines, "Delay Send 1 / Delay L time = 45,6 \"456\""));
+  EXPECT_TRUE(Has(lines, "Delay Send 1 / Delay L time = 45,6 \"456 ms\""));
   EXPECT_TRUE(Has(lines, "Modulation 2 / Destination = 0 \"P1 speed\""));
 
   SetEffectConfiguration(effect.data(), 2);

@@ -87,7 +87,7 @@ constexpr std::uint16_t kAny = 0;
 constexpr Field Time(const char* name, const char* tag, Bits tens, Bits units,
                      std::int16_t max, std::uint16_t mask = kAny) {
   return {.name = name, .at = tens, .encoding = Encoding::SplitTime, .max = max, .units = units,
-          .typeMask = mask, .tag = tag};
+          .typeMask = mask, .tag = tag, .unit = "ms"};
 }
 constexpr Field Knob(const char* name, const char* tag, Bits at, std::int16_t max,
                      std::uint16_t mask = kAny) {
@@ -379,6 +379,7 @@ constexpr std::array<Field, N> Compose(int configuration, std::span<const Block>
     if (f.encoding == Encoding::Name || f.encoding == Encoding::Untouched) continue;
     f.edit = AddressIn(configuration, f.at, f.typeMask);
     if (f.encoding == Encoding::SplitTime) f.unitsEdit = AddressIn(configuration, f.units, f.typeMask);
+    f = WithShownOffset(f);
   }
   return rows;
 }

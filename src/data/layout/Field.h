@@ -88,6 +88,11 @@ struct Field {
   const char* tag = nullptr;
   EditAddress edit{};
   EditAddress unitsEdit{};  // SplitTime encoding: the address of the units part
+  // How the instrument shows a number: the editor's value plus shownOffset, with a sign
+  // when the shown range reaches below zero, then the unit. The layouts take
+  // shownOffset from the edit address (stored + offset is the instrument's value).
+  std::int16_t shownOffset = 0;
+  const char* unit = nullptr;
 };
 
 // A layout: the rows of one block kind, and the block's size in bytes.
@@ -116,13 +121,20 @@ constexpr bool SameBits(Bits a, Bits b) {
   return a.byte == b.byte && a.bit == b.bit && a.width == b.width;
 }
 
+// A plain number the instrument shows as stored + offset (an amount of 0..198 reads
+// -99..+99) takes that offset as its shown offset.
+constexpr Field WithShownOffset(Field f) {
+  if (f.encoding == Encoding::Number && f.shownOffset == 0) f.shownOffset = f.edit.offset;
+  return f;
+}
+
 // The row with the address of its bits from the table filled in; names and untouched
 // ranges get none.
 constexpr Field WithEditAddress(Field f, std::span<const AddressAt> table) {
   if (f.encoding == Encoding::Untouched || f.encoding == Encoding::Name) return f;
   for (const AddressAt& a : table)
     if (SameBits(f.at, a.at)) f.edit = a.edit;
-  return f;
+  return WithShownOffset(f);
 }
 
 template <std::size_t N>

@@ -137,34 +137,76 @@ int ChannelChoice(unsigned stored) { return stored >= 2 ? 2 : int(stored); }
 int ChannelOfChoice(unsigned stored) { return stored >= 2 ? int(stored) - 1 : 0; }
 unsigned ChannelToStored(int channel) { return unsigned(std::clamp(channel, 1, 16) + 1); }
 
+namespace {
+
+std::string Signed(int v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); }
+
+std::string WithUnit(std::string text, const Field& f) {
+  return f.unit ? text + " " + f.unit : text;
+}
+
+}  // namespace
+
+std::string NumberText(const Field& f, int value) {
+  switch (f.encoding) {
+    case Encoding::Offset:
+    case Encoding::Signed:
+    case Encoding::Horn:
+      return WithUnit(Signed(value), f);
+    default: {
+      const int shown = value + f.shownOffset;
+      const bool bipolar = RangeOf(f).min + f.shownOffset < 0;
+      return WithUnit(bipolar ? Signed(shown) : std::to_string(shown), f);
+    }
+  }
+}
+
 std::string DisplayText(const std::uint8_t* block, const Field& f) {
   const unsigned stored = Read(block, f);
   if (IsSentinel(f, stored)) return f.sentinelLabel ? f.sentinelLabel : "";
   switch (f.encoding) {
     case Encoding::List: {
       const int i = ToDisplay(f, stored);
-      return i < int(f.labels.size()) ? f.labels[std::size_t(i)] : std::string();
+      return i < int(f.labels.size()) ? f.labels[std::size_t(i)] : std::to_string(stored);
     }
+    case Encoding::Switch:
+      return stored ? "On" : "Off";
     case Encoding::Note:
       return NoteLabel(int(stored));
     case Encoding::Offset:
     case Encoding::Signed:
-      return std::to_string(ToDisplay(f, stored));
+      return NumberText(f, ToDisplay(f, stored));
     case Encoding::Horn:  // the knob stops at its ends
-      return std::to_string(Clamp(f, ToDisplay(f, stored)));
+      return NumberText(f, Clamp(f, ToDisplay(f, stored)));
     case Encoding::SplitTime:
-      return std::to_string(std::min(GetDisplay(block, f), int(f.max)));
+      return NumberText(f, std::min(GetDisplay(block, f), int(f.max)));
     case Encoding::GatedDecay:
-      return IsGated(stored) ? "Gated " + std::to_string(ToDisplay(f, stored)) : std::string();
+      return IsGated(stored) ? "Gated " + std::to_string(ToDisplay(f, stored))
+                             : std::to_string(stored);
     case Encoding::Channel: {
-      if (f.labels.size() < 3) return {};
+      if (f.labels.size() < 3) return std::to_string(stored);
       const int c = ChannelChoice(stored);
       if (c < 2) return f.labels[std::size_t(c)];
       return std::string(f.labels[2]) + " " + std::to_string(ChannelOfChoice(stored));
     }
-    default:
-      return {};
+    case Encoding::Name: {
+      const std::string quoted = StoredText(block, f);
+      return quoted.substr(1, quoted.size() - 2);
+    }
+    case Encoding::Untouched:
+      return StoredText(block, f);
+    case Encoding::Number:
+      break;
   }
+  return NumberText(f, int(stored));
+}
+
+std::string DisplayText(const Field& f, int value) {
+  // The value goes through the row into a scratch block, so the text is the one the
+  // row gives for what would be stored.
+  std::uint8_t scratch[512] = {};
+  SetDisplay(scratch, f, value);
+  return DisplayText(scratch, f);
 }
 
 std::string StoredText(const std::uint8_t* block, const Field& f) {

@@ -57,10 +57,18 @@ int ChannelChoice(unsigned stored);          // 0, 1 or 2
 int ChannelOfChoice(unsigned stored);        // 1.. for choice 2, else 0
 unsigned ChannelToStored(int channel);       // clamps to 1..16, returns channel + 1
 
-// The text an editor shows for the field: a list label, a note label, a sentinel's
-// label, a signed or offset number, a split time, "Gated n", a name. Empty for plain
-// numbers and switches.
+// The field's value as the instrument shows it: a list label, a note label, "Off" or
+// "On", a sentinel's label ("Prog", "Hold", "OFF"), a number with the row's shown
+// offset, signed where its range goes below zero ("-99".."+99"), and its unit
+// ("450 ms"); a split time as its time, "Gated n", a name. Every text that shows a
+// value (knob readouts and tooltips, undo step names, `tonaric-cli show`) comes
+// from here.
 std::string DisplayText(const std::uint8_t* block, const Field& f);
+// The same for a value as the editor holds it (ToDisplay's value: a knob's value, a
+// split time, a sentinel).
+std::string DisplayText(const Field& f, int value);
+// A number of the row's range (as the editor holds it) as the instrument shows it.
+std::string NumberText(const Field& f, int value);
 // The stored value as text: the number; "tens,units" for a split time; the quoted
 // name for a name.
 std::string StoredText(const std::uint8_t* block, const Field& f);

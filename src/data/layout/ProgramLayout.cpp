@@ -332,4 +332,19 @@ const Layout& SoundLayout(const std::uint8_t* sound) {
 
 void SetSoundType(std::uint8_t* sound, bool drum) { Write(sound, kTypeRow, drum ? 1 : 0); }
 
+const Field* EnvelopeRow(int e, const char* name) {
+  return e >= 0 && e < 3 ? FindByName(kKeyboardSound, kEnvelopeSections[e], name) : nullptr;
+}
+const Field* LFORow(int l, const char* name) {
+  return l >= 0 && l < 3 ? FindByName(kKeyboardSound, kLFOSections[l], name) : nullptr;
+}
+const Field* RouteRow(int route, const char* name) {
+  return route >= 0 && route < 6 ? FindByName(kKeyboardSound, kRouteSections[route], name)
+                                 : nullptr;
+}
+const Field* TrackingPointRow(int point) {
+  return point >= 1 && point < 12 ? FindByName(kKeyboardSound, "Tracking", kPointNames[point])
+                                  : nullptr;
+}
+
 }  // namespace qs

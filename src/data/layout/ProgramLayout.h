@@ -93,6 +93,14 @@ extern const Labels kKeyboardModes;           // "Mono", "Poly", "1-Pitch", "1-P
 extern const Labels kMuteGroups;              // "Off", "1", "2", "3"
 extern const Labels kDrumRanges;              // "0".."3"
 
+// The keyboard sound's row of an envelope or LFO parameter (e: 0 pitch, 1 filter,
+// 2 amplitude; the name as in the layout: "Decay", "Speed"), of a modulation route's
+// parameter (route 0..5), and of a tracking point (1..11). Null for none.
+const Field* EnvelopeRow(int e, const char* name);
+const Field* LFORow(int l, const char* name);
+const Field* RouteRow(int route, const char* name);
+const Field* TrackingPointRow(int point);
+
 // The value an envelope's delay or release takes for "Hold" (pitch envelope only).
 inline constexpr int kEnvelopeHold = 100;
 

@@ -14,8 +14,8 @@ void AppendBlockText(std::vector<std::string>& out, const std::string& prefix,
   for (const Field& f : layout.fields) {
     if (!InUse(block, layout, f)) continue;
     std::string line = prefix + (section.empty() ? f.section : section) + " / " + f.name + " = " + StoredText(block, f);
-    const std::string text = DisplayText(block, f);
-    if (!text.empty()) line += " \"" + text + "\"";
+    if (f.encoding != Encoding::Name && f.encoding != Encoding::Untouched)
+      line += " \"" + DisplayText(block, f) + "\"";
     out.push_back(std::move(line));
   }
 }

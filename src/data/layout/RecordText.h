@@ -1,6 +1,6 @@
 #pragma once
 // A record as text, one line per field of the layout in force, for `tonaric-cli show`:
-//   <block> / <section> / <name> = <stored value>[ "<display text>"]
+//   <block> / <section> / <name> = <stored value> "<value as the QS shows it>"
 // Program sounds are read through the keyboard or the drum layout by their type bit,
 // an effect through the fields of its configuration (and of its blocks' types), a mix
 // as its header and sixteen channels. Two records compare with diff.
