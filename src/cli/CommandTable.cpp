@@ -1,3 +1,4 @@
+#include "cli/CatalogueCommands.h"
 #include "cli/CliCommand.h"
 #include "cli/LibraryCommands.h"
 #include "cli/TransferCommands.h"
@@ -10,6 +11,7 @@ const std::vector<CliCommand>& CliCommands() {
       {"show", "FILE program|effect|mix|global N", ShowCommand},
       {"get", qs::cli::kGetUsage, qs::cli::GetRow},
       {"send", qs::cli::kSendUsage, qs::cli::SendRow},
+      {"catalogue", kCatalogueUsage, CatalogueCommand},
   };
   return commands;
 }
