@@ -1,8 +1,9 @@
 #include "cli/CatalogueCommands.h"
 
+#include <QCoreApplication>
 #include <cstdio>
+#include <filesystem>
 
-#include "app/DataFiles.h"
 #include "catalogue/Catalogue.h"
 #include "cli/CliCommand.h"
 #include "library/core/FileAccess.h"
@@ -13,10 +14,14 @@ using namespace qs::catalogue;
 
 void Error(const std::string& text) { std::fprintf(stderr, "tonaric-cli: %s\n", text.c_str()); }
 
+// The sample lists where the program's data files are: beside the executable (a build
+// tree), then the install data folder.
 SampleLists ShippedSampleLists() {
-  auto read = [](const char* name) {
-    const QString path = DataFilePath(QString::fromLatin1(name));
-    return path.isEmpty() ? qs::BankList{} : qs::ReadBankListFile(path.toStdString());
+  const std::filesystem::path bin = QCoreApplication::applicationDirPath().toStdString();
+  auto read = [&bin](const char* name) {
+    for (const auto& folder : {bin, bin / ".." / "share" / "tonaric"})
+      if (std::filesystem::is_regular_file(folder / name)) return qs::ReadBankListFile((folder / name).string());
+    return qs::BankList{};
   };
   return {read("QS_SoundKeyboardBank"), read("QS_SoundDrumBank")};
 }
