@@ -6,17 +6,15 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QSettings>
 #include <QToolTip>
 #include <QWidget>
-#include <cstring>
+#include <algorithm>
 
-#include "app/Alert.h"
-#include "app/link/LiveQueue.h"
-#include "data/LiveEdit.h"
-#include "library/ItemLink.h"
+#include "data/SynthLink.h"
+#include "data/edit/EditSession.h"
 
 namespace {
 
@@ -32,8 +30,6 @@ const char* KindName(qs::RecordKind kind) {
 
 QString LiveKey(qs::RecordKind kind) { return QString("DirectEdit/live/") + KindName(kind); }
 constexpr const char* kChannelKey = "DirectEdit/testNoteChannel";
-// Dumps waiting in the queue replace each other, one key per opcode.
-constexpr std::uint64_t kDumpKey = 0xD000000000ull;
 
 // Runs f on the GUI thread, unless the application is gone.
 template <class F>
@@ -44,8 +40,9 @@ void OnGuiThread(F f) {
 
 }  // namespace
 
-DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording)
-    : QObject(parent), send_(std::move(send)) {
+DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording,
+                       qs::LiveSender* live, Alert alert)
+    : QObject(parent), send_(std::move(send)), live_sender_(live), alert_(std::move(alert)) {
   pulse_ = new QTimer(this);
   connect(pulse_, &QTimer::timeout, this, &DirectEdit::Tick);
 
@@ -63,11 +60,11 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
     refresh_group_->addAction(a);
     connect(a, &QAction::triggered, this, [this, i] { Choose(kPeriods[i].microseconds, i); });
   }
-  QAction* live = refresh->addAction("Live");
-  live->setCheckable(true);
-  live->setEnabled(false);  // until the window says what it edits
-  refresh_group_->addAction(live);
-  connect(live, &QAction::triggered, this, [this] { Choose(0, kLiveIndex); });
+  QAction* live_item = refresh->addAction("Live");
+  live_item->setCheckable(true);
+  live_item->setEnabled(false);  // until the window gives its session
+  refresh_group_->addAction(live_item);
+  connect(live_item, &QAction::triggered, this, [this] { Choose(0, kLiveIndex); });
 
   compare_ = menu_->addAction("Compare");
   compare_->setCheckable(true);
@@ -96,33 +93,38 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
   channel_group_->actions()[TestNoteChannel() - 1]->setChecked(true);
 }
 
-// The record keeps the current edit when the window goes while comparing.
 DirectEdit::~DirectEdit() {
-  if (comparing_ && record_.bytes && edit_.size() == record_.size)
-    std::memcpy(record_.bytes, edit_.data(), edit_.size());
+  if (session_) session_->Unwatch(watch_);
 }
 
 bool DirectEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parent() && event->type() == QEvent::Close && comparing_) SetComparing(false);
+  if (watched == parent() && event->type() == QEvent::Close && IsComparing()) SetComparing(false);
   return QObject::eventFilter(watched, event);
 }
 
+bool DirectEdit::IsLive() const { return session_ && session_->IsLive(); }
+bool DirectEdit::IsComparing() const { return session_ && session_->IsComparing(); }
+
 void DirectEdit::SetComparing(bool on, bool reload) {
   compare_->setChecked(on);
-  if (on == comparing_ || !record_.bytes) return;
-  if (opened_.size() != record_.size) opened_.assign(record_.bytes, record_.bytes + record_.size);
-  if (on) edit_.assign(record_.bytes, record_.bytes + record_.size);
-  std::memcpy(record_.bytes, (on ? opened_ : edit_).data(), record_.size);
-  comparing_ = on;
-  if (!on) edit_.clear();
-  SendChanges();
-  if (reload && reload_) reload_();
+  if (!session_ || on == session_->IsComparing()) return;
+  if (!reload) {
+    const std::function<void()> keep = std::move(reload_);
+    reload_ = nullptr;
+    session_->SetComparing(on);
+    reload_ = keep;
+    return;
+  }
+  session_->SetComparing(on);
 }
 
-// The handler has written already: the bytes go back, and the views show them once the
-// handler is done.
-void DirectEdit::RefuseEdit() {
-  std::memcpy(record_.bytes, opened_.data(), record_.size);
+void DirectEdit::Alarm() const {
+  if (alert_) alert_();
+}
+
+// The session put the bytes back: the views show them once the handler that wrote is
+// done.
+void DirectEdit::Refused() {
   QPointer<DirectEdit> self(this);
   QTimer::singleShot(0, this, [self] {
     if (self && self->reload_) self->reload_();
@@ -132,6 +134,47 @@ void DirectEdit::RefuseEdit() {
   emit editRefused();
 }
 
+void DirectEdit::Seen(int event) {
+  using Event = qs::EditSession::Event;
+  switch (Event(event)) {
+    case Event::Edited: break;
+    case Event::Replaced:
+      if (reload_) reload_();
+      break;
+    case Event::Comparing: compare_->setChecked(session_->IsComparing()); break;
+    case Event::Live:
+      QSettings().setValue(LiveKey(session_->Kind()), session_->IsLive());
+      if (!session_->IsLive() && MarkedRefresh() == kLiveIndex) RefreshItem(0)->setChecked(true);
+      break;
+    case Event::Refused: Refused(); break;
+    case Event::LiveFailed:
+      if (session_->TakeFailure()) Alarm();
+      break;
+  }
+}
+
+void DirectEdit::Attach(std::shared_ptr<qs::EditSession> session) {
+  if (session_) session_->Unwatch(watch_);
+  session_ = std::move(session);
+  if (!session_) return;
+  if (!session_->Sender() && live_sender_)
+    session_->SetSender(live_sender_, [](std::function<void()> f) { OnGuiThread(std::move(f)); });
+  watch_ = session_->Watch([this](qs::EditSession::Event e) { Seen(int(e)); });
+  compare_->setChecked(session_->IsComparing());
+  const qs::RecordKind kind = session_->Kind();
+  const bool live = session_->Sender() != nullptr;
+  LiveItem()->setEnabled(live);
+  if (kind != qs::RecordKind::Global && live && !get_) {
+    get_ = new QAction("Get from QS", menu_);
+    menu_->insertAction(test_note_, get_);
+    connect(get_, &QAction::triggered, this, &DirectEdit::GetFromQS);
+  }
+  if (live && (session_->IsLive() || QSettings().value(LiveKey(kind)).toBool())) {
+    Choose(0, kLiveIndex);     // the windows sharing the setting
+    MarkRefresh(kLiveIndex);   // and this one, which a shared chooser may not know yet
+  }
+}
+
 QAction* DirectEdit::RefreshItem(int index) const {
   const QList<QAction*> items = refresh_group_->actions();
   return index >= 0 && index < items.size() ? items[index] : nullptr;
@@ -139,7 +182,7 @@ QAction* DirectEdit::RefreshItem(int index) const {
 
 int DirectEdit::SendNow() {
   const int result = send_ ? send_() : -1;
-  if (result != 0) TransmissionError();
+  if (result != 0) Alarm();
   return result;
 }
 
@@ -165,114 +208,26 @@ int DirectEdit::MarkedRefresh() const {
   return a ? int(refresh_group_->actions().indexOf(a)) : -1;
 }
 
-bool DirectEdit::LiveReady() const {
-  if (!kind_ || !whole_ || !record_.bytes) return false;
-  const std::size_t size = qs::RecordSize(*kind_);
-  return record_.bytes >= whole_ && record_.bytes + record_.size <= whole_ + size;
-}
-
-void DirectEdit::SetKind(qs::RecordKind kind, std::uint8_t* whole) {
-  kind_ = kind;
-  whole_ = whole ? whole : record_.bytes;
-  if (record_.bytes) opened_.assign(record_.bytes, record_.bytes + record_.size);
-  const bool ok = LiveReady();
-  LiveItem()->setEnabled(ok);
-  if (ok) sent_.assign(record_.bytes, record_.bytes + record_.size);
-  whole = ok ? whole_ : nullptr;
-  if (kind != qs::RecordKind::Global && whole && !get_) {
-    get_ = new QAction("Get from QS", menu_);
-    menu_->insertAction(test_note_, get_);
-    connect(get_, &QAction::triggered, this, &DirectEdit::GetFromQS);
-  }
-  if (whole && QSettings().value(LiveKey(kind)).toBool()) {
-    Choose(0, kLiveIndex);     // the windows sharing the setting
-    MarkRefresh(kLiveIndex);   // and this one, which a shared chooser may not know yet
-  }
-}
-
-void DirectEdit::Resync() {
-  if (LiveReady()) sent_.assign(record_.bytes, record_.bytes + record_.size);
-}
-
 void DirectEdit::SetLive(bool live) {
-  const bool was = live_;
-  live_ = live && LiveReady();
-  if (kind_ && live_ != was) QSettings().setValue(LiveKey(*kind_), live_);
-  if (!live_ || was) return;
-  live_failed_ = false;
-  SendDump();
-}
-
-qs::SysExMessage DirectEdit::Dump() const {
-  switch (*kind_) {
-    case qs::RecordKind::Program: return qs::BuildProgramEditDump(whole_);
-    case qs::RecordKind::Effect: return qs::BuildEffectEditDump(whole_);
-    case qs::RecordKind::Mix: return qs::BuildMixDump(qs::kMixEditBuffer, whole_);
-    case qs::RecordKind::Global: return qs::BuildGlobalDump(whole_);
-  }
-  return {};
-}
-
-namespace {
-qs::LiveQueue::Failed FailureFor(DirectEdit* edit) {
-  QPointer<DirectEdit> self(edit);
-  return [self] {
-    OnGuiThread([self] {
-      if (self) QMetaObject::invokeMethod(self, "LiveFailed");
-    });
-  };
-}
-}  // namespace
-
-void DirectEdit::SendDump() {
-  const qs::SysExMessage dump = Dump();
-  ItemLiveQueue().Post(kDumpKey | dump[qs::kOpcodeIndex], {dump}, FailureFor(this));
-  sent_.assign(record_.bytes, record_.bytes + record_.size);
+  if (session_) session_->SetLive(live);
 }
 
 void DirectEdit::RecordChanged() {
-  if (comparing_) return RefuseEdit();
-  if (listener_) listener_();
-  SendChanges();
+  if (session_) session_->Commit();
 }
 
-void DirectEdit::RecordReplaced(bool reload) {
-  // What undo wrote is the current edit now.
-  if (comparing_) {
-    comparing_ = false;
-    edit_.clear();
-    compare_->setChecked(false);
-  }
-  SendChanges();
-  if (reload && reload_) reload_();
-}
-
-void DirectEdit::SendChanges() {
-  if (!live_ || !LiveReady() || sent_.size() != record_.size) return;
-  // The whole record as the QS was last told: this window's block as it sent it, the
-  // rest as it is (other windows send their own blocks).
-  std::vector<std::uint8_t> before(whole_, whole_ + qs::RecordSize(*kind_));
-  std::copy(sent_.begin(), sent_.end(), before.begin() + (record_.bytes - whole_));
-  const qs::LiveChanges changes = qs::DiffRecord(*kind_, before.data(), whole_);
-  if (changes.needsDump) return SendDump();
-  for (const qs::LiveEdit& e : changes.edits)
-    ItemLiveQueue().Post(e.Key(), e.Messages(), FailureFor(this));
-  sent_.assign(record_.bytes, record_.bytes + record_.size);
-}
-
-// A lost connection is told once, and Live stops, as a failed refresh tick does.
-void DirectEdit::LiveFailed() {
-  if (!live_ || live_failed_) return;
-  live_failed_ = true;
-  Choose(0, 0);
-  TransmissionError();
+// Every window of the session reloads when it tells them: reload is kept for the
+// callers that share one reloader.
+void DirectEdit::RecordReplaced(bool) {
+  if (session_) session_->Replaced();
+  compare_->setChecked(false);
 }
 
 void DirectEdit::GetFromQS() {
-  if (!kind_ || *kind_ == qs::RecordKind::Global || getting_ || !LiveReady()) return;
+  if (!session_ || !session_->Sender() || session_->Kind() == qs::RecordKind::Global || getting_) return;
   getting_ = true;
   if (get_) get_->setEnabled(false);
-  const qs::RecordKind kind = *kind_;
+  const qs::RecordKind kind = session_->Kind();
   const qs::ReplyExpectation expect{kind, kind == qs::RecordKind::Mix ? qs::kMixEditBuffer : std::uint8_t(0),
                                     kind != qs::RecordKind::Mix};
   const qs::SysExMessage request = kind == qs::RecordKind::Program ? qs::BuildProgramEditRequest()
@@ -282,7 +237,7 @@ void DirectEdit::GetFromQS() {
   QPointer<DirectEdit> self(this);
   // The request waits behind the edits already queued, and its answer is waited for
   // on the queue's thread.
-  ItemLiveQueue().PostTask([self, request, expect](qs::SynthLink* link) {
+  session_->Sender()->PostTask([self, request, expect](qs::SynthLink* link) {
     std::vector<std::uint8_t> reply(expect.replySize());
     bool received = false;
     if (link) {
@@ -300,29 +255,21 @@ void DirectEdit::GetFromQS() {
 void DirectEdit::Loaded(std::vector<std::uint8_t> reply, bool received) {
   getting_ = false;
   if (get_) get_->setEnabled(true);
-  if (!LiveReady()) return;
+  if (!session_) return;
   // A receive that failed has told the user through the link's alert already.
   if (!received) {
-    if (reply.empty()) TransmissionError();  // no connection
+    if (reply.empty()) Alarm();  // no connection
     return;
   }
-  const qs::RecordKind kind = *kind_;
+  const qs::RecordKind kind = session_->Kind();
   const qs::ReplyExpectation expect{kind, kind == qs::RecordKind::Mix ? qs::kMixEditBuffer : std::uint8_t(0),
                                     kind != qs::RecordKind::Mix};
   std::vector<std::uint8_t> record(qs::RecordSize(kind));
   if (!qs::UnpackReply(expect, reply.data(), reply.size(), record.data())) {
-    TransmissionError();
+    Alarm();
     return;
   }
-  if (comparing_) {  // what came is the current edit
-    comparing_ = false;
-    edit_.clear();
-    compare_->setChecked(false);
-  }
-  std::memcpy(whole_, record.data(), record.size());
-  sent_.assign(record_.bytes, record_.bytes + record_.size);  // the QS holds it already
-  if (listener_) listener_();  // the library holds a change that is in no file
-  if (reload_) reload_();
+  session_->Load(record.data());
 }
 
 int DirectEdit::TestNoteChannel() {
@@ -339,16 +286,18 @@ std::vector<std::uint8_t> DirectEdit::TestNoteMessage(int channel, bool on) {
 }
 
 void DirectEdit::PlayTestNote() {
+  qs::LiveSender* sender = live_sender_;
+  if (!sender) return Alarm();
   const int channel = TestNoteChannel();
   QPointer<DirectEdit> self(this);
-  ItemLiveQueue().PostShort(TestNoteMessage(channel, true), [self] {
+  sender->PostShort(TestNoteMessage(channel, true), [self] {
     OnGuiThread([self] {
-      if (self) TransmissionError();
+      if (self) self->Alarm();
     });
   });
   // The note-off goes even when the window has closed meanwhile.
-  QTimer::singleShot(kTestNoteHold, QCoreApplication::instance(), [channel] {
-    ItemLiveQueue().PostShort(TestNoteMessage(channel, false));
+  QTimer::singleShot(kTestNoteHold, QCoreApplication::instance(), [sender, channel] {
+    sender->PostShort(TestNoteMessage(channel, false));
   });
 }
 
@@ -363,5 +312,5 @@ void DirectEdit::Tick() {
   // Stop first: the alert waits for the user, and the timer must not fire meanwhile.
   pulse_->stop();
   Choose(0, 0);
-  TransmissionError();
+  Alarm();
 }

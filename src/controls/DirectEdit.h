@@ -18,31 +18,31 @@
 // SetPulsePeriod on the one window that pulses and MarkRefresh on all of them. Without
 // a chooser a DirectEdit pulses and marks itself.
 //
-// RecordChanged: each window calls it once at the end of its one store path, after a
-// control's change has been written into the record. It is where per-field sending
-// and undo hook in; the record it edits is given by SetRecord. It also calls the
-// window's change listener (SetChangeListener), which marks the library changed.
+// The window's record is edited through its edit session (Attach): the session holds
+// the record's Live state, its Compare and its Get from QS, and this menu shows them.
+// Several windows open on one record (a program's four sound windows) share its
+// session, so that Live sends the record once and Compare swaps it once.
 //
-// Live editing, once the window has said which record kind it edits (SetKind):
+// Live editing, once attached to a session with a sender:
 //     "Live"  (beside "Never" and the periods in "Set Refresh Time")
-//        every stored change sends at once the parameter edit of each field it changed,
-//        found by comparing the record with the copy last sent; a changed field
-//        without a direct-edit address sends the whole edit-buffer dump instead.
-//        Turning it on sends the dump once, so that the QS starts from the record.
-//        Remembered per record kind across runs.
+//        every edit the session commits sends at once the parameter edit of each
+//        field it changed; a changed field without a direct-edit address sends the
+//        whole edit-buffer dump instead. Turning it on sends the dump once, so that
+//        the QS starts from the record. Remembered per record kind across runs.
 //     "Get from QS"  (program, effect and mix editors)
-//        requests the QS edit buffer and loads the answer into the record; the window's
-//        reloader refreshes its views. No answer: an alert, and the record untouched.
+//        requests the QS edit buffer and loads the answer into the record as one
+//        edit; the window's reloader refreshes its views. No answer: an alert, and
+//        the record untouched.
 //     "Play Test Note"  (Ctrl+T) and "Test Note Channel" > "1".."16"
-//        note-on, a short hold, note-off through the current link.
+//        note-on, a short hold, note-off through the sender.
 //     "Compare"  (Ctrl+K)
-//        switches the window's record between what it held when the editor opened
-//        (SetKind) and the current edit, as the instrument's Compare button does; the
-//        views and, while Live, the instrument follow. An edit while comparing is
-//        refused: the record stays as it was and a tooltip says why (editRefused).
-//        Closing the window, or undo writing into the record, ends comparing with the
-//        current edit back in the record.
-// Everything goes through ItemLiveQueue(): sending never blocks the GUI thread.
+//        switches the record between what it held when the session began and the
+//        current edit, as the instrument's Compare button does; the views and, while
+//        Live, the instrument follow. An edit while comparing is refused: the record
+//        stays as it was and a tooltip says why (editRefused). Closing the window, or
+//        undo writing into the record, ends comparing with the current edit back in
+//        the record.
+// Sending never blocks the GUI thread: everything goes through the sender's queue.
 #include <QObject>
 #include <cstddef>
 #include <cstdint>
@@ -54,11 +54,15 @@
 #include <optional>
 #include <vector>
 
+#include <memory>
+
 #include "data/SysExCatalogue.h"
 
 namespace qs {
-struct Layout;
-}
+class EditSession;
+class LiveSender;
+}  // namespace qs
+
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -70,6 +74,7 @@ class DirectEdit : public QObject {
   Q_OBJECT
  public:
   using Sender = std::function<int()>;
+  using Alert = std::function<void()>;
   using RefreshChooser = std::function<void(long microseconds, int index)>;
 
   // Both wordings now read "Every 5 seconds"; the choice stays for the windows that
@@ -90,18 +95,12 @@ class DirectEdit : public QObject {
   // take its index like a period's.
   static constexpr int kLiveIndex = kPeriodCount;
 
-  // What the window edits in place: the record (or the window's block of it), its size
-  // and the layout its bytes are read through (nullptr when several layouts share the
-  // record, as the mix header and channels do).
-  struct Record {
-    std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
-    const qs::Layout* layout = nullptr;
-  };
-
   // Adds the "Direct Edit" menu to bar. The timer is a child of this object, which
-  // the window owns (parent). "Never" is marked and nothing pulses.
-  DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording);
+  // the window owns (parent). "Never" is marked and nothing pulses. live: where live
+  // edits, requests and test notes go (nullptr: nowhere). alert: tells the user that a
+  // transmission failed.
+  DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording,
+             qs::LiveSender* live = nullptr, Alert alert = nullptr);
   ~DirectEdit() override;
 
   QMenu* Menu() const { return menu_; }
@@ -120,40 +119,32 @@ class DirectEdit : public QObject {
   void MarkRefresh(int index);
   int MarkedRefresh() const;
 
-  void SetRecord(Record record) { record_ = record; }
-  const Record& EditedRecord() const { return record_; }
-  // Called by the window after each change it stored into the record.
+  // The session of the record the window edits. Makes Live and Get from QS (not for
+  // the global set) work, and restores the Live choice of that kind.
+  void Attach(std::shared_ptr<qs::EditSession> session);
+  qs::EditSession* Session() const { return session_.get(); }
+  // The window wrote rows into the record itself: the session commits the edit.
   void RecordChanged();
-  // Called when the record was written from outside the window (undo): the views
-  // reload from it (unless reload is false: a reloader shared by several windows runs
-  // once) and, while Live, the instrument hears what changed.
+  // Undo wrote into the record: the session takes it as the current edit, and the
+  // views of every window on it reload (reload is no longer needed: each window's
+  // reloader runs once).
   void RecordReplaced(bool reload = true);
-  // What RecordChanged tells besides: the window gives a listener that marks its
-  // library item changed (LibraryItem::MarkModified), so that the library knows it
-  // holds changes that are in no file.
-  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
-  // Makes Live and Get from QS (not for the global set) work, and restores the Live
-  // choice of that kind. whole: the record the window's block (SetRecord) belongs to,
-  // when the block is a part of it (a program's sound); nullptr: the block is the
-  // whole record. Each window sends the changes of its own block.
-  void SetKind(qs::RecordKind kind, std::uint8_t* whole = nullptr);
-  bool IsLive() const { return live_; }
+  bool IsLive() const;
   QAction* LiveItem() const { return RefreshItem(kLiveIndex); }
   QAction* GetItem() const { return get_; }
   QAction* TestNoteItem() const { return test_note_; }
   QMenu* TestNoteChannelMenu() const { return channel_menu_; }
   QAction* CompareItem() const { return compare_; }
-  bool IsComparing() const { return comparing_; }
+  bool IsComparing() const;
   // reload false: the views reload through another window's reloader.
   void SetComparing(bool on, bool reload = true);
   // Windows that share a record compare together: the chooser turns Compare on or
   // off in all of them (the four windows of a program).
   void SetCompareChooser(std::function<void(bool)> chooser) { compare_chooser_ = std::move(chooser); }
-  // Called after Get from QS loaded a record, so that the views show it.
+  // Called when the session's record was written as a whole (Get from QS, Compare),
+  // so that the views show it.
   void SetReloader(std::function<void()> reload) { reload_ = std::move(reload); }
-  // The QS holds the record as it is now (another window of it loaded it from the QS).
-  void Resync();
 
   // Requests the edit buffer; the answer is loaded when it comes (not blocking).
   void GetFromQS();
@@ -174,40 +165,31 @@ class DirectEdit : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  Q_INVOKABLE void LiveFailed();
-  void RefuseEdit();
+  void Seen(int event);
+  void Refused();
   void Choose(long microseconds, int index);
   void Tick();
   void SetLive(bool live);
-  bool LiveReady() const;
-  void SendDump();
-  void SendChanges();
   void Loaded(std::vector<std::uint8_t> reply, bool received);
-  qs::SysExMessage Dump() const;
+  void Alarm() const;
 
   Sender send_;
+  qs::LiveSender* live_sender_;
+  Alert alert_;
   RefreshChooser chooser_;
   QMenu* menu_ = nullptr;
   QAction* now_ = nullptr;
   QActionGroup* refresh_group_ = nullptr;
   QTimer* pulse_ = nullptr;
   long period_ = 0;
-  Record record_;
-  std::function<void()> listener_;
-  std::optional<qs::RecordKind> kind_;
-  std::uint8_t* whole_ = nullptr;
-  bool live_ = false;
-  bool live_failed_ = false;
+  std::shared_ptr<qs::EditSession> session_;
+  int watch_ = 0;
   bool getting_ = false;
-  std::vector<std::uint8_t> sent_;  // the record as the QS was last told
   QAction* get_ = nullptr;
   QAction* test_note_ = nullptr;
   QMenu* channel_menu_ = nullptr;
   QActionGroup* channel_group_ = nullptr;
   std::function<void()> reload_;
   QAction* compare_ = nullptr;
-  bool comparing_ = false;
   std::function<void(bool)> compare_chooser_;
-  std::vector<std::uint8_t> opened_;  // the block as the editor opened
-  std::vector<std::uint8_t> edit_;    // the current edit, while comparing
 };

@@ -8,7 +8,10 @@
 #include <array>
 #include <cstring>
 
+#include "app/Alert.h"
+#include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
+#include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
@@ -16,6 +19,7 @@
 #include "effect/EffectBlockView.h"
 #include "effect/EffectModulationView.h"
 #include "effect/blocks/Blocks.h"
+#include "library/ItemLink.h"
 #include "library/MyProgramItem.h"
 
 using qs::operator""_4cc;
@@ -66,10 +70,12 @@ EffectWindow::EffectWindow(MyProgramItem* item, std::uint8_t* effect, QPoint top
   configuration_ = qs::EffectConfiguration(effect_);
   background_ = new ColorView(this);
   BuildMenus();
+  direct_->SetReloader([this] { Reload(); });
+  direct_->Attach(item_ ? item_->EditSessionOf(qs::RecordKind::Effect)
+                        : std::make_shared<qs::EditSession>(qs::RecordKind::Effect, effect_));
   BuildRoutes();
   SetConfiguration(configuration_);
-  direct_->SetReloader([this] { Reload(); });
-  direct_->SetKind(qs::RecordKind::Effect);
+  if (!direct_->IsComparing()) direct_->Session()->SetOpened();
 }
 
 void EffectWindow::BuildRoutes() {
@@ -113,7 +119,7 @@ void EffectWindow::BuildMenus() {
     });
   }
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow() : -1; },
-                           DirectEdit::Wording::Seconds);
+                           DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
 }
 
 void EffectWindow::MessageReceived(const EffectMessage& message) {
@@ -126,10 +132,6 @@ void EffectWindow::MessageReceived(const EffectMessage& message) {
 void EffectWindow::SetConfiguration(int configuration) {
   configuration_ = configuration;
   const qs::Layout& layout = qs::kEffectConfigurations[configuration];
-  direct_->SetRecord({effect_, qs::kEffectSize, &layout});
-  direct_->SetChangeListener([this] {
-    if (item_) item_->MarkModified();
-  });
   Store(ConfigurationRow(), configuration);
   for (const effect::GridPlace& place : effect::BlockGrid(configuration)) {
     auto* view = new EffectBlockView(*place.table, place.instance, effect_, layout, place.origin, this);

@@ -10,7 +10,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "app/Alert.h"
+#include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
+#include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "controls/TextControl.h"
 #include "data/Codec.h"
@@ -67,13 +70,11 @@ GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* pa
   setFixedSize(frame.size());
   menu_bar_ = new QMenuBar(this);
   menu_bar_->setGeometry(0, 0, width(), kMenuBarHeight);
-  direct_ = new DirectEdit(this, menu_bar_, [this] { return SendNow(); }, DirectEdit::Wording::Seconds);
-  direct_->SetRecord({record_, qs::kGlobalSize, &qs::kGlobal});
-  direct_->SetKind(qs::RecordKind::Global);
+  direct_ = new DirectEdit(this, menu_bar_, [this] { return SendNow(); }, DirectEdit::Wording::Seconds,
+                           &ItemLiveQueue(), TransmissionError);
   direct_->SetReloader([this] { Reload(); });
-  direct_->SetChangeListener([this] {
-    if (item_) item_->MarkModified();
-  });
+  direct_->Attach(item_ ? item_->EditSessionOf(qs::RecordKind::Global)
+                        : std::make_shared<qs::EditSession>(qs::RecordKind::Global, record_));
   Reload();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/edit/EditSession.h"
 #include "library/ItemList.h"
 #include "library/LibraryUndo.h"
 
@@ -12,20 +13,24 @@ void LibraryItem::SetDisplayedText(const QString& text) {
   if (list_) list_->ItemTextChanged(this);
 }
 
+std::shared_ptr<qs::EditSession> LibraryItem::EditSessionOf(qs::RecordKind kind) {
+  std::uint8_t* record = RecordOf(kind);
+  if (!record) return nullptr;
+  std::weak_ptr<qs::EditSession>& held = sessions_[std::size_t(kind)];
+  if (auto session = held.lock(); session && session->Record() == record) return session;
+  auto session = std::make_shared<qs::EditSession>(kind, record);
+  session->SetEditListener([this, kind](const qs::EditSession::Edit& e) {
+    if (!list_) return;
+    RecordEdited(*this, kind, e.before, RecordBytes(e.after, e.after + e.before.size()), &e.changes);
+    list_->ItemModified(this);
+  });
+  held = session;
+  return session;
+}
+
 void LibraryItem::MarkModified() {
-  if (!list_) return;
-  // Each record that differs from its snapshot becomes an undo step.
-  for (std::size_t k = 0; k < snapshots_.size(); ++k) {
-    const auto kind = qs::RecordKind(int(k));
-    const std::uint8_t* now = RecordOf(kind);
-    std::optional<RecordBytes>& base = snapshots_[k];
-    if (!now || !base || base->size() != qs::RecordSize(kind)) continue;
-    if (std::equal(base->begin(), base->end(), now)) continue;
-    RecordBytes after(now, now + base->size());
-    RecordEdited(*this, kind, *base, after);
-    base = std::move(after);
-  }
-  list_->ItemModified(this);
+  for (const std::weak_ptr<qs::EditSession>& held : sessions_)
+    if (auto session = held.lock()) session->Commit();
 }
 
 LibraryItem::State LibraryItem::Capture() {
@@ -38,14 +43,8 @@ LibraryItem::State LibraryItem::Capture() {
 }
 
 void LibraryItem::TakeSnapshot() {
-  for (std::size_t k = 0; k < snapshots_.size(); ++k) {
-    const auto kind = qs::RecordKind(int(k));
-    const std::uint8_t* r = RecordOf(kind);
-    if (r)
-      snapshots_[k] = RecordBytes(r, r + qs::RecordSize(kind));
-    else
-      snapshots_[k].reset();
-  }
+  for (const std::weak_ptr<qs::EditSession>& held : sessions_)
+    if (auto session = held.lock()) session->Replaced();
 }
 
 RecordBytes MakeRecord(std::optional<RecordBytes> given, std::size_t size) {

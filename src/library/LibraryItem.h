@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,9 @@
 
 class ItemList;
 class QWidget;
+namespace qs {
+class EditSession;
+}
 
 using RecordBytes = std::vector<std::uint8_t>;
 
@@ -24,9 +28,12 @@ class LibraryItem {
   const QString& Text() const { return text_; }
   ItemList* List() const { return list_; }
 
-  // Tells the library that this item's records changed, so that it counts as changed
-  // since it was last loaded or saved. Every editor calls it from its store path,
-  // after it wrote into the record.
+  // The edit session of the record of that kind, made when the first editor asks and
+  // shared by every editor open on it (nullptr for a kind the item does not hold).
+  // Each edit it commits is an undo step named after the fields it changed, and
+  // counts the item as changed since it was last loaded or saved.
+  std::shared_ptr<qs::EditSession> EditSessionOf(qs::RecordKind kind);
+  // Commits what was written into the records behind the sessions' backs.
   void MarkModified();
 
   // What undo needs of an item. Its records by kind (nullptr for a kind it does not
@@ -47,11 +54,8 @@ class LibraryItem {
   // the instrument what changed when they edit live.
   virtual void RecordsReplaced() = 0;
   // Takes the records as they are now as the base of the next edit's undo step;
-  // called when an editor opens and after undo changed them.
+  // called after undo or a command changed them.
   void TakeSnapshot();
-  const std::optional<RecordBytes>& Snapshot(qs::RecordKind kind) const {
-    return snapshots_[std::size_t(kind)];
-  }
 
  protected:
   // Sets the shown text and redraws the row ('refr').
@@ -61,7 +65,7 @@ class LibraryItem {
   friend class ItemList;
   QString text_;
   ItemList* list_ = nullptr;
-  std::array<std::optional<RecordBytes>, 4> snapshots_;
+  std::array<std::weak_ptr<qs::EditSession>, 4> sessions_;
 };
 
 // A record of exactly size bytes: the given one (cut or zero-padded to size), or

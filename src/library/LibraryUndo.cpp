@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/layout/RecordText.h"
+#include "data/edit/FieldDiff.h"
 #include "library/ItemList.h"
 
 namespace {
@@ -66,53 +66,22 @@ qint64 NowMs() {
   return clock.elapsed();
 }
 
-const char* KindNoun(qs::RecordKind kind) {
-  switch (kind) {
-    case qs::RecordKind::Program: return "Program";
-    case qs::RecordKind::Effect: return "Effect";
-    case qs::RecordKind::Mix: return "Mix";
-    case qs::RecordKind::Global: return "Global";
-  }
-  return "Record";
-}
-
-// The fields that differ, as the record text names them ("Sound 1 / Filter / Cutoff"),
-// and the step's name: the field ("Filter Cutoff") when one changed.
+// The fields that differ, one path a line ("Sound 1 / Filter / Cutoff"), and the
+// step's name: the field ("Filter Cutoff") when one changed.
 struct Difference {
   QString key;
   QString name;
 };
 
-Difference Describe(qs::RecordKind kind, const RecordBytes& before, const RecordBytes& after) {
-  const std::vector<std::string> a = qs::RecordText(kind, before.data());
-  const std::vector<std::string> b = qs::RecordText(kind, after.data());
-  QStringList fields;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string& line = i < b.size() ? b[i] : a[i];
-    if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
-    const std::string path = line.substr(0, line.find(" = "));
-    fields << QString::fromStdString(path);
+Difference Describe(qs::RecordKind kind, const RecordBytes& before, const RecordBytes& after,
+                    const qs::FieldChanges* changes) {
+  qs::FieldChanges found;
+  if (!changes) {
+    found = qs::DiffFields(kind, before.data(), after.data());
+    changes = &found;
   }
-  fields.removeDuplicates();
-  Difference d{fields.join('\n'), QString("Edit %1").arg(KindNoun(kind))};
-  // The enclosing block ("Sound 2") is left out of the name; fields of one section
-  // (the points of an envelope) are named by their section.
-  auto parts = [](const QString& path) { return path.split(" / "); };
-  if (fields.size() == 1) {
-    QStringList p = parts(fields.front());
-    while (p.size() > 2) p.removeFirst();
-    d.name = p.join(' ');
-  } else if (!fields.isEmpty()) {
-    QStringList section = parts(fields.front());
-    section.removeLast();
-    const bool shared = std::all_of(fields.begin(), fields.end(), [&](const QString& f) {
-      QStringList p = parts(f);
-      p.removeLast();
-      return p == section;
-    });
-    if (shared && !section.isEmpty()) d.name = section.last();
-  }
-  return d;
+  return {QString::fromStdString(qs::EditKey(*changes)),
+          QString::fromStdString(qs::EditName(kind, *changes))};
 }
 
 void WriteRecord(LibraryItem* item, qs::RecordKind kind, const RecordBytes& bytes) {
@@ -294,10 +263,10 @@ QUndoStack* UndoStackOf(const LibraryItem& item) { return item.List() ? item.Lis
 bool UndoReplaying() { return replaying > 0; }
 
 void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
-                  const RecordBytes& after) {
+                  const RecordBytes& after, const qs::FieldChanges* changes) {
   QUndoStack* stack = UndoStackOf(item);
   if (!stack || replaying) return;
-  stack->push(new RecordEditCommand(&item, kind, before, after, Describe(kind, before, after)));
+  stack->push(new RecordEditCommand(&item, kind, before, after, Describe(kind, before, after, changes)));
 }
 
 void ChangeItem(LibraryItem* item, const QString& name, const std::function<void()>& change) {

@@ -3,7 +3,7 @@
 // undo stack, and the helpers that name and group them.
 //
 // A list's Append and Remove push their own command (see ItemList). An item whose
-// record an editor changed pushes a record edit (LibraryItem::MarkModified, through
+// record an editor changed pushes a record edit (through its edit session and
 // RecordEdited): consecutive edits of the same fields of the same record merge while
 // one mouse press lasts (a knob drag) or while they follow each other closely (wheel
 // steps, arrow keys). Commands that change an item otherwise (rename, add or remove a
@@ -17,6 +17,9 @@
 
 class QUndoStack;
 class ItemList;
+namespace qs {
+struct FieldChanges;
+}
 
 class QUndoCommand;
 // The commands ItemList pushes: the items appended at the end of the list, the rows
@@ -27,9 +30,10 @@ QUndoCommand* MakeRemoveCommand(ItemList* list, std::vector<int> rows);
 // The stack of the list the item belongs to; nullptr when none.
 QUndoStack* UndoStackOf(const LibraryItem& item);
 
-// An editor changed the record of that kind from before to after.
+// An editor changed the record of that kind from before to after; changes: the fields
+// that differ, when the caller found them already.
 void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
-                  const RecordBytes& after);
+                  const RecordBytes& after, const qs::FieldChanges* changes = nullptr);
 
 // Runs change on item and pushes it as one step called name.
 void ChangeItem(LibraryItem* item, const QString& name, const std::function<void()>& change);

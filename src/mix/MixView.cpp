@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "controls/CachedLook.h"
+#include "controls/FieldBinding.h"
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
+#include "data/edit/EditSession.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
 
@@ -24,8 +26,8 @@ namespace {
 
 enum class Kind { Knob, Menu, ProgBox, Switch };
 
-// The row's controls left to right, each bound to the channel field its code edits.
-// A "Prog" box is bound by its code to the same field as the knob it switches off.
+// The row's controls left to right, each bound to the channel row it edits, found by
+// the row's control code. A "Prog" box edits the same row as the knob it switches off.
 struct Column {
   Kind kind;
   Frame frame;  // a knob's origin is the frame's top left
@@ -63,15 +65,29 @@ const qs::Field& FieldOf(qs::FourCC what) {
   return *f;
 }
 
+const qs::Field& Row(const char* name) { return *qs::FindByName(qs::kMixChannel, "Channel", name); }
+
+void SetTextColour(QLabel* label, QColor colour) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, colour);
+  label->setPalette(p);
+}
 
 }  // namespace
 
-MixView::MixView(const std::uint8_t* block, int channel, QWidget* parent)
-    : QWidget(parent), block_(block), channel_(channel) {
+MixView::MixView(qs::EditSession* session, int channel, QWidget* parent)
+    : QWidget(parent), session_(session), channel_(channel) {
   setObjectName(QString("MixView%1").arg(channel));
 }
 
-void MixView::AttachedToWindow() {
+const std::uint8_t* MixView::Block() const {
+  return session_->Record() + qs::MixChannelOffset(channel_);
+}
+
+void MixView::AttachedToWindow(const ProgramNamer& name) {
+  const std::uint8_t* block = Block();
+  const FieldSlot at{session_, nullptr, qs::MixChannelOffset(channel_)};
+  auto slot = [&](const qs::Field& f) { return FieldSlot{at.session, &f, at.offset}; };
   setAutoFillBackground(true);
   display_ = new QLabel(this);
   display_->setObjectName("ProgramDisplay");
@@ -81,21 +97,19 @@ void MixView::AttachedToWindow() {
   std::map<const qs::Field*, BPot*> knobs;
   struct Box {
     QCheckBox* box;
-    qs::FourCC what;
-    const qs::Field* prog;  // the field whose knob the box switches, or nullptr
+    const qs::Field* field;
+    bool prog;  // switches the field's knob
   };
   std::vector<Box> boxes;
   for (const Column& c : kColumns) {
     const qs::Field& f = FieldOf(c.what);
-    const unsigned stored = qs::Read(block_, f);
+    const unsigned stored = qs::Read(block, f);
     switch (c.kind) {
       case Kind::Knob: {
         auto* pot = NewFieldPot(f, c.what, QPoint(c.frame.left, c.frame.top), this);
         // A sentinel leaves the knob at the middle of its range; the box disables it.
         if (!qs::IsSentinel(f, stored)) pot->SetValue(qs::ToDisplay(f, stored));
-        connect(pot, &BPot::Invoked, this, [this, what = c.what](BPot* source) {
-          emit Posted(MixMessage{.what = what, .source = source, .channel = channel_});
-        });
+        Bind(pot, slot(f));
         knobs[&f] = pot;
         break;
       }
@@ -107,9 +121,7 @@ void MixView::AttachedToWindow() {
         menu->setGeometry(c.frame.Rect());
         const int shown = qs::ToDisplay(f, stored);
         menu->Mark(f.encoding == qs::Encoding::Offset ? shown - f.min : shown);
-        connect(menu, &MenuField::Chosen, this, [this, what = c.what](MenuField* source, int index) {
-          emit Posted(MixMessage{.what = what, .source = source, .channel = channel_, .index = index});
-        });
+        Bind(menu, slot(f));
         break;
       }
       case Kind::ProgBox:
@@ -123,38 +135,41 @@ void MixView::AttachedToWindow() {
         const bool prog = c.kind == Kind::ProgBox;
         box->setObjectName(prog ? QString("%1Prog").arg(f.name) : QString(f.name));
         box->setChecked(prog ? qs::IsSentinel(f, stored) : stored != 0);
-        boxes.push_back({box, c.what, prog ? &f : nullptr});
+        boxes.push_back({box, &f, prog});
         break;
       }
     }
   }
   // The knobs exist now: a "Prog" box carries its knob, and a ticked one disables it.
   for (const Box& b : boxes) {
-    BPot* pot = b.prog ? knobs.at(b.prog) : nullptr;
-    if (pot) pot->setEnabled(!b.box->isChecked());
-    connect(b.box, &QCheckBox::clicked, this, [this, b, pot] {
-      emit Posted(MixMessage{.what = b.what, .source = b.box, .channel = channel_, .pot = pot});
-    });
+    if (b.prog)
+      BindSentinel(b.box, knobs.at(b.field), slot(*b.field));
+    else
+      Bind(b.box, slot(*b.field));
   }
 
-  const qs::Field& enabled = *qs::FindByName(qs::kMixChannel, "Channel", "Program enabled");
-  if (qs::Read(block_, enabled) == 0) {
-    QPalette red = display_->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    display_->setPalette(red);
+  if (qs::Read(block, Row("Program enabled")) == 0) {
+    SetTextColour(display_, QColor(255, 0, 0));
     display_->setText("Disable");
     return;
   }
-  MixMessage m{.what = "impn"_4cc, .source = this};
-  m.bank = int(qs::Read(block_, *qs::FindByName(qs::kMixChannel, "Channel", "Bank"))) + 1;
-  m.channel = int(qs::Read(block_, *qs::FindByName(qs::kMixChannel, "Channel", "Program number")));
-  m.display = display_;
-  emit Posted(m);
+  if (name)
+    display_->setText(name(int(qs::Read(block, Row("Bank"))) + 1, int(qs::Read(block, Row("Program number")))));
 }
 
-void MixView::AddInfo(MixMessage& message) const {
-  message.channel = channel_;
-  message.display = display_;
+void MixView::SetProgram(int bank, int program, const QString& text) {
+  const std::size_t offset = qs::MixChannelOffset(channel_);
+  std::uint8_t* block = session_->Record() + offset;
+  if (bank == -1) {
+    qs::Write(block, Row("Program enabled"), 0);
+  } else {
+    qs::SetDisplay(block, Row("Bank"), bank);
+    qs::SetDisplay(block, Row("Program number"), program);
+    qs::Write(block, Row("Program enabled"), 1);
+  }
+  session_->Commit();
+  SetTextColour(display_, bank == -1 ? QColor(255, 0, 0) : QColor(0, 0, 0, 255));
+  display_->setText(text);
 }
 
 void MixView::paintEvent(QPaintEvent*) {

@@ -1,35 +1,41 @@
 #pragma once
 // One channel row of the mix window: the program display, three knobs, six menu
 // fields and nine check boxes, built from one column table and set from the channel
-// block once, when attached. Its controls post MixMessages to the window.
+// block once, when attached. Each control writes through its channel row into the
+// mix's edit session.
 #include <QWidget>
 #include <cstdint>
-
-#include "mix/MixMessage.h"
+#include <functional>
 
 class QLabel;
+namespace qs {
+class EditSession;
+}
 
 class MixView : public QWidget {
   Q_OBJECT
  public:
-  // block = record + 8 n + 2, for channel n = 1..16.
-  MixView(const std::uint8_t* block, int channel, QWidget* parent);
+  // The name of program `program` in the pop-up's submenu `item` (bank + 1).
+  using ProgramNamer = std::function<QString(int item, int program)>;
+
+  // Edits channel n = 1..16 of the session's mix.
+  MixView(qs::EditSession* session, int channel, QWidget* parent);
 
   int Channel() const { return channel_; }
   QLabel* Display() const { return display_; }
-  // Builds the controls from the block and asks the window for the program name.
-  void AttachedToWindow();
-  // Adds the row's channel and program display.
-  void AddInfo(MixMessage& message) const;
-
- signals:
-  void Posted(const MixMessage& message);
+  // Builds the controls from the block and shows the program's name.
+  void AttachedToWindow(const ProgramNamer& name);
+  // A program chosen from the pop-up (bank -1: "Disable", the channel plays none);
+  // text is the item chosen.
+  void SetProgram(int bank, int program, const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const std::uint8_t* block_;
+  const std::uint8_t* Block() const;
+
+  qs::EditSession* session_;
   int channel_;
   QLabel* display_ = nullptr;
 };

@@ -1,14 +1,17 @@
 #pragma once
-// The mix editor: a legend and sixteen channel rows editing one mix record in place.
-// Edits are written at once; the record reaches the QS mix edit buffer on "Now" or at
-// each tick of the refresh period, or, with Live, each change as it is made.
+// The mix editor: a legend and sixteen channel rows editing one mix record through
+// its edit session. Edits are written at once; the record reaches the QS mix edit
+// buffer on "Now" or at each tick of the refresh period, or, with Live, each change as
+// it is made.
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
 #include "controls/ListPopUp.h"
-#include "mix/MixMessage.h"
 
+namespace qs {
+class EditSession;
+}
 class DirectEdit;
 class ExpliMixView;
 class MixView;
@@ -27,8 +30,6 @@ class MixWindow : public QWidget {
   MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent = nullptr);
   ~MixWindow() override;
 
-  void MessageReceived(const MixMessage& message);
-
   MixView* Row(int channel) const;  // 1..16
   ExpliMixView* Legend() const { return legend_; }
   QMenuBar* MenuBar() const { return menu_bar_; }
@@ -44,26 +45,15 @@ class MixWindow : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  std::uint8_t* Block(int channel) const;
-  void BuildMenus();
+    void BuildMenus();
   void BuildRows();
   void Reload();
 
-  void StoreKnob(const MixMessage& m);
-  void StoreMenu(const MixMessage& m);
-  void StoreProg(const MixMessage& m);
-  void StoreSwitch(const MixMessage& m);
-  void StoreEffectChannel(const MixMessage& m);
-  void StoreEffectChange(const MixMessage& m);
-  void ShowProgramName(const MixMessage& m);
-  void ChooseProgram(const MixMessage& m);
-  void SetProgram(const MixMessage& m);
-
-  struct Route;
-  static const Route kRoutes[];
+  void ChooseProgram(QWidget* target, QPoint where);
 
   MyMixItem* item_;
   std::uint8_t* record_;
+  std::shared_ptr<qs::EditSession> session_;
   std::unique_ptr<ListPopUp> popup_;
   QMenuBar* menu_bar_ = nullptr;
   ExpliMixView* legend_ = nullptr;

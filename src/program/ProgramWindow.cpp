@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
-#include <QApplication>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,11 +15,15 @@
 #include <optional>
 #include <string_view>
 
+#include "app/Alert.h"
+#include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
+#include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "controls/Pot.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
+#include "library/ItemLink.h"
 #include "library/MyMessageFilter.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
@@ -150,17 +153,12 @@ ProgramWindow::ProgramWindow(MyProgramItem* item, std::uint8_t* sound, int index
 
   BuildMenus();
   BuildContent();
-  // Live edits and Get from QS work on the whole program; this window sends its sound.
-  direct_->SetReloader([this] {
-    // The windows are found first: a reload deletes top-level widgets of its own (pop-ups).
-    std::vector<QPointer<ProgramWindow>> set;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<ProgramWindow*>(w); p && (p == this || (item_ && p->Item() == item_)))
-        set.emplace_back(p);
-    for (const QPointer<ProgramWindow>& p : set)
-      if (p) p->Reload();
-  });
-  direct_->SetKind(qs::RecordKind::Program, sound_ - qs::ProgramSoundOffset(index_));
+  // The four windows of a program share its session: each reloads when the program
+  // is written as a whole.
+  direct_->SetReloader([this] { Reload(); });
+  std::uint8_t* program = sound_ - qs::ProgramSoundOffset(index_);
+  direct_->Attach(item_ ? item_->EditSessionOf(qs::RecordKind::Program)
+                        : std::make_shared<qs::EditSession>(qs::RecordKind::Program, program));
 }
 
 // The program was replaced (the QS edit buffer loaded into it): the content, the type
@@ -170,7 +168,6 @@ void ProgramWindow::Reload() {
   types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
   BuildContent();
   enable_->setChecked(qs::Read(sound_, SoundRow(sound_, "pena"_4cc)) != 0);
-  direct_->Resync();
 }
 
 ProgramWindow::~ProgramWindow() = default;
@@ -200,7 +197,7 @@ void ProgramWindow::BuildMenus() {
   types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
 
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },
-                           DirectEdit::Wording::Seconds);
+                           DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
   // The four windows of a program share one setting: the item pulses the first window
   // and marks the choice in all four.
   if (item_) {
@@ -216,10 +213,6 @@ void ProgramWindow::BuildContent() {
   layout_ = drum ? kDrumLayout : kKeyboardLayout;
   setFixedSize((drum ? kDrumSize : kKeyboardSize).Rect().size());
   menu_bar_->setGeometry(0, 0, width(), kMenuBarHeight);
-  direct_->SetRecord({sound_, qs::kSoundSize, &qs::SoundLayout(sound_)});
-  direct_->SetChangeListener([this] {
-    if (item_) item_->MarkModified();
-  });
 
   std::vector<SoundView*> views;
   if (drum)

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "data/Codec.h"
-#include "data/LiveEdit.h"
+#include "data/edit/LiveEdit.h"
 #include "data/SysExCatalogue.h"
 
 namespace qs {

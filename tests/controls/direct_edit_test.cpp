@@ -23,7 +23,7 @@ struct SharedSet {
       windows[i] = std::make_unique<QWidget>();
       auto* bar = new QMenuBar(windows[i].get());
       edits[i] = new DirectEdit(windows[i].get(), bar, [this] { return ++sends, result; },
-                                DirectEdit::Wording::Seconds);
+                                DirectEdit::Wording::Seconds, nullptr, TransmissionError);
       edits[i]->SetRefreshChooser([this](long micros, int index) {
         edits[0]->SetPulsePeriod(micros);
         for (DirectEdit* e : edits) e->MarkRefresh(index);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "data/LiveEdit.h"
+#include "data/edit/LiveEdit.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"

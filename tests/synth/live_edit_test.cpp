@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "data/LiveEdit.h"
+#include "data/edit/LiveEdit.h"
 #include "data/SysExCatalogue.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"

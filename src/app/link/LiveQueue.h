@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "data/SynthLink.h"
+#include "data/edit/LiveSender.h"
 
 namespace qs {
 
-class LiveQueue {
+class LiveQueue final : public LiveSender {
  public:
-  using Failed = std::function<void()>;  // called on the worker thread
-  using Task = std::function<void(SynthLink*)>;
+  // Failed is called on the worker thread.
 
   LiveQueue();
   ~LiveQueue();  // what still waits is dropped
@@ -36,12 +36,12 @@ class LiveQueue {
   // key is replaced in place by this one. onFailure runs when a message cannot be
   // handed to the link (no connection).
   void Post(std::uint64_t key, std::vector<std::vector<std::uint8_t>> messages,
-            Failed onFailure = nullptr);
+            Failed onFailure = nullptr) override;
   // Queues a short channel message (a note).
-  void PostShort(std::vector<std::uint8_t> message, Failed onFailure = nullptr);
+  void PostShort(std::vector<std::uint8_t> message, Failed onFailure = nullptr) override;
   // Runs task on the worker once everything queued before it has gone (a request
   // waiting for its reply). The task gets the link, or nullptr.
-  void PostTask(Task task);
+  void PostTask(Task task) override;
   // The same, keyed as Post is: a waiting task of the same key is replaced in place.
   void PostTask(std::uint64_t key, Task task);
 

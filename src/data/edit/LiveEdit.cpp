@@ -1,4 +1,4 @@
-#include "data/LiveEdit.h"
+#include "data/edit/LiveEdit.h"
 
 #include <algorithm>
 
@@ -51,44 +51,15 @@ bool Ambiguous(const Layout& l, const std::uint8_t* block, const Field& row, con
   return false;
 }
 
-struct Differ {
-  LiveChanges out;
-  const Layout* layout = nullptr;
-
-  // One row of a block: unchanged, sent, or a reason for the dump.
-  void Row(const Field& f, const std::uint8_t* before, const std::uint8_t* after, EditMode mode,
-           std::uint8_t sound, std::uint8_t channel, std::optional<ParameterEdit> select) {
-    const bool split = f.encoding == Encoding::SplitTime;
-    const Field parts[2] = {f, split ? UnitsOf(f) : f};
-    for (int p = 0; p < (split ? 2 : 1); ++p) {
-      const Field& part = parts[p];
-      const unsigned now = Read(after, part);
-      if (Read(before, part) == now) continue;
-      // No address, or a value the instrument would limit (a pitch envelope's "Hold"
-      // beyond the parameter's range): only the dump carries it.
-      if (!part.edit.Valid() || StoredFromEdit(part, EditValue(part, now)) != now ||
-          Ambiguous(*layout, after, f, part.edit)) {
-        out.needsDump = true;
-        continue;
-      }
-      LiveEdit e{.select = std::nullopt,
-                 .edit = AddressedEdit(mode, part.edit, sound, channel, EditValue(part, now))};
-      if (select) {
-        e.select = *select;
-        e.select->function = std::uint8_t(part.edit.function);
-      }
-      out.edits.push_back(e);
-    }
+EditMode ModeOf(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Program: return EditMode::Program;
+    case RecordKind::Effect: return EditMode::Effect;
+    case RecordKind::Mix: return EditMode::Mix;
+    case RecordKind::Global: return EditMode::Global;
   }
-
-  void Block(const Layout& l, const std::uint8_t* before, const std::uint8_t* after, EditMode mode,
-             std::uint8_t sound = 0, std::uint8_t channel = 0,
-             std::optional<ParameterEdit> select = std::nullopt) {
-    layout = &l;
-    for (const Field& f : l.fields)
-      if (InUse(after, l, f)) Row(f, before, after, mode, sound, channel, select);
-  }
-};
+  return EditMode::Global;
+}
 
 }  // namespace
 
@@ -120,48 +91,40 @@ std::uint64_t LiveEdit::Key() const {
   return k;
 }
 
-LiveChanges DiffRecord(RecordKind kind, const std::uint8_t* before, const std::uint8_t* after) {
-  Differ d;
-  switch (kind) {
-    case RecordKind::Global:
-      d.Block(kGlobal, before, after, EditMode::Global);
-      break;
-    case RecordKind::Mix:
-      d.Block(kMixHeader, before, after, EditMode::Mix);
-      for (int n = 1; n <= kMixChannels; ++n)
-        d.Block(kMixChannel, before + MixChannelOffset(n), after + MixChannelOffset(n),
-                EditMode::Mix, 0, std::uint8_t(n - 1));
-      break;
-    case RecordKind::Program:
-      d.Block(kProgramHeader, before, after, EditMode::Program);
-      for (int s = 0; s < kProgramSounds; ++s) {
-        const std::uint8_t* b = before + ProgramSoundOffset(s);
-        const std::uint8_t* a = after + ProgramSoundOffset(s);
-        // A sound that changes kind is read through other rows: it goes whole.
-        if (IsDrumSound(b) != IsDrumSound(a)) {
-          d.out.needsDump = true;
-          continue;
-        }
-        d.Block(SoundLayout(a), b, a, EditMode::Program, std::uint8_t(s));
-        if (!IsDrumSound(a)) continue;
-        for (int drum = 0; drum < kDrums; ++drum) {
-          const ParameterEdit select{.mode = EditMode::Program, .sound = std::uint8_t(s),
-                                     .page = 0, .pot = 3, .value = drum};
-          d.Block(kDrum, b + DrumOffset(drum), a + DrumOffset(drum), EditMode::Program,
-                  std::uint8_t(s), 0, select);
-        }
-      }
-      break;
-    case RecordKind::Effect:
-      // Another configuration reads every bit through other rows: the effect goes whole.
-      if (Read(before, EffectLayout(before).fields[1]) != Read(after, EffectLayout(after).fields[1])) {
-        d.out.needsDump = true;
-        break;
-      }
-      d.Block(EffectLayout(after), before, after, EditMode::Effect);
-      break;
+LiveChanges LiveEditsOf(RecordKind kind, const std::uint8_t* after, const FieldChanges& changes) {
+  LiveChanges out;
+  // Another configuration or sound kind reads every bit through other rows: the record
+  // goes whole.
+  if (changes.reshaped) {
+    out.needsDump = true;
+    return out;
   }
-  return d.out;
+  const EditMode mode = ModeOf(kind);
+  for (const ChangedField& c : changes.fields) {
+    const Field part = c.units ? UnitsOf(*c.field) : *c.field;
+    const std::uint8_t* block = after + c.offset;
+    const unsigned now = Read(block, part);
+    // No address, or a value the instrument would limit (a pitch envelope's "Hold"
+    // beyond the parameter's range): only the dump carries it.
+    if (!part.edit.Valid() || StoredFromEdit(part, EditValue(part, now)) != now ||
+        Ambiguous(*c.layout, block, *c.field, part.edit)) {
+      out.needsDump = true;
+      continue;
+    }
+    const std::uint8_t sound = std::uint8_t(c.sound >= 0 ? c.sound : 0);
+    const std::uint8_t channel = std::uint8_t(c.channel > 0 ? c.channel - 1 : 0);
+    LiveEdit e{.select = std::nullopt,
+               .edit = AddressedEdit(mode, part.edit, sound, channel, EditValue(part, now))};
+    if (c.drum >= 0)
+      e.select = ParameterEdit{.mode = mode, .function = std::uint8_t(part.edit.function),
+                               .sound = sound, .page = 0, .pot = 3, .value = c.drum};
+    out.edits.push_back(e);
+  }
+  return out;
+}
+
+LiveChanges DiffRecord(RecordKind kind, const std::uint8_t* before, const std::uint8_t* after) {
+  return LiveEditsOf(kind, after, DiffFields(kind, before, after));
 }
 
 std::optional<EditTarget> FindEditTarget(RecordKind kind, const std::uint8_t* record,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/SysExCatalogue.h"
+#include "data/edit/FieldDiff.h"
 #include "data/layout/Field.h"
 
 namespace qs {
@@ -38,6 +39,9 @@ struct LiveChanges {
   bool empty() const { return edits.empty() && !needsDump; }
 };
 
+// The edits that tell the instrument the changed fields of a record (after: the
+// record as it is now).
+LiveChanges LiveEditsOf(RecordKind kind, const std::uint8_t* after, const FieldChanges& changes);
 // What changed between two versions of a record (RecordSize(kind) bytes each).
 LiveChanges DiffRecord(RecordKind kind, const std::uint8_t* before, const std::uint8_t* after);
 
