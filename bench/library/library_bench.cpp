@@ -12,6 +12,7 @@
 #include "data/Codec.h"
 #include "data/Constante.h"
 #include "data/SysExCatalogue.h"
+#include "data/edit/EditSession.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
 #include "library/LibraryFilter.h"
@@ -107,17 +108,17 @@ void BM_WindowLoadAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowLoadAndDraw)->Unit(benchmark::kMillisecond);
 
-// The work an editor's stored change does for undo: the record compared with its
-// snapshot, the changed field named, the step pushed (one program record).
+// The work an editor's stored change does for undo: the record's edit session finds
+// the changed field, names the step and pushes it (one program record).
 void BM_EditStep(benchmark::State& state) {
   Library library;
   library.LoadSyx(Banks()[0].data(), Banks()[0].size());
   MyProgramItem* item = library.Programs().at(0);
-  item->TakeSnapshot();
+  const std::shared_ptr<qs::EditSession> session = item->EditSessionOf(qs::RecordKind::Program);
   std::uint8_t v = 0;
   for (auto _ : state) {
     item->GetProgram()[40] = ++v;
-    item->MarkModified();
+    session->Commit();
   }
 }
 BENCHMARK(BM_EditStep)->Unit(benchmark::kMicrosecond);
