@@ -3,6 +3,10 @@
 // knob across its whole sweep.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <cstdlib>
@@ -53,9 +57,10 @@ void BM_EffectConfigurationChange(benchmark::State& state) {
   std::vector<std::uint8_t> effect(qs::kEffectSize, 0);
   EffectWindow w(nullptr, effect.data(), QPoint(100, 100), "Effect");
   w.setAttribute(Qt::WA_DeleteOnClose, false);
+  const QList<QAction*> configurations = w.MenuBar()->actions().first()->menu()->actions();
   for (auto _ : state) {
     for (int c : {1, 0}) {
-      w.MessageReceived(EffectMessage{.what = qs::MakeFourCC("efcc"), .value = c});
+      configurations[c]->trigger();
       benchmark::DoNotOptimize(w.grab());
     }
   }

@@ -1,9 +1,8 @@
 #pragma once
 // How an effect block view is declared: a constexpr table of its controls and of the
 // labels it draws. One generic view (EffectBlockView) builds the controls from the
-// table, sets them from the record and posts an EffectMessage when one is used; the
-// window stores the value through the layout row the control names. Nothing else is
-// written per block.
+// table, sets them from the record, and writes a control's value through the layout
+// row the control names when it is used. Nothing else is written per block.
 //
 // A control names its row by the row's message tag ("balance") or, for a row without a
 // tag, by the row's name ("Shape"). The row is looked up among the rows of the block's

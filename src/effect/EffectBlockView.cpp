@@ -11,6 +11,7 @@
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
+#include "data/edit/EditSession.h"
 #include "data/layout/FieldAccess.h"
 #include "effect/MenuFieldBox.h"
 
@@ -40,9 +41,10 @@ const qs::Field* FindRow(const std::uint8_t* effect, const qs::Layout& layout, q
 }  // namespace
 
 EffectBlockView::EffectBlockView(const effect::BlockTable& table, int instance,
-                                 const std::uint8_t* effect, const qs::Layout& layout,
+                                 qs::EditSession* session, const qs::Layout& layout,
                                  QPoint origin, QWidget* parent)
-    : QWidget(parent), table_(table), instance_(instance), effect_(effect), layout_(layout) {
+    : QWidget(parent), table_(table), instance_(instance), session_(session), effect_(session->Record()),
+      layout_(layout) {
   setObjectName(table.className);
   setAutoFillBackground(true);
   setGeometry(Frame{origin.x(), origin.y(), origin.x() + 150, origin.y() + table.height}.Rect());
@@ -92,7 +94,7 @@ void EffectBlockView::AttachedToWindow() {
           const qs::Field* now = Row(c);
           return now ? FieldValueText(*now)(value) : QString::number(value);
         });
-        connect(pot, &BPot::Invoked, this, [this, &c](BPot* source) { Post(c, source, source->Value()); });
+        connect(pot, &BPot::Invoked, this, [this, &c](BPot* source) { Store(c, source->Value()); });
         w = pot;
         break;
       }
@@ -102,7 +104,7 @@ void EffectBlockView::AttachedToWindow() {
         if (row)
           for (const char* text : row->labels) items << text;
         auto* menu = AddMenuField(this, c.frame, c.label ? c.label : "", c.divider, c.name, items);
-        connect(menu, &MenuField::Chosen, this, [this, &c](MenuField* source, int index) { Post(c, source, index); });
+        connect(menu, &MenuField::Chosen, this, [this, &c](MenuField*, int index) { Store(c, index); });
         w = menu->parentWidget();
         if (c.kind == Kind::TypeMenu) typeMenu = &c;
         break;
@@ -117,7 +119,7 @@ void EffectBlockView::AttachedToWindow() {
         QButtonGroup*& group = radios[c.field];
         if (!group) group = new QButtonGroup(this);
         group->addButton(radio);
-        connect(radio, &QRadioButton::clicked, this, [this, &c, radio] { Post(c, radio, c.value); });
+        connect(radio, &QRadioButton::clicked, this, [this, &c] { Store(c, c.value); });
         w = radio;
         break;
       }
@@ -125,7 +127,7 @@ void EffectBlockView::AttachedToWindow() {
         auto* box = new CheckCell(c.label ? c.label : "", this);
         box->setObjectName(c.name);
         box->setGeometry(c.frame.Rect());
-        connect(box, &QCheckBox::clicked, this, [this, &c, box] { Post(c, box, box->isChecked() ? 1 : 0); });
+        connect(box, &QCheckBox::clicked, this, [this, &c, box] { Store(c, box->isChecked() ? 1 : 0); });
         w = box;
         break;
       }
@@ -137,7 +139,7 @@ void EffectBlockView::AttachedToWindow() {
   // list is written back as entry 0, and the block takes the type's shape.
   if (typeMenu)
     if (const qs::Field* row = Row(*typeMenu))
-      Post(*typeMenu, Control(typeMenu->name)->findChild<MenuField*>(), qs::ToDisplay(*row, qs::Read(effect_, *row)));
+      Store(*typeMenu, qs::ToDisplay(*row, qs::Read(effect_, *row)));
 }
 
 void EffectBlockView::Reshape() {
@@ -181,9 +183,11 @@ void EffectBlockView::SetFromRecord(const BlockControl& c, QWidget* w) {
   }
 }
 
-void EffectBlockView::Post(const BlockControl& c, QObject* source, int value) {
-  emit Posted(EffectMessage{.what = table_.code, .number = instance_, .source = source,
-                            .value = value, .view = this, .control = &c});
+void EffectBlockView::Store(const BlockControl& c, int value) {
+  const qs::Field* row = StoreRow(c);
+  if (!row) return;
+  session_->Set(*row, 0, value);
+  if (c.kind == effect::Kind::TypeMenu) Reshape();
 }
 
 namespace {

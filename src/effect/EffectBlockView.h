@@ -1,16 +1,16 @@
 #pragma once
 // One block of the effect window, built from its BlockTable (see BlockTable.h): the
-// controls of the table, set from the record, and the labels it draws. It edits
-// nothing itself; its controls post EffectMessages and the window stores them.
+// controls of the table, set from the record, and the labels it draws. Each control
+// writes its value through the row it edits into the effect's edit session.
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
 #include "effect/BlockTable.h"
-#include "effect/EffectMessage.h"
 
 namespace qs {
+class EditSession;
 struct Field;
 struct Layout;
 }  // namespace qs
@@ -19,14 +19,14 @@ class EffectBlockView : public QWidget {
   Q_OBJECT
  public:
   // The view covers origin .. origin + (150, height); layout is the configuration's.
-  EffectBlockView(const effect::BlockTable& table, int instance, const std::uint8_t* effect,
+  EffectBlockView(const effect::BlockTable& table, int instance, qs::EditSession* session,
                   const qs::Layout& layout, QPoint origin, QWidget* parent);
 
   const effect::BlockTable& Table() const { return table_; }
   int Instance() const { return instance_; }
   QString Title() const;
 
-  // Creates the controls; a type menu then posts its marked type.
+  // Creates the controls; a type menu then stores its marked type.
   void AttachedToWindow();
   // Shows the controls whose rows the block's type uses, with their rows' ranges,
   // hides the others, sets every control from the record and redraws the labels.
@@ -41,19 +41,18 @@ class EffectBlockView : public QWidget {
   // The labels drawn for the block's current type, title first.
   QStringList DrawnLabels() const;
 
- signals:
-  void Posted(const EffectMessage& message);
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   int Type() const;  // the block's type, 0 when it has none
-  void Post(const effect::BlockControl& control, QObject* source, int value);
+  // The one store path: the value through the control's row, then the block's shape.
+  void Store(const effect::BlockControl& control, int value);
   void SetFromRecord(const effect::BlockControl& control, QWidget* widget);
 
   const effect::BlockTable& table_;
   int instance_;
+  qs::EditSession* session_;
   const std::uint8_t* effect_;
   const qs::Layout& layout_;
   std::vector<QWidget*> controls_;  // one per table row, in table order

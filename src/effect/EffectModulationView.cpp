@@ -6,6 +6,7 @@
 #include "controls/Pot.h"
 #include "controls/PotText.h"
 #include "data/layout/EffectLayout.h"
+#include "data/edit/EditSession.h"
 #include "data/layout/FieldAccess.h"
 #include "effect/MenuFieldBox.h"
 
@@ -28,15 +29,15 @@ QStringList Items(qs::Labels labels) {
 
 }  // namespace
 
-EffectModulationView::EffectModulationView(QPoint origin, int route, const std::uint8_t* effect,
+EffectModulationView::EffectModulationView(QPoint origin, int route, qs::EditSession* session,
                                            QWidget* parent)
-    : QWidget(parent), route_(route), effect_(effect) {
+    : QWidget(parent), route_(route), session_(session), effect_(session->Record()) {
   setObjectName("EffectModulationView");
   setAutoFillBackground(true);
   setGeometry(Frame{origin.x(), origin.y(), origin.x() + 150, origin.y() + 90}.Rect());
   destination_ = AddMenuField(this, {1, 45, 149, 65}, "Dest.", 30, "Destination", {});
   connect(destination_, &MenuField::Chosen, this,
-          [this](MenuField* source, int index) { Post("destination", source, index); });
+          [this](MenuField*, int index) { Store("Destination", index); });
   SetConfiguration(qs::EffectConfiguration(effect_));
 }
 
@@ -45,13 +46,13 @@ void EffectModulationView::AttachedToWindow() {
   source_ = AddMenuField(this, {1, 20, 149, 40}, "Source", 40, "Source", Items(source.labels));
   source_->Mark(qs::ToDisplay(source, qs::Read(effect_, source)));
   connect(source_, &MenuField::Chosen, this,
-          [this](MenuField* from, int index) { Post("mod_source", from, index); });
+          [this](MenuField*, int index) { Store("Source", index); });
 
   const qs::Field& level = RouteRow(configuration_, route_, "Level");
   const qs::Range r = qs::RangeOf(level);
   level_ = new BPot(QPoint(130, 70), "Level", "efmo"_4cc, r.min, r.max, this);
   level_->SetValueText(FieldValueText(level));
-  connect(level_, &BPot::Invoked, this, [this](BPot* from) { Post("level", from, from->Value()); });
+  connect(level_, &BPot::Invoked, this, [this](BPot* from) { Store("Level", from->Value()); });
   level_->SetValue(qs::GetDisplay(effect_, level));
 }
 
@@ -65,9 +66,8 @@ void EffectModulationView::SetConfiguration(int configuration) {
   destination_->Mark(qs::ToDisplay(destination, qs::Read(effect_, destination)));
 }
 
-void EffectModulationView::Post(const char* field, QObject* source, int value) {
-  emit Posted(EffectMessage{.what = "efmo"_4cc, .number = route_, .source = source, .value = value,
-                            .field = field});
+void EffectModulationView::Store(const char* name, int value) {
+  session_->Set(RouteRow(configuration_, route_, name), 0, value);
 }
 
 void EffectModulationView::paintEvent(QPaintEvent*) {

@@ -5,16 +5,18 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "effect/EffectMessage.h"
-
 class BPot;
 class MenuField;
+namespace qs {
+class EditSession;
+}
 
 class EffectModulationView : public QWidget {
   Q_OBJECT
  public:
   // route: 1 or 2. The panel covers origin .. origin + (150, 90).
-  EffectModulationView(QPoint origin, int route, const std::uint8_t* effect, QWidget* parent);
+  // Its controls write through their rows into the effect's session.
+  EffectModulationView(QPoint origin, int route, qs::EditSession* session, QWidget* parent);
 
   int Route() const { return route_; }
   void AttachedToWindow();
@@ -24,16 +26,14 @@ class EffectModulationView : public QWidget {
   MenuField* Destination() const { return destination_; }
   BPot* Level() const { return level_; }
 
- signals:
-  void Posted(const EffectMessage& message);
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Post(const char* field, QObject* source, int value);
+  void Store(const char* name, int value);
 
   int route_;
+  qs::EditSession* session_;
   const std::uint8_t* effect_;
   int configuration_ = 0;
   MenuField* source_ = nullptr;

@@ -24,26 +24,6 @@
 
 using qs::operator""_4cc;
 
-struct EffectWindow::Route {
-  qs::FourCC what;
-  void (EffectWindow::*handle)(const EffectMessage&);
-};
-
-// Every block view's code goes to the one block handler: the message names the control,
-// whose table row names the layout row.
-const EffectWindow::Route EffectWindow::kRoutes[] = {
-    {"c0p1"_4cc, &EffectWindow::StoreBlock}, {"c0p3"_4cc, &EffectWindow::StoreBlock},
-    {"c1p1"_4cc, &EffectWindow::StoreBlock}, {"c1p3"_4cc, &EffectWindow::StoreBlock},
-    {"c4p1"_4cc, &EffectWindow::StoreBlock}, {"c0d1"_4cc, &EffectWindow::StoreBlock},
-    {"c0d3"_4cc, &EffectWindow::StoreBlock}, {"c0d4"_4cc, &EffectWindow::StoreBlock},
-    {"c1d1"_4cc, &EffectWindow::StoreBlock}, {"c4d1"_4cc, &EffectWindow::StoreBlock},
-    {"c0r1"_4cc, &EffectWindow::StoreBlock}, {"c0r2"_4cc, &EffectWindow::StoreBlock},
-    {"c0r4"_4cc, &EffectWindow::StoreBlock}, {"c1r1"_4cc, &EffectWindow::StoreBlock},
-    {"c1r2"_4cc, &EffectWindow::StoreBlock}, {"c4r1"_4cc, &EffectWindow::StoreBlock},
-    {"c2p1"_4cc, &EffectWindow::StoreBlock}, {"efle"_4cc, &EffectWindow::StoreBlock},
-    {"efov"_4cc, &EffectWindow::StoreBlock}, {"efeq"_4cc, &EffectWindow::StoreBlock},
-    {"efmo"_4cc, &EffectWindow::StoreRoute}, {"efcc"_4cc, &EffectWindow::ChangeConfiguration},
-};
 
 namespace {
 
@@ -79,10 +59,9 @@ EffectWindow::EffectWindow(MyProgramItem* item, std::uint8_t* effect, QPoint top
 }
 
 void EffectWindow::BuildRoutes() {
-  route1_ = new EffectModulationView(QPoint(302, 497), 1, effect_, this);
-  route2_ = new EffectModulationView(QPoint(453, 497), 2, effect_, this);
+  route1_ = new EffectModulationView(QPoint(302, 497), 1, direct_->Session(), this);
+  route2_ = new EffectModulationView(QPoint(453, 497), 2, direct_->Session(), this);
   for (EffectModulationView* panel : {route1_, route2_}) {
-    connect(panel, &EffectModulationView::Posted, this, &EffectWindow::MessageReceived);
     panel->AttachedToWindow();
     panel->show();
   }
@@ -114,17 +93,10 @@ void EffectWindow::BuildMenus() {
     a->setCheckable(true);
     a->setChecked(int(i) == configuration_);
     configuration_group_->addAction(a);
-    connect(a, &QAction::triggered, this, [this, a, i] {
-      MessageReceived(EffectMessage{.what = "efcc"_4cc, .source = a, .value = int(i)});
-    });
+    connect(a, &QAction::triggered, this, [this, i] { ChangeConfiguration(int(i)); });
   }
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
-}
-
-void EffectWindow::MessageReceived(const EffectMessage& message) {
-  for (const Route& r : kRoutes)
-    if (r.what == message.what) return (this->*r.handle)(message);
 }
 
 // Builds the blocks of the configuration after writing it into the record (a stored
@@ -132,10 +104,9 @@ void EffectWindow::MessageReceived(const EffectMessage& message) {
 void EffectWindow::SetConfiguration(int configuration) {
   configuration_ = configuration;
   const qs::Layout& layout = qs::kEffectConfigurations[configuration];
-  Store(ConfigurationRow(), configuration);
+  direct_->Session()->Set(ConfigurationRow(), 0, configuration);
   for (const effect::GridPlace& place : effect::BlockGrid(configuration)) {
-    auto* view = new EffectBlockView(*place.table, place.instance, effect_, layout, place.origin, this);
-    connect(view, &EffectBlockView::Posted, this, &EffectWindow::MessageReceived);
+    auto* view = new EffectBlockView(*place.table, place.instance, direct_->Session(), layout, place.origin, this);
     blocks_.push_back(view);
     view->AttachedToWindow();
     view->show();
@@ -147,40 +118,12 @@ void EffectWindow::RemoveView() {
   blocks_.clear();
 }
 
-void EffectWindow::Store(const qs::Field& row, int value) {
-  std::array<std::uint8_t, qs::kEffectSize> before;
-  std::memcpy(before.data(), effect_, before.size());
-  qs::SetDisplay(effect_, row, value);
-  if (std::memcmp(before.data(), effect_, before.size()) == 0) return;
-  direct_->RecordChanged();
-}
-
-void EffectWindow::StoreBlock(const EffectMessage& m) {
-  if (!m.view || !m.control) return;
-  const qs::Field* row = m.view->StoreRow(*m.control);
-  if (!row) return;
-  Store(*row, m.value);
-  if (m.control->kind == effect::Kind::TypeMenu) m.view->Reshape();
-}
-
-void EffectWindow::StoreRoute(const EffectMessage& m) {
-  if (!m.field) return;
-  const char* name = nullptr;
-  if (std::strcmp(m.field, "mod_source") == 0) name = "Source";
-  else if (std::strcmp(m.field, "destination") == 0) name = "Destination";
-  else if (std::strcmp(m.field, "level") == 0) name = "Level";
-  if (!name) return;
-  const qs::Field* row = qs::FindByName(qs::kEffectConfigurations[configuration_],
-                                        m.number == 1 ? "Modulation 1" : "Modulation 2", name);
-  if (row) Store(*row, m.value);
-}
-
-void EffectWindow::ChangeConfiguration(const EffectMessage& m) {
-  if (m.value < 0 || m.value >= qs::kEffectConfigurationCount) return;
-  route1_->SetConfiguration(m.value);
-  route2_->SetConfiguration(m.value);
+void EffectWindow::ChangeConfiguration(int configuration) {
+  if (configuration < 0 || configuration >= qs::kEffectConfigurationCount) return;
+  route1_->SetConfiguration(configuration);
+  route2_->SetConfiguration(configuration);
   RemoveView();
-  SetConfiguration(m.value);
+  SetConfiguration(configuration);
 }
 
 void EffectWindow::closeEvent(QCloseEvent* event) {

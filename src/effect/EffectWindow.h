@@ -1,8 +1,8 @@
 #pragma once
 // The editor of a program item's effect: the blocks of the effect's configuration in a
 // grid of four columns, the two modulation panels and the menu bar. It edits the
-// 65-byte effect record in place: every control's value goes through one store path
-// into the layout row the control names. Choosing another configuration rewrites only
+// 65-byte effect record through its edit session: every control writes its value
+// through the layout row it edits. Choosing another configuration rewrites only
 // the configuration field and rebuilds the blocks, which then read what the bits hold.
 // Nothing is sent while knobs turn: "Direct Edit" sends the whole effect to the QS edit
 // buffer, once or at each tick of its refresh period.
@@ -10,8 +10,6 @@
 #include <QWidget>
 #include <cstdint>
 #include <vector>
-
-#include "effect/EffectMessage.h"
 
 class ColorView;
 class DirectEdit;
@@ -35,8 +33,6 @@ class EffectWindow : public QWidget {
   std::uint8_t* Effect() const { return effect_; }
   int Configuration() const { return configuration_; }
 
-  void MessageReceived(const EffectMessage& message);
-
   QMenuBar* MenuBar() const { return menu_bar_; }
   DirectEdit* Direct() const { return direct_; }
   EffectModulationView* Modulation(int route) const { return route == 1 ? route1_ : route2_; }
@@ -54,14 +50,7 @@ class EffectWindow : public QWidget {
   void SetConfiguration(int configuration);
   void RemoveView();
 
-  void StoreBlock(const EffectMessage& m);
-  void StoreRoute(const EffectMessage& m);
-  void ChangeConfiguration(const EffectMessage& m);
-  // The one store path: writes the value through the row; nothing else writes the record.
-  void Store(const qs::Field& row, int value);
-
-  struct Route;
-  static const Route kRoutes[];
+  void ChangeConfiguration(int configuration);
 
   MyProgramItem* item_;
   std::uint8_t* effect_;

@@ -320,9 +320,8 @@ TEST_F(EffectWindowTest, ATypeMenuReshapesItsBlockAndWritesAnUnknownTypeBackAsTh
   Put(r, {123, 4}, 6);  // Delay L 456
   Open(r);
   const Record opened = record;
-  auto* view = new EffectBlockView(kTypedBlock, 1, record.data(), qs::kEffectConfigurations[0],
+  auto* view = new EffectBlockView(kTypedBlock, 1, window->Direct()->Session(), qs::kEffectConfigurations[0],
                                    QPoint(0, 161), window.get());
-  QObject::connect(view, &EffectBlockView::Posted, window.get(), &EffectWindow::MessageReceived);
   view->AttachedToWindow();
   view->show();
   EXPECT_EQ(Get(record, {106, 2}), 0u);
@@ -378,9 +377,8 @@ TEST_F(EffectWindowTest, AnAlternateRowTakesOverWhileTheFirstIsNotInUse) {
   Record r = Pattern(0);
   Put(r, {74, 3}, 4);
   Open(r);
-  auto* view = new EffectBlockView(kPitchBlock, 1, record.data(), qs::kEffectConfigurations[0],
+  auto* view = new EffectBlockView(kPitchBlock, 1, window->Direct()->Session(), qs::kEffectConfigurations[0],
                                    QPoint(0, 20), window.get());
-  QObject::connect(view, &EffectBlockView::Posted, window.get(), &EffectWindow::MessageReceived);
   view->AttachedToWindow();
   view->show();
   auto* speed = view->findChild<BPot*>("Speed");

@@ -46,6 +46,7 @@ FieldChanges EditSession::SetSentinel(const Field& f, std::size_t offset) {
 
 FieldChanges EditSession::Commit() {
   if (comparing_) {
+    if (std::memcmp(record_, base_.data(), base_.size()) == 0) return {};
     std::memcpy(record_, base_.data(), base_.size());
     Tell(Event::Refused);
     return {};
