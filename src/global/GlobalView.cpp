@@ -1,5 +1,6 @@
 #include "global/GlobalView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include "controls/CachedLook.h"
 #include "controls/Frame.h"
 #include "controls/TextControl.h"
+#include "data/Codec.h"
+#include "data/edit/EditSession.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/GlobalLayout.h"
 
@@ -22,11 +25,14 @@ namespace {
 
 enum class Kind { Box, Plain, Radio, Field, Check, Button };
 
-// One control of the panel. `value` is what the control posts: the stored choice of a
-// radio (1 or 0 for a clock radio, 2 for the channel choice), the instance of a
-// controller or pedal field, the route bit of a routing box (1 Local, 2 MIDI).
-// `index` picks the layout row among those of the same code (the two clock bits).
-struct Control {
+}  // namespace
+
+// One control of the panel, bound to its row by the row's control code. `value` is
+// what the control stands for: the stored choice of a radio (1 or 0 for a clock radio,
+// 2 for the channel choice), the instance of a controller or pedal field, the route
+// bit of a routing box (1 Local, 2 MIDI). `index` picks the layout row among those of
+// the same code (the two clock bits).
+struct GlobalView::Control {
   Kind kind;
   const char* parent;  // "" for the view
   const char* name;
@@ -37,6 +43,10 @@ struct Control {
   int index = -1;
   int divider = -1;
 };
+
+namespace {
+
+using Control = GlobalView::Control;
 
 constexpr Control kControls[] = {
     {Kind::Box, "", "Kb", "Keyboard", {5, 5, 125, 235}},
@@ -122,10 +132,10 @@ bool CheckOn(const Control& c, unsigned stored) {
 
 }  // namespace
 
-GlobalView::GlobalView(const std::uint8_t* record, QWidget* parent) : QWidget(parent) {
+GlobalView::GlobalView(qs::EditSession* session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("GlobalView");
   setAutoFillBackground(true);
-  Build(record);
+  Build(session->Record());
 }
 
 void GlobalView::Build(const std::uint8_t* record) {
@@ -133,9 +143,7 @@ void GlobalView::Build(const std::uint8_t* record) {
   for (const Control& c : kControls) {
     QWidget* parent = parents.at(c.parent);
     QWidget* w = nullptr;
-    const auto post = [this, what = c.what, value = c.value](QObject* source) {
-      emit Posted(GlobalMessage{what, source, value});
-    };
+    const auto post = [this, &c](QObject* source) { Store(c, source); };
     switch (c.kind) {
       case Kind::Box:
         w = new GroupFrame(c.label, parent);
@@ -198,6 +206,74 @@ void GlobalView::Build(const std::uint8_t* record) {
       if (r.intersects(field->geometry())) field->move(r.right() + 2, field->y());
     }
   }
+}
+
+void GlobalView::Store(const Control& c, QObject* source) {
+  std::uint8_t* record = session_->Record();
+  const qs::Field& f = FieldOf(c);
+  switch (c.kind) {
+    case Kind::Radio:
+      if (c.what == "gclo"_4cc) {
+        // The two clock bits, each from its pair of radios.
+        const auto on = [this](const char* name) {
+          auto* b = findChild<QAbstractButton*>(name);
+          return b && b->isChecked();
+        };
+        qs::Write(record, *qs::FindByCode(qs::kGlobal, c.what, 0), on("ClockFrequence44") ? 1u : 0u);
+        qs::Write(record, *qs::FindByCode(qs::kGlobal, c.what, 1), on("ClockOriginInt") ? 1u : 0u);
+      } else if (f.encoding == qs::Encoding::Channel && c.value == 2) {
+        StoreChannel(c.what);
+      } else {
+        // The first two radios of a mode group store their value and grey the channel
+        // field, which keeps its number.
+        qs::Write(record, f, unsigned(c.value));
+        if (f.encoding == qs::Encoding::Channel)
+          if (TextControl* channel = ChannelField(f.altCode)) channel->setEnabled(false);
+      }
+      break;
+    case Kind::Field:
+      if (f.encoding == qs::Encoding::Channel) {
+        StoreChannel(c.what);
+      } else if (auto* field = qobject_cast<TextControl*>(source)) {
+        const long n = qs::CheckData(field->Number(), f.min, f.max);
+        field->SetText(QString::number(n));
+        qs::SetDisplay(record, f, int(n));
+      }
+      break;
+    case Kind::Check:
+      if (c.what == "gcom"_4cc) {
+        auto* local = findChild<QAbstractButton*>("ControlerLocal");
+        auto* midi = findChild<QAbstractButton*>("ControlerMidi");
+        if (!local || !midi) return;
+        const unsigned stored = qs::RoutingToStored(local->isChecked(), midi->isChecked());
+        qs::Write(record, f, stored);
+        if (stored == 0) local->setChecked(true);  // one route is always on
+      } else if (auto* box = qobject_cast<QAbstractButton*>(source)) {
+        qs::Write(record, f, box->isChecked() ? 1u : 0u);
+      }
+      break;
+    case Kind::Button:
+      // Apply commits the text field being edited.
+      if (QWidget* focused = window()->focusWidget()) {
+        focused->clearFocus();
+        focused->setFocus(Qt::OtherFocusReason);
+      }
+      return;
+    case Kind::Box:
+    case Kind::Plain: return;
+  }
+  session_->Commit();
+}
+
+// The third radio, or a commit of its field: channel 1..16 stored as channel + 1.
+// A commit does not select the radio.
+void GlobalView::StoreChannel(qs::FourCC what) {
+  TextControl* channel = ChannelField(what);
+  if (!channel) return;
+  const long n = qs::CheckData(channel->Number(), 1, 16);
+  channel->SetText(QString::number(n));
+  channel->setEnabled(true);
+  qs::Write(session_->Record(), *qs::FindByCode(qs::kGlobal, what), qs::ChannelToStored(int(n)));
 }
 
 TextControl* GlobalView::ChannelField(qs::FourCC channelCode) const {
