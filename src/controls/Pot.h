@@ -1,10 +1,15 @@
 #pragma once
 // BPot: the 16 x 16 rotary knob of every editor. It holds an integer value in a
-// range, is turned by dragging sideways (2 degrees per pixel) and reports once, when
-// the mouse button is released. Setting the value from code never reports.
-// The mouse wheel over a knob turns it and gives it the focus; a focused knob also
-// turns with the arrow keys. One value per notch or key press, each step reported. While it is dragged or hovered, a
-// tooltip shows its value as the field's editor shows it.
+// range and reports once, when the mouse button is released. Dragging up or right
+// raises the value, down or left lowers it, the whole range in kRangePixels (Shift: a
+// quarter as fast); the classic style turns it by angle instead, 2 degrees per pixel
+// of sideways movement (a choice of Settings, remembered). Setting the value from code
+// never reports.
+// The mouse wheel over a knob turns it and gives it the focus; a knob that got the
+// focus from the user (a click, the wheel, Tab) also turns with the arrow keys. One
+// value per notch or key press, each step reported. While it is dragged or turned, a
+// readout beside it shows its value as the instrument shows it (hovering: a tooltip).
+// A double-click, or Enter, opens a field to type the value.
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
@@ -38,9 +43,18 @@ class BPot : public QWidget {
   virtual int ValueForAngle(float angle) const;
   virtual float AngleForValue(int value) const;
 
-  // How the value reads in the tooltip; unset: the number.
+  // How the value reads in the readout, tooltip and typing field; unset: the number.
   void SetValueText(std::function<QString(int)> text);
   QString ValueText() const;
+  QString ValueTextOf(int value) const;
+  // A typed value: stored (clamped) and reported when it changed.
+  void TypeValue(int value);
+
+  enum class DragStyle { Linear, Angle };
+  // The style every knob drags in; the choice is kept in the settings.
+  static DragStyle CurrentDragStyle();
+  static void SetDragStyle(DragStyle style);
+  static constexpr int kRangePixels = 200;
 
   QRectF KnobRect() const { return knob_rect_; }
   QPointF KnobOrigin() const;
@@ -63,16 +77,18 @@ class BPot : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
-  void DragTo(QPointF p);
+  void DragTo(QPointF p, bool fine);
   // One step of the wheel or the keys: the value moves by delta and, when it changed,
   // the knob reports.
   void Step(int delta);
   void ShowValueTip();
+  void ShowReadout(bool linger);
 
   qs::FourCC code_;
   int value_ = 0;
@@ -84,6 +100,9 @@ class BPot : public QWidget {
   QRectF knob_rect_;
   QPointF last_point_;
   bool tracking_ = false;
+  DragStyle drag_style_ = DragStyle::Linear;  // of the drag under way
+  double drag_value_ = 0;                     // the unrounded value of a linear drag
+  bool keys_armed_ = false;                   // the user gave it the focus
   int wheel_rest_ = 0;  // wheel movement short of a notch
   std::function<QString(int)> value_text_;
 };

@@ -22,6 +22,7 @@
 
 #include "app/Alert.h"
 #include "app/link/Connection.h"
+#include "controls/Pot.h"
 #include "library/Audition.h"
 #include "library/BankFileIO.h"
 #include "library/ItemLink.h"
@@ -300,6 +301,14 @@ void BaseWindow::BuildMenus() {
   connect_menu_ = settings->addMenu("Connect at");
   connect_group_ = new QActionGroup(this);
   connect_group_->setExclusive(true);
+  // Knobs drag up and down by default; the classic knob turns by angle, sideways.
+  QAction* classic = settings->addAction("Classic Knob Drag (Sideways, by Angle)");
+  classic->setObjectName("ClassicKnobDrag");
+  classic->setCheckable(true);
+  classic->setChecked(BPot::CurrentDragStyle() == BPot::DragStyle::Angle);
+  connect(classic, &QAction::toggled, this, [](bool on) {
+    BPot::SetDragStyle(on ? BPot::DragStyle::Angle : BPot::DragStyle::Linear);
+  });
 }
 
 void BaseWindow::BuildConnectMenu(const BaseWindowOptions& options) {

@@ -13,6 +13,8 @@
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
+#include "controls/ValueReadout.h"
+#include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/LabeledMenu.h"
 #include "program/SoundTags.h"
@@ -206,8 +208,43 @@ void ADSRView::mousePressEvent(QMouseEvent* event) {
   dragged_ = 0;
   for (int i = 0; i < kPoints; ++i)
     if (std::abs(points_[i].x - m.x()) <= 2 && std::abs(points_[i].y - m.y()) <= 2) dragged_ = i + 1;
-  if (dragged_) event->accept();
-  else event->ignore();
+  if (!dragged_) return event->ignore();
+  event->accept();
+  press_ = m;
+  press_point_ = points_[dragged_ - 1];
+  moved_x_ = moved_y_ = false;
+  ShowReadout();
+}
+
+// The field and value the drag moves ("Decay 54"); for the decay point, the fields its
+// drag has moved so far (both before it moved).
+QString ADSRView::ReadoutText() const {
+  static constexpr struct {
+    const char* x;  // the time a point ends
+    const char* y;  // the level it sets, if any
+  } kNames[kPoints] = {{"Delay", nullptr}, {"Attack", nullptr}, {"Decay", "Sustain"},
+                       {"Sustain decay", nullptr}, {"Release", nullptr}};
+  static constexpr const char* kTags[kPoints] = {"ADSR Delay", "ADSR Attack", "ADSR Decay",
+                                                 "ADSR SustainDecay", "ADSR Release"};
+  if (!dragged_) return {};
+  const TaggedValues v = Values();
+  auto part = [&](const char* name, const char* tag) {
+    const int value = v.Find(tag).value_or(0);
+    const qs::Field* row = qs::EnvelopeRow(Unit(), name);
+    return QString("%1 %2").arg(name, row ? QString::fromStdString(qs::DisplayText(*row, value))
+                                          : QString::number(value));
+  };
+  const auto& n = kNames[dragged_ - 1];
+  const QString x = part(n.x, kTags[dragged_ - 1]);
+  if (!n.y) return x;
+  const QString y = part(n.y, "ADSR Sustain");
+  if (moved_x_ == moved_y_) return x + "  " + y;
+  return moved_x_ ? x : y;
+}
+
+void ADSRView::ShowReadout() {
+  const Point& p = points_[dragged_ - 1];
+  value_readout::Show(this, ReadoutText(), QRect(int(p.x) - 3, int(p.y) - 3, 7, 7));
 }
 
 void ADSRView::mouseMoveEvent(QMouseEvent* event) {
@@ -232,20 +269,27 @@ void ADSRView::mouseReleaseEvent(QMouseEvent* event) {
 
 void ADSRView::EndDrag() {
   dragged_ = 0;
+  value_readout::Hide(this);
   update();
   Invoke();
 }
 
-// Moves the dragged point to (x, y) within its bounds, taking the points after it
-// along; outside the bounds the point stays.
+// Moves the dragged point with the pointer, by as much as the pointer moved from where
+// it was pressed, within its bounds, taking the points after it along; outside the
+// bounds the point stays. A coordinate moves only once the pointer has moved by a
+// pixel along it: a sideways drag of the decay point keeps its sustain level.
 void ADSRView::DragTo(float x, float y) {
+  if (std::abs(x - float(press_.x())) >= 1) moved_x_ = true;
+  if (std::abs(y - float(press_.y())) >= 1) moved_y_ = true;
+  const float tx = press_point_.x + (x - float(press_.x()));
+  const float ty = press_point_.y + (y - float(press_.y()));
   auto shiftFrom = [this](int first, float dx) {
     for (int i = first; i < kPoints; ++i) points_[i].x += dx;
   };
   auto moveX = [&](int i, float low) {
-    if (x < low || x > low + kSegment) return;
-    const float dx = x - points_[i].x;
-    points_[i].x = x;
+    if (!moved_x_ || tx < low || tx > low + kSegment) return;
+    const float dx = tx - points_[i].x;
+    points_[i].x = tx;
     shiftFrom(i + 1, dx);
   };
   switch (dragged_) {
@@ -256,7 +300,7 @@ void ADSRView::DragTo(float x, float y) {
       moveX(1, points_[0].x);
       break;
     case 3:
-      if (y >= kTop && y <= kFloor) points_[2].y = y;
+      if (moved_y_ && ty >= kTop && ty <= kFloor) points_[2].y = ty;
       moveX(2, points_[1].x);
       break;
     case 4:
@@ -268,6 +312,7 @@ void ADSRView::DragTo(float x, float y) {
     default:
       return;
   }
+  ShowReadout();
   if (!last_redraw_.isValid() || last_redraw_.nsecsElapsed() > qint64(kRedrawMicroseconds) * 1000) {
     update(kGraph.Rect());
     last_redraw_.start();

@@ -9,6 +9,8 @@
 // graph is y 0..90, the polyline starts at (0, 85), the attack ends at y 5 and the
 // sustain level lies at y 5..45.
 #include <QElapsedTimer>
+#include <QPointF>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -69,6 +71,8 @@ class ADSRView : public QWidget {
   bool IsPitch() const;
   int Unit() const;  // 0 pitch, 1 filter, 2 amplitude
   void DragTo(float x, float y);
+  QString ReadoutText() const;
+  void ShowReadout();
   void EndDrag();
   void ReleaseHoldToggled(bool ticked);
   void ChildChanged();
@@ -77,6 +81,10 @@ class ADSRView : public QWidget {
   std::array<Point, kPoints> points_{};
   float saved_release_ = 0;
   int dragged_ = 0;
+  QPointF press_;        // where the drag began
+  Point press_point_;    // the dragged point then
+  bool moved_x_ = false;  // the pointer has moved a pixel sideways since the press
+  bool moved_y_ = false;  // ... or up or down
   QElapsedTimer last_redraw_;
 
   QWidget* panel_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
+#include "controls/ValueReadout.h"
+#include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/LabeledMenu.h"
 
@@ -22,10 +24,22 @@ TrackingView::TrackingView(QPoint topLeft, std::array<std::uint8_t, 12> values, 
     // Like the knobs, never focused by Tab: the window never opens with a slider that
     // the arrow keys move.
     slider->setFocusPolicy(Qt::ClickFocus);
-    // A drag reports once, at release; a click on the groove or a key at once.
-    connect(slider, &QSlider::sliderReleased, this, [this, i, slider] { emit PointMoved(i, slider); });
+    // A drag reports once, at release; a click on the groove or a key at once. The
+    // readout beside the slider shows the point's value meanwhile.
+    connect(slider, &QSlider::sliderReleased, this, [this, i, slider] {
+      value_readout::Hide(slider);
+      emit PointMoved(i, slider);
+    });
     connect(slider, &QSlider::valueChanged, this, [this, i, slider] {
       if (!slider->isSliderDown()) emit PointMoved(i, slider);
+    });
+    // What the user does (a drag, a click on the groove, a key), not a value set by
+    // the window, shows the readout; sliderPosition is already the new value.
+    connect(slider, &QSlider::actionTriggered, this, [i, slider] {
+      const int value = slider->sliderPosition();
+      const qs::Field* row = qs::TrackingPointRow(i);
+      const QString text = row ? QString::fromStdString(qs::DisplayText(*row, value)) : QString::number(value);
+      value_readout::Show(slider, QString("Point %1  %2").arg(i).arg(text), {}, !slider->isSliderDown());
     });
     sliders_[std::size_t(i - 1)] = slider;
   }

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +17,8 @@
 #include "controls/NoteMenu.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
+#include "controls/PotTyping.h"
+#include "controls/ValueReadout.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/GlobalLayout.h"
 #include "data/layout/MixLayout.h"
@@ -219,8 +224,8 @@ TEST(PotTest, WheelAndKeysTurnAFocusedKnobOneValuePerStepAndReportEachStep) {
   f.pot->setEnabled(false);
   Wheel(f.pot, 120);
   EXPECT_EQ(f.pot->Value(), 0);
-  // The wheel gave the knob the focus; Tab passes knobs by.
-  EXPECT_EQ(f.pot->focusPolicy(), Qt::ClickFocus);
+  // The wheel gave the knob the focus; Tab reaches knobs too.
+  EXPECT_EQ(f.pot->focusPolicy(), Qt::StrongFocus);
 }
 
 TEST(PotTest, TheValueShowsWhileDraggingAndOnHoverAsTheFieldShowsIt) {
@@ -232,16 +237,20 @@ TEST(PotTest, TheValueShowsWhileDraggingAndOnHoverAsTheFieldShowsIt) {
   QHelpEvent hover(QEvent::ToolTip, QPoint(8, 8), f.pot->mapToGlobal(QPoint(8, 8)));
   QApplication::sendEvent(f.pot, &hover);
   EXPECT_EQ(QToolTip::text(), "v-12");
-  // During a drag the tooltip follows the value; the message still waits for the release.
+  QToolTip::hideText();
+  // During a drag the readout follows the value; the message still waits for the release.
   QSignalSpy spy(f.pot, &BPot::Invoked);
   QTest::mousePress(f.pot, Qt::LeftButton, {}, QPoint(8, 8));
   QTest::mouseMove(f.pot, QPoint(158, 8));
   EXPECT_EQ(f.pot->Value(), 12);
-  EXPECT_EQ(QToolTip::text(), "Prog");
+  QLabel* readout = value_readout::Of(f.window.get());
+  ASSERT_NE(readout, nullptr);
+  EXPECT_TRUE(readout->isVisible());
+  EXPECT_EQ(readout->text(), "Prog");
   EXPECT_EQ(spy.count(), 0);
   QTest::mouseRelease(f.pot, Qt::LeftButton, {}, QPoint(158, 8));
   EXPECT_EQ(spy.count(), 1);
-  QToolTip::hideText();
+  EXPECT_FALSE(readout->isVisible());
 }
 
 TEST(PotText, KnobValuesReadAsTheirFieldsShowThem) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "keyboard/EditorHost.h"
+#include "controls/ValueReadout.h"
 #include "program/ADSRView.h"
 
 namespace {
@@ -172,6 +173,60 @@ TEST(ADSRViewTest, OpenedOnHoldTheBoxesAreTickedAndUntickingGivesAFullRelease) {
   EXPECT_EQ(f.Sent("ADSR Delay"), 99);
   EXPECT_EQ(f.Sent("ADSR Release"), 99);
   EXPECT_EQ(f.Sent("ADSR Trigger Type"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A sideways drag of the decay point changes the decay and keeps the sustain level
+// (every sustain value, also those whose point lies between two pixel rows); a drag
+// up or down by a pixel row changes the sustain and keeps the decay. A readout names
+// the field the drag moves.
+TEST(ADSRViewTest, ADecayPointMovesOnlyWhatTheDragMoves) {
+  for (qs::FourCC type : {"pity"_4cc, "fity"_4cc, "amty"_4cc}) {
+    for (std::uint8_t sustain : {std::uint8_t(54), std::uint8_t(97), std::uint8_t(1)}) {
+      SCOPED_TRACE(std::to_string(int(type)) + " sustain " + std::to_string(sustain));
+      Envelope e({0, 20, 54, sustain, 20, 20, 0, 0, 0, 0, 99}, type);
+      const QPoint p3 = e.At(3);
+      QTest::mousePress(e.view, Qt::LeftButton, {}, p3);
+      QTest::mouseMove(e.view, p3 + QPoint(4, 0));
+      QLabel* readout = value_readout::Of(e.window.get());
+      ASSERT_NE(readout, nullptr);
+      EXPECT_TRUE(readout->isVisible());
+      EXPECT_EQ(readout->text(), "Decay 64");
+      QTest::mouseRelease(e.view, Qt::LeftButton, {}, p3 + QPoint(4, 0));
+      EXPECT_FALSE(readout->isVisible());
+      EXPECT_EQ(e.Sent("ADSR Decay"), 64);
+      EXPECT_EQ(e.Sent("ADSR Sustain"), sustain);
+
+      const QPoint q3 = e.At(3);
+      QTest::mousePress(e.view, Qt::LeftButton, {}, q3);
+      QTest::mouseMove(e.view, q3 + QPoint(0, sustain > 50 ? 2 : -2));
+      const int changed = sustain > 50 ? sustain - 5 : sustain + 5;
+      EXPECT_EQ(readout->text(), QString("Sustain %1").arg(changed));
+      QTest::mouseRelease(e.view, Qt::LeftButton, {}, q3 + QPoint(0, sustain > 50 ? 2 : -2));
+      EXPECT_EQ(e.Sent("ADSR Sustain"), changed);
+      EXPECT_EQ(e.Sent("ADSR Decay"), 64);
+    }
+  }
+}
+
+// Points of one field keep it under a drag along the other axis, and show it.
+TEST(ADSRViewTest, AVerticalDragOfATimePointKeepsItsTime) {
+  Envelope e({7, 13, 20, 50, 42, 33, 0, 0, 0, 0, 0}, "fity"_4cc);
+  const char* names[] = {"Delay 7", "Attack 13", nullptr, "Sustain decay 42", "Release 33"};
+  for (int i : {1, 2, 4, 5}) {
+    const QPoint p = e.At(i);
+    QTest::mousePress(e.view, Qt::LeftButton, {}, p);
+    EXPECT_EQ(value_readout::Of(e.window.get())->text(), names[i - 1]);
+    QTest::mouseMove(e.view, p + QPoint(0, -3));
+    QTest::mouseRelease(e.view, Qt::LeftButton, {}, p + QPoint(0, -3));
+  }
+  EXPECT_EQ(e.Sent("ADSR Delay"), 7);
+  EXPECT_EQ(e.Sent("ADSR Attack"), 13);
+  EXPECT_EQ(e.Sent("ADSR SustainDecay"), 42);
+  EXPECT_EQ(e.Sent("ADSR Release"), 33);
 }
 
 }  // namespace

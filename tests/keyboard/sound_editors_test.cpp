@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QCheckBox>
 #include <QImage>
 #include <QSignalSpy>
@@ -11,6 +13,7 @@
 #include "program/LFOView.h"
 #include "program/ModulationView.h"
 #include "program/TrackingView.h"
+#include "controls/ValueReadout.h"
 
 namespace {
 
@@ -140,6 +143,15 @@ TEST(TrackingViewTest, SlidersSitSideBySideAndReportTheirPoint) {
   QTest::keyClick(view->Slider(4), Qt::Key_Down);
   ASSERT_EQ(moved.count(), 2);
   EXPECT_EQ(moved[1][0].toInt(), 4);
+  // The readout names the point and its value; a value set by the window shows none.
+  QLabel* readout = value_readout::Of(&window);
+  ASSERT_NE(readout, nullptr);
+  EXPECT_TRUE(readout->isVisible());
+  EXPECT_EQ(readout->text(), "Point 4  35");
+  EXPECT_FALSE(readout->geometry().intersects(view->Slider(5)->geometry().translated(view->pos())));
+  readout->hide();
+  view->Slider(6)->setValue(3);
+  EXPECT_FALSE(readout->isVisible());
   Choose(view->InputMenu(), 5);
   ASSERT_EQ(chosen.count(), 1);
   EXPECT_EQ(chosen[0][0].toInt(), 5);

@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  // The editors' tests turn knobs by the classic sideways drag (2 degrees a pixel); the
+  // knob tests drag in both styles.
+  // (BPot reads the style from this setting.)
+  QSettings().setValue("Knobs/DragStyle", "angle");
   return RUN_ALL_TESTS();
 }
