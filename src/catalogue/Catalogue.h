@@ -93,7 +93,7 @@ struct SimilarRow {
 class Catalogue {
  public:
   // The newest schema this build reads and writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   Catalogue();
   ~Catalogue();

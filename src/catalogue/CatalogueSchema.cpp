@@ -73,6 +73,18 @@ INSERT INTO search(rowid, names, tags, note)
   SELECT r.id, (SELECT group_concat(name, char(10)) FROM record_names n WHERE n.record_id = r.id),
          '', '' FROM records r;
 )sql",
+    // 2 -> 3: an index for each order the window sorts by, so that a sorted search
+    // walks an index instead of sorting; the category's also serves its filter.
+    R"sql(
+DROP INDEX records_category;
+DROP INDEX records_rating;
+CREATE INDEX records_by_kind ON records(kind, name COLLATE NOCASE, id);
+CREATE INDEX records_by_category ON records(coalesce(user_category, category) COLLATE NOCASE,
+  name COLLATE NOCASE, id);
+CREATE INDEX records_by_rating ON records(rating, name COLLATE NOCASE, id);
+CREATE INDEX records_by_favourite ON records(favourite, name COLLATE NOCASE, id);
+CREATE INDEX records_by_occurrences ON records(occurrences, name COLLATE NOCASE, id);
+)sql",
 };
 static_assert(std::size(kMigrations) == Catalogue::kSchemaVersion);
 

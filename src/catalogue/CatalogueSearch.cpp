@@ -27,14 +27,17 @@ std::string LikePattern(const std::string& word) {
   return out + "%";
 }
 
+// The terms of each order; a descending order reverses every term, so that the
+// order's index is walked backwards instead of sorting.
 const char* OrderBy(SortBy sort) {
   switch (sort) {
-    case SortBy::Name: return "r.name COLLATE NOCASE $, r.id";
-    case SortBy::Kind: return "r.kind $, r.name COLLATE NOCASE, r.id";
-    case SortBy::Category: return "coalesce(r.user_category, r.category) COLLATE NOCASE $, r.name COLLATE NOCASE, r.id";
-    case SortBy::Rating: return "r.rating $, r.name COLLATE NOCASE, r.id";
-    case SortBy::Favourite: return "r.favourite $, r.name COLLATE NOCASE, r.id";
-    case SortBy::Occurrences: return "r.occurrences $, r.name COLLATE NOCASE, r.id";
+    case SortBy::Name: return "r.name COLLATE NOCASE $, r.id $";
+    case SortBy::Kind: return "r.kind $, r.name COLLATE NOCASE $, r.id $";
+    case SortBy::Category:
+      return "coalesce(r.user_category, r.category) COLLATE NOCASE $, r.name COLLATE NOCASE $, r.id $";
+    case SortBy::Rating: return "r.rating $, r.name COLLATE NOCASE $, r.id $";
+    case SortBy::Favourite: return "r.favourite $, r.name COLLATE NOCASE $, r.id $";
+    case SortBy::Occurrences: return "r.occurrences $, r.name COLLATE NOCASE $, r.id $";
     case SortBy::Added: return "r.id $";
   }
   return "r.id $";
@@ -97,7 +100,8 @@ std::vector<std::int64_t> Catalogue::Find(const Query& query) {
   const Where w = BuildWhere(query, lists_);
   if (w.impossible) return ids;
   std::string order = OrderBy(query.sort);
-  order.replace(order.find('$'), 1, query.descending ? "DESC" : "ASC");
+  for (std::size_t at = order.find('$'); at != std::string::npos; at = order.find('$', at))
+    order.replace(at, 1, query.descending ? "DESC" : "ASC");
   db::Statement s = db_.Prepare("SELECT r.id FROM records r" + w.sql + " ORDER BY " + order);
   for (std::size_t i = 0; i < w.texts.size(); ++i) s.Bind(int(i) + 1, w.texts[i]);
   while (s.Step()) ids.push_back(s.Int(0));

@@ -85,6 +85,9 @@ CatalogueWindow::CatalogueWindow(const QString& path, SampleLists lists, QWidget
   search_->setPlaceholderText("Search names, tags and notes (kind:mix type:drum category:piano tag:… rating:3 fav)");
   search_->setClearButtonEnabled(true);
   layout->addWidget(search_);
+  typing_ = new QTimer(this);
+  typing_->setSingleShot(true);
+  typing_->setInterval(150);
   layout->addWidget(BuildFilters());
 
   auto* split = new QSplitter(central);
@@ -144,9 +147,6 @@ CatalogueWindow::CatalogueWindow(const QString& path, SampleLists lists, QWidget
             if (!problems.isEmpty()) ShowAlert("Some files were not added:\n" + problems.join("\n"));
           });
 
-  typing_ = new QTimer(this);
-  typing_->setSingleShot(true);
-  typing_->setInterval(150);
   connect(typing_, &QTimer::timeout, this, &CatalogueWindow::Search);
   connect(search_, &QLineEdit::textChanged, typing_, qOverload<>(&QTimer::start));
   // Enter in the field goes to the results, the first one chosen.
@@ -213,9 +213,7 @@ QWidget* CatalogueWindow::BuildFilters() {
   for (QComboBox* c : {kind_, type_, category_, tag_, rating_, effect_})
     connect(c, &QComboBox::currentIndexChanged, this, &CatalogueWindow::Search);
   connect(favourite_, &QCheckBox::toggled, this, &CatalogueWindow::Search);
-  for (QLineEdit* e : {source_, sample_}) connect(e, &QLineEdit::textChanged, typing_ ? typing_ : nullptr, [this] {
-      typing_->start();
-    });
+  for (QLineEdit* e : {source_, sample_}) connect(e, &QLineEdit::textChanged, typing_, qOverload<>(&QTimer::start));
   return box;
 }
 
