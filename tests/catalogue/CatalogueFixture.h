@@ -104,7 +104,7 @@ inline Bank PatternedBank(unsigned first, int count, const std::vector<std::stri
   Bank b;
   for (int i = 0; i < count; ++i) {
     const unsigned seed = first + unsigned(i);
-    const Sample sample{false, int(seed % 9), int(seed % 40) + 1};
+    const Sample sample{false, int(seed % 9), int(seed % 7) + 1};
     b.programs.push_back(Program(seed, names[seed % names.size()], sample));
     if (i < count / 2) b.effects.push_back(Effect(seed, names[(seed + 7) % names.size()]));
   }

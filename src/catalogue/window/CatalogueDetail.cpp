@@ -26,6 +26,10 @@ CatalogueDetail::CatalogueDetail(QWidget* parent) : QWidget(parent) {
   }
   occurrences_ = new QListWidget(this);
   occurrences_->setObjectName("DetailOccurrences");
+  // Long paths wrap (anywhere, when they have no blank) rather than hide their end.
+  occurrences_->setWordWrap(true);
+  occurrences_->setResizeMode(QListView::Adjust);
+  occurrences_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(new QLabel("Where it occurs:", this));
   layout->addWidget(occurrences_, 1);
   layout->addWidget(new QLabel("Note:", this));
@@ -66,8 +70,8 @@ void CatalogueDetail::Show(const std::optional<qs::catalogue::Details>& d) {
   samples_->setText(samples.isEmpty() ? QString() : "Plays " + samples.join(", "));
   if (!r.tags.empty()) samples_->setText(samples_->text() + (samples.isEmpty() ? "" : "\n") + "Tags: " + QString::fromStdString(r.tags));
   for (const qs::catalogue::Occurrence& o : d->occurrences)
-    occurrences_->addItem(QString("%1  (slot %2, as '%3')")
-                              .arg(QString::fromStdString(o.source)).arg(o.slot).arg(QString::fromStdString(o.name)));
+    occurrences_->addItem(QString("'%1', slot %2 of %3")
+                              .arg(QString::fromStdString(o.name)).arg(o.slot).arg(QString::fromStdString(o.source)));
   note_->setPlainText(QString::fromStdString(r.note));
 }
 
