@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "controls/CachedLook.h"
+#include "controls/ListPopUp.h"
 #include "data/layout/FieldAccess.h"
 
 QStringList FieldMenuItems(const qs::Field& field) {
@@ -81,6 +82,7 @@ void MenuField::BuildMenu() const {
       emit self->Chosen(self, i);
     });
   }
+  if (marked_ >= 0) MarkCurrent(menu_, actions_[marked_]);
 }
 
 void MenuField::Mark(int index) {
@@ -92,6 +94,7 @@ void MenuField::Mark(int index) {
     return;
   }
   marked_ = index;
-  if (menu_) actions_[index]->setChecked(true);
+  // Checked, and in a grouped menu (the notes) its group's title in bold.
+  if (menu_) MarkCurrent(menu_, actions_[index]);
   setText(items_[index]);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/CachedLook.h"
+#include "controls/StateColours.h"
 #include "controls/FieldBinding.h"
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
@@ -149,7 +150,7 @@ void MixView::AttachedToWindow(const ProgramNamer& name) {
   }
 
   if (qs::Read(block, Row("Program enabled")) == 0) {
-    SetTextColour(display_, QColor(255, 0, 0));
+    SetTextColour(display_, kOffColour);
     display_->setText("Disable");
     return;
   }
@@ -168,8 +169,14 @@ void MixView::SetProgram(int bank, int program, const QString& text) {
     qs::Write(block, Row("Program enabled"), 1);
   }
   session_->Commit();
-  SetTextColour(display_, bank == -1 ? QColor(255, 0, 0) : QColor(0, 0, 0, 255));
+  SetTextColour(display_, bank == -1 ? kOffColour : QColor(0, 0, 0, 255));
   display_->setText(text);
+}
+
+std::pair<int, int> MixView::ProgramItem() const {
+  const std::uint8_t* block = Block();
+  if (qs::Read(block, Row("Program enabled")) == 0) return {0, 0};
+  return {int(qs::Read(block, Row("Bank"))) + 1, int(qs::Read(block, Row("Program number")))};
 }
 
 void MixView::paintEvent(QPaintEvent*) {

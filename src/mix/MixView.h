@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QLabel;
 namespace qs {
@@ -28,6 +29,9 @@ class MixView : public QWidget {
   // A program chosen from the pop-up (bank -1: "Disable", the channel plays none);
   // text is the item chosen.
   void SetProgram(int bank, int program, const QString& text);
+  // The pop-up's item for the channel's program: {bank + 1, program}; {0, 0} for
+  // "Disable".
+  std::pair<int, int> ProgramItem() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

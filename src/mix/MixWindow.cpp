@@ -24,6 +24,7 @@
 #include "mix/ExpliMixView.h"
 #include "mix/MixView.h"
 #include "mix/ProgramPopUp.h"
+#include "controls/ListPopUp.h"
 
 using qs::operator""_4cc;
 
@@ -161,7 +162,9 @@ void MixWindow::ChooseProgram(QWidget* target, QPoint where) {
   QPointer<MixWindow> self(this);
   QPointer<MixView> target_row(row);
   QMenu* popup = popup_->Menu();
-  QAction* chosen = popup->exec(row->mapToGlobal(where));
+  const auto [item, program] = row->ProgramItem();
+  QAction* at = MarkCurrent(popup, ProgramItem(popup, item, program));
+  QAction* chosen = popup->exec(row->mapToGlobal(where), at);
   if (!self || !target_row || !chosen) return;
   QMenu* holder = nullptr;
   for (QAction* a : popup->actions())

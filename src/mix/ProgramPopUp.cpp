@@ -45,3 +45,12 @@ QString ProgramName(const qs::BankList& banks, int item, int program) {
   if (program < 0 || std::size_t(program) >= n) return "Not Valid";
   return QString::fromLatin1(g.entries[std::size_t(program)]);
 }
+
+QAction* ProgramItem(QMenu* popup, int item, int program) {
+  const QList<QAction*> top = popup ? popup->actions() : QList<QAction*>{};
+  if (item < 0 || item >= top.size()) return nullptr;
+  if (item == 0) return top[0];
+  const QMenu* bank = top[item]->menu();
+  if (!bank || program < 0 || program >= bank->actions().size()) return nullptr;
+  return bank->actions()[program];
+}

@@ -20,3 +20,6 @@ std::unique_ptr<ListPopUp> ReadProgramPopUp(const QString& path);
 // The name of program `program` in the submenu at position `item` (bank + 1), or
 // "Not Valid" when the pop-up has no such entry.
 QString ProgramName(const qs::BankList& banks, int item, int program);
+
+// The pop-up's item at submenu `item` (0: "Disable") and program, or null.
+QAction* ProgramItem(QMenu* popup, int item, int program);

@@ -21,6 +21,7 @@
 #include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "controls/Pot.h"
+#include "controls/StateColours.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "library/ItemLink.h"
@@ -358,23 +359,39 @@ void ProgramWindow::StoreSample(const ProgramMessage& m) {
     section = "Drum";
   }
   if (m.display) {
-    SetTextColour(m.display, m.index == 0 ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    SetTextColour(m.display, m.index == 0 ? kOffColour : QColor(0, 0, 0));
     if (auto* chosen = qobject_cast<QAction*>(m.source)) m.display->setText(chosen->text());
   }
   qs::SetDisplay(block, *qs::FindByName(*rows, section, "Sample group"), m.bank);
   qs::SetDisplay(block, *qs::FindByName(*rows, section, "Sample number"), m.index);
 }
 
+// A group or number beyond the lists shows as stored ("Group 32 #5"), in the colour
+// of what is not in the lists; it stays stored until another sample is chosen.
 void ProgramWindow::ShowSampleName(const ProgramMessage& m) {
   const ListPopUp* samples = Samples();
   if (!samples || !m.display) return;
-  if (const std::optional<QString> name = SampleName(samples->List(), m.bank, m.index)) {
-    SetTextColour(m.display, m.index == 0 ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    m.display->setText(*name);
-  } else {
-    SetTextColour(m.display, QColor(0, 255, 0));
-    m.display->setText("Not Valid");
+  const bool known = SampleName(samples->List(), m.bank, m.index).has_value();
+  SetTextColour(m.display, !known ? kUnknownColour : m.index == 0 ? kOffColour : QColor(0, 0, 0));
+  m.display->setText(SampleLabel(samples->List(), m.bank, m.index));
+  m.display->setToolTip(m.display->text());
+}
+
+// The pop-up's item for the sample the view (or its drum) holds.
+QAction* ProgramWindow::CurrentSampleItem(SoundView* view, QMenu* popup) const {
+  ProgramMessage probe;
+  view->AddInfo(probe);
+  const std::uint8_t* block = sound_;
+  const qs::Layout* rows = &qs::kKeyboardSound;
+  const char* section = "Sound";
+  if (layout_ == kDrumLayout) {
+    if (probe.drum < 0 || probe.drum >= qs::kDrums) return nullptr;
+    block = sound_ + qs::DrumOffset(probe.drum);
+    rows = &qs::kDrum;
+    section = "Drum";
   }
+  return SampleItem(popup, qs::GetDisplay(block, *qs::FindByName(*rows, section, "Sample group")),
+                    qs::GetDisplay(block, *qs::FindByName(*rows, section, "Sample number")));
 }
 
 // A secondary click anywhere in the content offers the sample pop-up of the current
@@ -393,7 +410,8 @@ void ProgramWindow::ChooseSample(const ProgramMessage& m) {
   // The pop-up runs its own event loop, in which the window may close or switch layout.
   QPointer<ProgramWindow> self(this);
   QPointer<SoundView> target(view);
-  QAction* chosen = popup->exec(view->mapToGlobal(where));
+  QAction* at = MarkCurrent(popup, CurrentSampleItem(view, popup));
+  QAction* chosen = popup->exec(view->mapToGlobal(where), at);
   if (!self || !target || !chosen) return;
   QMenu* holder = nullptr;
   for (QAction* a : popup->actions())

@@ -83,6 +83,7 @@ class ProgramWindow : public QWidget {
   void StoreSample(const ProgramMessage& m);
   void ShowSampleName(const ProgramMessage& m);
   void ChooseSample(const ProgramMessage& m);
+  QAction* CurrentSampleItem(SoundView* view, QMenu* popup) const;
   void ToggleEnable(const ProgramMessage& m);
   void SwitchLayout(const ProgramMessage& m);
 

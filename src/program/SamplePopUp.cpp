@@ -63,6 +63,7 @@ std::unique_ptr<ListPopUp> ReadSamplePopUp(long which) {
   // Only the groups the record can address are kept: the names come from this list.
   qs::BankList list = qs::ReadBankListFile(path.toStdString());
   if (list.groups.size() > std::size_t(groups)) list.groups.resize(std::size_t(groups));
+  AddCardEntries(list);
   const char* object = which == long("popk"_4cc) ? "KeyboardSamplePopUp" : "DrumSamplePopUp";
   return std::make_unique<ListPopUp>(std::move(list), [groups, object](const qs::BankList& list) {
     auto popup = CreatePopUp(list, groups);
@@ -79,4 +80,24 @@ std::optional<QString> SampleName(const qs::BankList& list, int group, int sampl
   if (sample < 0 || std::size_t(sample) > samples) return std::nullopt;
   if (sample == 0) return QString("OFF");
   return QString::fromLatin1(g.entries[std::size_t(sample) - 1]);
+}
+
+void AddCardEntries(qs::BankList& list) {
+  for (qs::BankGroup& g : list.groups) {
+    if (!g.entries.empty() || g.name.rfind("Card", 0) != 0) continue;
+    for (std::size_t n = 1; n <= SamplesAGroup(); ++n) g.entries.push_back(g.name + " #" + std::to_string(n));
+  }
+}
+
+QString SampleLabel(const qs::BankList& list, int group, int sample) {
+  if (const std::optional<QString> name = SampleName(list, group, sample)) return *name;
+  return QString("Group %1 #%2").arg(group).arg(sample);
+}
+
+QAction* SampleItem(QMenu* popup, int group, int sample) {
+  if (!popup || group < 0 || sample < 0) return nullptr;
+  const QList<QAction*> groups = popup->actions();
+  if (group >= groups.size() || !groups[group]->menu()) return nullptr;
+  const QList<QAction*> items = groups[group]->menu()->actions();
+  return sample < items.size() ? items[sample] : nullptr;
 }

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
@@ -277,3 +278,28 @@ TEST(NoteMenu, OneSubmenuPerOctaveAndTheIndexIsStillTheNote) {
   EXPECT_EQ(notes[127]->text(), "G (8)");
   EXPECT_TRUE(notes[0]->isCheckable());
 }
+
+namespace {
+
+// A note menu marks the current note and the octave that holds it, whether the menu
+// was built before or after the note was marked.
+TEST(MenuFieldMark, TheCurrentItemAndItsGroupAreMarked) {
+  for (bool builtFirst : {false, true}) {
+    MenuField field("Note", NoteMenuItems(), NoteMenuGroups());
+    if (builtFirst) field.Menu();
+    field.Mark(61);
+    QStringList checked, bold;
+    for (QAction* group : field.Menu()->actions()) {
+      if (group->font().bold()) bold << group->text();
+      for (QAction* a : group->menu()->actions())
+        if (a->isChecked()) checked << a->text();
+    }
+    EXPECT_EQ(checked, QStringList{"C#(3)"});
+    EXPECT_EQ(bold, QStringList{"Octave 3"});
+    field.Mark(0);
+    EXPECT_TRUE(field.Menu()->actions().first()->font().bold());
+    EXPECT_FALSE(field.Menu()->actions()[5]->font().bold());
+  }
+}
+
+}  // namespace

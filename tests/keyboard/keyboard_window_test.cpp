@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/StateColours.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "keyboard/EditorHost.h"
@@ -226,7 +227,7 @@ TEST_F(KeyboardWindowTest, AZeroFilledSoundShowsTheInitialState) {
   EXPECT_EQ(Menu("pefb"_4cc)->text(), "1");
   EXPECT_EQ(Menu("prou"_4cc)->text(), "Main");
   EXPECT_EQ(view->SampleDisplay()->text(), "OFF");
-  EXPECT_EQ(view->SampleDisplay()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(view->SampleDisplay()->palette().color(QPalette::WindowText), kOffColour);
   for (int e = 0; e < 3; ++e) {
     // Every time 0 and sustain 0: the points pile up at the start, the sustain at y 45.
     const float y[] = {85, 5, 45, 45, 85};

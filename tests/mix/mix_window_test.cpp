@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "controls/StateColours.h"
 #include "app/Alert.h"
 #include "app/link/Connection.h"
 #include "controls/MenuField.h"
@@ -352,7 +353,7 @@ TEST_F(MixWindowTest, ProgramDisplaysAndThePopUp) {
   EXPECT_EQ(Display(3)->text(), "Not Valid");
   EXPECT_EQ(Display(4)->text(), "Not Valid");
   EXPECT_EQ(Display(5)->text(), "Disable");
-  EXPECT_EQ(TextColour(5), QColor(255, 0, 0));
+  EXPECT_EQ(TextColour(5), kOffColour);
   EXPECT_EQ(record, r);
 }
 
@@ -371,13 +372,26 @@ TEST_F(MixWindowTest, RightClickChoosesBankAndProgram) {
   EXPECT_EQ(record[26] & 0x7F, 1);  // the block of channel 3 starts at byte 26
   EXPECT_EQ(Display(3)->text(), "q1");
   EXPECT_EQ(TextColour(3), QColor(0, 0, 0));
+  // The pop-up marks the channel's program and the bank that holds it.
+  QStringList marked;
+  ASSERT_TRUE(RightClick(Display(3), QPoint(5, 5), [&](QMenu* m) {
+    for (QAction* bank : m->actions()) {
+      if (bank->font().bold()) marked << bank->text();
+      if (bank->menu())
+        for (QAction* a : bank->menu()->actions())
+          if (a->isChecked()) marked << a->text();
+    }
+    m->close();
+  }));
+  EXPECT_EQ(marked.size(), 2);
+  EXPECT_EQ(marked.value(1), "q1");
 
   // On a knob of the same row: "Disable" clears only the enabled bit.
   ASSERT_TRUE(RightClick(Knob(3, "Volume"), QPoint(8, 8), [](QMenu* m) { Pick(m, 0, -1); }));
   Put(expected, Block(3), kEnabled, 0);
   EXPECT_EQ(record, expected);
   EXPECT_EQ(Display(3)->text(), "Disable");
-  EXPECT_EQ(TextColour(3), QColor(255, 0, 0));
+  EXPECT_EQ(TextColour(3), kOffColour);
 
   // Closing the pop-up without a choice changes nothing.
   ASSERT_TRUE(RightClick(Row(16), QPoint(10, 10), [](QMenu* m) { QTest::keyClick(m, Qt::Key_Escape); }));

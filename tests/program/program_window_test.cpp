@@ -2,6 +2,8 @@
 // every check reads the program record's bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include "program/SampleDrumView.h"
 #include "program/SampleKeyboardView.h"
 #include "program/SamplePopUp.h"
+#include "controls/StateColours.h"
 #include "program/VelocityCurveView.h"
 #include "synth/VirtualQS.h"
 
@@ -146,6 +149,15 @@ class ProgramWindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
     return opened;
+  }
+  // The contrast ratio of two colours (WCAG): 4.5 and more reads as text.
+  static double Contrast(QColor a, QColor b) {
+    auto lum = [](QColor c) {
+      auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+      return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
   }
   static void Pick(QMenu* popup, int group, int entry) {
     QAction* a = popup->actions().at(group);
@@ -347,13 +359,31 @@ TEST_F(ProgramWindowTest, ASecondaryClickOffersTheSampleMenuAndStoresIntoThatDru
   const auto shown = [&](int d) { return w->Drum(d)->Display()->text(); };
   const auto colour = [&](int d) { return w->Drum(d)->Display()->palette().color(QPalette::WindowText); };
   EXPECT_EQ(shown(4), "OFF");
-  EXPECT_EQ(colour(4), QColor(255, 0, 0));
+  EXPECT_EQ(colour(4), kOffColour);
   EXPECT_EQ(shown(5), "Kick B");
   EXPECT_EQ(colour(5), QColor(0, 0, 0));
-  for (int d : {6, 7}) {  // past the group's samples, past the groups
-    EXPECT_EQ(shown(d), "Not Valid");
-    EXPECT_EQ(colour(d), QColor(0, 255, 0));
-  }
+  // Past the group's samples, past the groups: what is stored, and it stays stored.
+  EXPECT_EQ(shown(6), "Group 0 #3");
+  EXPECT_EQ(shown(7), "Group 2 #1");
+  for (int d : {6, 7}) EXPECT_EQ(colour(d), kUnknownColour);
+  EXPECT_EQ(Get(Bytes(), DrumBase(1, 7), kSampleGroup), 2u);
+  // "OFF" and what the lists do not hold are read on the panel's background.
+  for (int d : {4, 6}) EXPECT_GE(Contrast(colour(d), w->Drum(d)->Display()->palette().color(QPalette::Window)), 4.5);
+
+  // The pop-up marks the drum's sample, and the group that holds it.
+  QAction* markedGroup = nullptr;
+  QAction* markedSample = nullptr;
+  EXPECT_TRUE(RightClick(w->Drum(5), {30, 240}, [&](QMenu* m) {
+    for (QAction* g : m->actions()) {
+      if (g->font().bold()) markedGroup = g;
+      for (QAction* a : g->menu()->actions())
+        if (a->isChecked()) markedSample = a;
+    }
+    m->close();
+  }));
+  ASSERT_TRUE(markedGroup && markedSample);
+  EXPECT_EQ(markedGroup->text(), "Kick");
+  EXPECT_EQ(markedSample->text(), "Kick B");
 
   // The file's two groups: "OFF" first, the comment and the empty line skipped.
   QMenu* popup = w->SamplePopUp();
@@ -382,11 +412,48 @@ TEST_F(ProgramWindowTest, ASecondaryClickOffersTheSampleMenuAndStoresIntoThatDru
   Put(expected, DrumBase(1, 4), kSampleNumber, 0);
   EXPECT_EQ(Bytes(), expected);
   EXPECT_EQ(shown(4), "OFF");
-  EXPECT_EQ(colour(4), QColor(255, 0, 0));
+  EXPECT_EQ(colour(4), kOffColour);
 
   // The menu bar offers nothing.
   EXPECT_FALSE(RightClick(w->MenuBar(), {200, 10}, [](QMenu* m) { m->close(); }));
   EXPECT_EQ(Bytes(), expected);
+}
+
+// A card program's sample (group 17, sample 40 of a Hip Hop card) reads as the card's
+// sample and can be chosen; a group beyond the lists reads as stored and stays so.
+TEST_F(ProgramWindowTest, CardSamplesAreShownAndChosenAndUnknownGroupsStayStored) {
+  QByteArray list;
+  for (int g = 0; g < 17; ++g) list += "[Group" + QByteArray::number(g) + "]\nWave\n";
+  list += "[Card 17]\n[Rhythm]\nLoop\n";
+  WriteSampleFile(kKeyboardSampleFile, list);
+  constexpr Bits kKeyGroup{0, 1, 6}, kKeyNumber{0, 7, 7};
+  Record r = Pattern();
+  Put(r, Sound(0), kKeyGroup, 17);
+  Put(r, Sound(0), kKeyNumber, 40);
+  Put(r, Sound(2), kKeyGroup, 32);
+  Put(r, Sound(2), kKeyNumber, 5);
+  Open(r);
+  auto display = [&](int n) { return W(n)->findChild<SampleKeyboardView*>()->SampleDisplay(); };
+  EXPECT_EQ(display(0)->text(), "Card 17 #40");
+  EXPECT_EQ(display(0)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+  EXPECT_EQ(display(2)->text(), "Group 32 #5");
+  EXPECT_EQ(display(2)->palette().color(QPalette::WindowText), kUnknownColour);
+  EXPECT_EQ(Get(Bytes(), Sound(2), kKeyGroup), 32u);
+  EXPECT_EQ(Get(Bytes(), Sound(2), kKeyNumber), 5u);
+
+  // The pop-up holds the card's numbers, marks the current one, and stores a choice.
+  auto* view = W(0)->findChild<SampleKeyboardView*>();
+  QString marked;
+  EXPECT_TRUE(RightClick(view, {300, 600}, [&](QMenu* m) {
+    for (QAction* a : m->actions()[17]->menu()->actions())
+      if (a->isChecked()) marked = a->text();
+    EXPECT_EQ(m->actions()[17]->menu()->actions().size(), 128);
+    Pick(m, 17, 41);
+  }));
+  EXPECT_EQ(marked, "Card 17 #40");
+  EXPECT_EQ(Get(Bytes(), Sound(0), kKeyGroup), 17u);
+  EXPECT_EQ(Get(Bytes(), Sound(0), kKeyNumber), 41u);
+  EXPECT_EQ(display(0)->text(), "Card 17 #41");
 }
 
 TEST_F(ProgramWindowTest, WithoutTheSampleFileTheWindowWorksAndOffersNothing) {
