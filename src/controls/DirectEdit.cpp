@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "controls/EventLoopClock.h"
 #include "data/SynthLink.h"
 #include "data/edit/EditSession.h"
 
@@ -43,8 +44,7 @@ void OnGuiThread(F f) {
 DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording,
                        qs::LiveSender* live, Alert alert)
     : QObject(parent), send_(std::move(send)), live_sender_(live), alert_(std::move(alert)) {
-  pulse_ = new QTimer(this);
-  connect(pulse_, &QTimer::timeout, this, &DirectEdit::Tick);
+  SetClock(EventLoopClock::Instance());
 
   menu_ = bar->addMenu("Direct Edit");
   now_ = menu_->addAction("Now");
@@ -188,12 +188,17 @@ int DirectEdit::SendNow() {
 
 void DirectEdit::SetRefreshChooser(RefreshChooser chooser) { chooser_ = std::move(chooser); }
 
+void DirectEdit::SetClock(qs::Clock& clock) {
+  pulse_ = clock.MakeTimer([this] { Tick(); }, true);
+  period_ = 0;
+}
+
 void DirectEdit::SetPulsePeriod(long microseconds) {
   period_ = microseconds > 0 ? microseconds : 0;
   if (period_ == 0)
-    pulse_->stop();
+    pulse_->Stop();
   else
-    pulse_->start(int(period_ / 1000));
+    pulse_->Start(std::chrono::milliseconds(period_ / 1000));
 }
 
 void DirectEdit::MarkRefresh(int index) {
@@ -310,7 +315,7 @@ void DirectEdit::Choose(long microseconds, int index) {
 void DirectEdit::Tick() {
   if ((send_ ? send_() : -1) == 0) return;
   // Stop first: the alert waits for the user, and the timer must not fire meanwhile.
-  pulse_->stop();
+  pulse_->Stop();
   Choose(0, 0);
   Alarm();
 }

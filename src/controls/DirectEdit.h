@@ -57,6 +57,7 @@
 #include <memory>
 
 #include "data/SysExCatalogue.h"
+#include "data/edit/Clock.h"
 
 namespace qs {
 class EditSession;
@@ -67,7 +68,6 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
-class QTimer;
 class QWidget;
 
 class DirectEdit : public QObject {
@@ -95,8 +95,9 @@ class DirectEdit : public QObject {
   // take its index like a period's.
   static constexpr int kLiveIndex = kPeriodCount;
 
-  // Adds the "Direct Edit" menu to bar. The timer is a child of this object, which
-  // the window owns (parent). "Never" is marked and nothing pulses. live: where live
+  // Adds the "Direct Edit" menu to bar; the window owns this object (parent). "Never"
+  // is marked and nothing pulses. The refresh timer runs on the event loop's clock
+  // unless SetClock hands another. live: where live
   // edits, requests and test notes go (nullptr: nowhere). alert: tells the user that a
   // transmission failed.
   DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording,
@@ -106,7 +107,9 @@ class DirectEdit : public QObject {
   QMenu* Menu() const { return menu_; }
   QAction* NowItem() const { return now_; }
   QAction* RefreshItem(int index) const;  // 0 "Never" .. 3 "Every 10 second(s)", 4 "Live"
-  QTimer* Pulse() const { return pulse_; }
+  qs::Clock::Timer* Pulse() const { return pulse_.get(); }
+  // The refresh timer's clock (a test steps its own); the refresh stops.
+  void SetClock(qs::Clock& clock);
 
   // Sends now; a failure shows the transmission alert. Returns the sender's result.
   int SendNow();
@@ -180,7 +183,7 @@ class DirectEdit : public QObject {
   QMenu* menu_ = nullptr;
   QAction* now_ = nullptr;
   QActionGroup* refresh_group_ = nullptr;
-  QTimer* pulse_ = nullptr;
+  std::unique_ptr<qs::Clock::Timer> pulse_;
   long period_ = 0;
   std::shared_ptr<qs::EditSession> session_;
   int watch_ = 0;

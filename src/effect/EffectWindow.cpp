@@ -127,7 +127,7 @@ void EffectWindow::ChangeConfiguration(int configuration) {
 }
 
 void EffectWindow::closeEvent(QCloseEvent* event) {
-  direct_->Pulse()->stop();
+  direct_->Pulse()->Stop();
   if (item_) item_->CloseEditEffect();
   event->accept();
 }

@@ -54,7 +54,7 @@ int GlobalWindow::SendNow() {
 GlobalWindow::~GlobalWindow() = default;
 
 void GlobalWindow::closeEvent(QCloseEvent* event) {
-  direct_->Pulse()->stop();
+  direct_->Pulse()->Stop();
   if (item_) item_->CloseEdit();
   event->accept();
 }

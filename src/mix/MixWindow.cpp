@@ -127,10 +127,10 @@ MixView* MixWindow::Row(int channel) const {
   return findChild<MixView*>(QString("MixView%1").arg(channel), Qt::FindDirectChildrenOnly);
 }
 
-QTimer* MixWindow::Pulse() const { return direct_->Pulse(); }
+qs::Clock::Timer* MixWindow::Pulse() const { return direct_->Pulse(); }
 
 void MixWindow::closeEvent(QCloseEvent* event) {
-  direct_->Pulse()->stop();
+  direct_->Pulse()->Stop();
   if (item_) item_->CloseEdit();
   event->accept();
 }

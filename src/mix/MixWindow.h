@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "controls/ListPopUp.h"
+#include "data/edit/Clock.h"
 
 namespace qs {
 class EditSession;
@@ -22,7 +23,6 @@ class QCloseEvent;
 class QContextMenuEvent;
 class QMenu;
 class QMenuBar;
-class QTimer;
 
 class MixWindow : public QWidget {
   Q_OBJECT
@@ -34,7 +34,7 @@ class MixWindow : public QWidget {
   ExpliMixView* Legend() const { return legend_; }
   QMenuBar* MenuBar() const { return menu_bar_; }
   QMenu* PopUp() const { return popup_ ? popup_->Menu() : nullptr; }
-  QTimer* Pulse() const;
+  qs::Clock::Timer* Pulse() const;
   DirectEdit* Direct() const { return direct_; }
 
   // Where the program bank list file is read from; empty restores the data folder.

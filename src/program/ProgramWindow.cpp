@@ -267,7 +267,7 @@ ListPopUp* ProgramWindow::Samples() const {
 QMenu* ProgramWindow::SamplePopUp() const { return Samples() ? Samples()->Menu() : nullptr; }
 
 void ProgramWindow::closeEvent(QCloseEvent* event) {
-  direct_->Pulse()->stop();
+  direct_->Pulse()->Stop();
   if (item_) item_->CloseEditProgram(this);
   event->accept();
 }

@@ -12,6 +12,7 @@
 
 #include "app/Alert.h"
 #include "controls/DirectEdit.h"
+#include "data/edit/Clock.h"
 
 namespace {
 
@@ -24,12 +25,14 @@ struct SharedSet {
       auto* bar = new QMenuBar(windows[i].get());
       edits[i] = new DirectEdit(windows[i].get(), bar, [this] { return ++sends, result; },
                                 DirectEdit::Wording::Seconds, nullptr, TransmissionError);
+      edits[i]->SetClock(clock);
       edits[i]->SetRefreshChooser([this](long micros, int index) {
         edits[0]->SetPulsePeriod(micros);
         for (DirectEdit* e : edits) e->MarkRefresh(index);
       });
     }
   }
+  qs::ManualClock clock;
   std::array<std::unique_ptr<QWidget>, 3> windows;
   std::array<DirectEdit*, 3> edits{};
   int sends = 0;
@@ -44,21 +47,25 @@ TEST(DirectEdit, ASharedRefreshPulsesOneWindowAndAFailedTickStopsItEverywhere) {
   ASSERT_EQ(set.edits[2]->RefreshItem(2)->text(), "Every 5 seconds");
 
   set.edits[2]->RefreshItem(1)->trigger();
-  EXPECT_TRUE(set.edits[0]->Pulse()->isActive());
-  EXPECT_EQ(set.edits[0]->Pulse()->interval(), 1000);
-  EXPECT_FALSE(set.edits[1]->Pulse()->isActive());
-  EXPECT_FALSE(set.edits[2]->Pulse()->isActive());
+  EXPECT_TRUE(set.edits[0]->Pulse()->IsActive());
+  EXPECT_EQ(set.edits[0]->Pulse()->Interval().count(), 1000);
+  EXPECT_FALSE(set.edits[1]->Pulse()->IsActive());
+  EXPECT_FALSE(set.edits[2]->Pulse()->IsActive());
   for (DirectEdit* e : set.edits) EXPECT_EQ(e->MarkedRefresh(), 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return set.sends >= 1; }, 3000));
+  set.clock.Advance(std::chrono::milliseconds(999));
+  EXPECT_EQ(set.sends, 0);
+  set.clock.Advance(std::chrono::milliseconds(2001));
+  EXPECT_EQ(set.sends, 3);  // one a second, from the one window that pulses
   EXPECT_TRUE(alerts.empty());
 
   // The line goes away: one alert, then no pulse and "Never" in every window.
   set.result = -1;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 3000));
+  set.clock.Advance(std::chrono::milliseconds(1000));
+  ASSERT_EQ(alerts.size(), 1u);
   const int sends = set.sends;
-  EXPECT_FALSE(set.edits[0]->Pulse()->isActive());
+  EXPECT_FALSE(set.edits[0]->Pulse()->IsActive());
   for (DirectEdit* e : set.edits) EXPECT_EQ(e->MarkedRefresh(), 0);
-  QTest::qWait(1200);
+  set.clock.Advance(std::chrono::milliseconds(10000));
   EXPECT_EQ(set.sends, sends);
   EXPECT_EQ(alerts.size(), 1u);
 
@@ -66,7 +73,7 @@ TEST(DirectEdit, ASharedRefreshPulsesOneWindowAndAFailedTickStopsItEverywhere) {
   set.edits[1]->NowItem()->trigger();
   EXPECT_EQ(alerts.size(), 2u);
   EXPECT_EQ(alerts[1], kTransmissionErrorText);
-  EXPECT_FALSE(set.edits[0]->Pulse()->isActive());
+  EXPECT_FALSE(set.edits[0]->Pulse()->IsActive());
   SetAlertHandler(old);
 }
 

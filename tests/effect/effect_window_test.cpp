@@ -489,10 +489,10 @@ TEST_F(EffectItemTest, NowAndRefreshSendTheEffectToTheEditBuffer) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return link.sent.size() == 2; }, 3000));
   EXPECT_EQ(link.sent.back(), link.sent.front());
   w->Direct()->RefreshItem(2)->trigger();  // every 5 seconds
-  EXPECT_TRUE(w->Direct()->Pulse()->isActive());
-  EXPECT_EQ(w->Direct()->Pulse()->interval(), 5000);
+  EXPECT_TRUE(w->Direct()->Pulse()->IsActive());
+  EXPECT_EQ(w->Direct()->Pulse()->Interval().count(), 5000);
   w->Direct()->RefreshItem(0)->trigger();
-  EXPECT_FALSE(w->Direct()->Pulse()->isActive());
+  EXPECT_FALSE(w->Direct()->Pulse()->IsActive());
   w->close();
   SetItemLink(previous);
 }

@@ -18,10 +18,12 @@
 #include "controls/StateColours.h"
 #include "app/Alert.h"
 #include "app/link/Connection.h"
+#include "controls/DirectEdit.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "data/Codec.h"
 #include "data/SynthLink.h"
+#include "data/edit/Clock.h"
 #include "library/ItemLink.h"
 #include "library/MyMixItem.h"
 #include "mix/ExpliMixView.h"
@@ -499,14 +501,19 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   ASSERT_TRUE(synth);
   EXPECT_TRUE(std::equal(synth->mixEdit.begin(), synth->mixEdit.end(), item.GetMix()));
 
+  qs::ManualClock clock;
+  w->Direct()->SetClock(clock);
   every1->trigger();
-  EXPECT_TRUE(w->Pulse()->isActive());
-  EXPECT_EQ(w->Pulse()->interval(), 1000);
+  EXPECT_TRUE(w->Pulse()->IsActive());
+  EXPECT_EQ(w->Pulse()->Interval().count(), 1000);
   row->findChild<MenuField*>("HighNote")->Items().at(100)->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return link.Count() == 2; }, 3000));
+  clock.Advance(std::chrono::milliseconds(999));
+  EXPECT_EQ(link.Count(), 1u);
+  clock.Advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(link.Count(), 2u);
   EXPECT_TRUE(std::equal(synth->mixEdit.begin(), synth->mixEdit.end(), item.GetMix()));
   never->trigger();
-  EXPECT_FALSE(w->Pulse()->isActive());
+  EXPECT_FALSE(w->Pulse()->IsActive());
 
   const int open = MyMixItem::CurrentEditMix.load();
   w->close();
@@ -542,11 +549,14 @@ TEST(MixWindowSendTest, AFailedSendIsToldOnceAndStopsTheRefresh) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], kTransmissionErrorText);
 
+  qs::ManualClock clock;
+  w->Direct()->SetClock(clock);
   every1->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 3000));
-  EXPECT_FALSE(w->Pulse()->isActive());
+  clock.Advance(std::chrono::milliseconds(1000));
+  EXPECT_EQ(alerts.size(), 2u);
+  EXPECT_FALSE(w->Pulse()->IsActive());
   EXPECT_TRUE(never->isChecked());
-  QTest::qWait(50);
+  clock.Advance(std::chrono::milliseconds(3000));
   EXPECT_EQ(link.Count(), 2u);
 
   w->close();

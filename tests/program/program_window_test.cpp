@@ -23,6 +23,7 @@
 #include "controls/DirectEdit.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
+#include "data/edit/Clock.h"
 #include "library/ItemLink.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
@@ -331,16 +332,16 @@ TEST_F(ProgramWindowTest, EnableTogglesTheEnableBitOfTheLayoutInUse) {
 TEST_F(ProgramWindowTest, ARefreshChosenInAnyWindowPulsesOnlyTheFirst) {
   Open(Pattern());
   MenuItem(W(2), "Every 5 seconds")->trigger();
-  EXPECT_TRUE(W(0)->Direct()->Pulse()->isActive());
-  EXPECT_EQ(W(0)->Direct()->Pulse()->interval(), 5000);
+  EXPECT_TRUE(W(0)->Direct()->Pulse()->IsActive());
+  EXPECT_EQ(W(0)->Direct()->Pulse()->Interval().count(), 5000);
   for (int n = 0; n < 4; ++n) {
     if (n > 0) {
-      EXPECT_FALSE(W(n)->Direct()->Pulse()->isActive()) << n;
+      EXPECT_FALSE(W(n)->Direct()->Pulse()->IsActive()) << n;
     }
     EXPECT_TRUE(MenuItem(W(n), "Every 5 seconds")->isChecked()) << n;
   }
   MenuItem(W(3), "Never")->trigger();
-  EXPECT_FALSE(W(0)->Direct()->Pulse()->isActive());
+  EXPECT_FALSE(W(0)->Direct()->Pulse()->IsActive());
   for (int n = 0; n < 4; ++n) EXPECT_TRUE(MenuItem(W(n), "Never")->isChecked()) << n;
 }
 
@@ -505,9 +506,12 @@ TEST_F(ProgramWindowTest, AFailedRefreshIsToldOnceAndStopsInEveryWindow) {
   AlertHandler old = SetAlertHandler([&](const QString& text) { alerts.push_back(text); });
   qs::SynthLink* previous = SetItemLink(nullptr);
   Open(Pattern());
+  qs::ManualClock clock;
+  for (int n = 0; n < 4; ++n) W(n)->Direct()->SetClock(clock);
   MenuItem(W(1), "Every 1 second")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 3000));
-  EXPECT_FALSE(W(0)->Direct()->Pulse()->isActive());
+  clock.Advance(std::chrono::milliseconds(1000));
+  ASSERT_FALSE(alerts.empty());
+  EXPECT_FALSE(W(0)->Direct()->Pulse()->IsActive());
   for (int n = 0; n < 4; ++n) EXPECT_TRUE(MenuItem(W(n), "Never")->isChecked()) << n;
   EXPECT_EQ(alerts.size(), 1u);
   SetItemLink(previous);
