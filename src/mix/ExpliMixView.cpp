@@ -2,13 +2,15 @@
 
 #include <QPainter>
 
+#include "controls/PaintedText.h"
+
 namespace {
 
 struct Title {
   const char* text;
   int x;
 };
-// Rotated titles, each with its baseline starting at y = 65, running upward.
+// Rotated titles, each with its baseline starting at y = 66, running upward.
 constexpr Title kRotated[] = {
     {"Channel", 13},  {"Program", 55},  {"Volume", 98},    {"Output", 135},   {"Prog", 171},
     {"Level", 187},   {"Prog", 206},    {"Level", 222},    {"Bus", 260},      {"Octave", 307},
@@ -27,6 +29,10 @@ constexpr Segment kGroupRules[] = {{158, 25, 283, 25}, {368, 25, 492, 25}};
 
 ExpliMixView::ExpliMixView(QWidget* parent) : QWidget(parent) {
   setObjectName("ExpliMixView");
+  QList<PaintedText> texts;
+  for (const Title& t : kRotated) texts.push_back({t.text, {t.x, 66}, true, 0, true});
+  for (const Title& t : kGroupTitles) texts.push_back({t.text, {t.x, 17}, true});
+  SetPaintedTexts(this, texts);
   setAutoFillBackground(true);
 }
 
@@ -37,16 +43,9 @@ void ExpliMixView::paintEvent(QPaintEvent*) {
   bold.setBold(true);
   p.setFont(bold);
   p.setPen(palette().color(QPalette::WindowText));
-  for (const Title& t : kRotated) {
-    p.save();
-    p.translate(t.x, 65);
-    p.rotate(-90);
-    p.drawText(0, 0, t.text);
-    p.restore();
-  }
+  DrawPaintedTexts(p, this);
   for (int x : kFullLines) p.drawLine(x, 0, x, 71);
   for (int x : kLowerLines) p.drawLine(x, 25, x, 71);
   for (const Segment& s : kGroupRules) p.drawLine(s.x1, s.y1, s.x2, s.y2);
-  for (const Title& t : kGroupTitles) p.drawText(t.x, 17, t.text);
   p.restore();
 }

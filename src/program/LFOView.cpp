@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/Frame.h"
+#include "controls/PaintedText.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
@@ -49,6 +50,9 @@ LFOView::LFOView(QPoint topLeft, std::array<std::uint8_t, 7> values, qs::FourCC 
     connect(pot, &BPot::Invoked, this, &LFOView::Invoke);
     knobs_[std::size_t(k - 1)] = pot;
   }
+  QList<PaintedText> texts;
+  for (const KnobRow& k : kKnobs) texts.push_back({k.label, {kLabelX, k.y + 11}});
+  SetPaintedTexts(this, texts);
   QStringList triggers;
   for (const char* t : qs::kLFOTriggerModes) triggers << t;
   trigger_ = new MenuField("Triger", triggers, this);
@@ -78,7 +82,7 @@ void LFOView::paintEvent(QPaintEvent*) {
       picture_->height() >= 60)
     p.drawImage(kPicture, *picture_, QRect(60 * wave_, 0, 60, 60));
   p.setPen(palette().color(QPalette::WindowText));
-  for (const KnobRow& k : kKnobs) p.drawText(kLabelX, k.y + 11, k.label);
+  DrawPaintedTexts(p, this);
 }
 
 void LFOView::mousePressEvent(QMouseEvent* event) {

@@ -374,7 +374,6 @@ void ProgramWindow::ShowSampleName(const ProgramMessage& m) {
   const bool known = SampleName(samples->List(), m.bank, m.index).has_value();
   SetTextColour(m.display, !known ? kUnknownColour : m.index == 0 ? kOffColour : QColor(0, 0, 0));
   m.display->setText(SampleLabel(samples->List(), m.bank, m.index));
-  m.display->setToolTip(m.display->text());
 }
 
 // The pop-up's item for the sample the view (or its drum) holds.

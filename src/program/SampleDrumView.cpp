@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "controls/CachedLook.h"
+#include "controls/ElidedLabel.h"
 #include "controls/Frame.h"
+#include "controls/PaintedText.h"
 #include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
 #include "controls/Pot.h"
@@ -57,7 +59,7 @@ struct Text {
   const char* text;
   int x, y;
 };
-constexpr Text kHeadings[] = {{"Note", 5, 35}, {"Pitch", 5, 95}, {"Velocity", 5, 190},
+constexpr Text kHeadings[] = {{"Note", 5, 32}, {"Pitch", 5, 95}, {"Velocity", 5, 190},
                               {"Effect", 5, 290}, {"Volume", 5, 350}};
 // Where each heading's rule starts in column 0; the other columns rule the full width.
 constexpr int kRuleY[] = {30, 90, 185, 285, 345};
@@ -84,7 +86,15 @@ SampleDrumView::SampleDrumView(const std::uint8_t* drum, int number, const QImag
 
 void SampleDrumView::AttachedToWindow() {
   setAutoFillBackground(true);
-  display_ = new QLabel(this);
+  // Column 0 heads the rows in bold; every column names its knobs, in a font small
+  // enough that the names end before the knobs at x = 50 ("Vel>Pch").
+  QList<PaintedText> texts;
+  if (number_ == 0)
+    for (const Text& t : kHeadings) texts.push_back({t.text, {t.x, t.y}, true});
+  const int small = std::min(font().pixelSize() > 0 ? font().pixelSize() : 11, 10);
+  for (const Text& t : kLabels) texts.push_back({t.text, {t.x, t.y}, false, small});
+  SetPaintedTexts(this, texts);
+  display_ = new ElidedLabel(this);
   display_->setObjectName("NomDuSample");
   display_->setAlignment(Qt::AlignCenter);
   display_->setGeometry(kDisplayFrame.Rect());
@@ -156,20 +166,10 @@ void SampleDrumView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(QPalette::WindowText));
   if (number_ == 0) {
-    p.save();
-    QFont bold = font();
-    bold.setBold(true);
-    p.setFont(bold);
-    for (const Text& t : kHeadings) p.drawText(t.x, t.y, t.text);
-    p.restore();
     for (std::size_t i = 0; i < std::size(kRuleY); ++i) p.drawLine(kRuleX[i], kRuleY[i], kRight, kRuleY[i]);
   } else {
     for (int y : kRuleY) p.drawLine(0, y, kRight, y);
     p.drawLine(0, 0, 0, 449);
   }
-  // The labels end before the knobs at x = 50: "Vel>Pch" needs the narrower font.
-  QFont labels = font();
-  labels.setPixelSize(std::min(labels.pixelSize() > 0 ? labels.pixelSize() : 11, 10));
-  p.setFont(labels);
-  for (const Text& t : kLabels) p.drawText(t.x, t.y, t.text);
+  DrawPaintedTexts(p, this);
 }

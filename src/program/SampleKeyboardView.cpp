@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "controls/CachedLook.h"
+#include "controls/ElidedLabel.h"
 #include "controls/Frame.h"
+#include "controls/PaintedText.h"
 #include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
 #include "controls/Pot.h"
@@ -150,6 +152,9 @@ SampleKeyboardView::SampleKeyboardView(const std::uint8_t* sound, const QImage* 
     : SoundView(parent), sound_(sound), velocity_(velocity), lfo_(lfo) {
   setObjectName("SampleKeyboardView");
   setGeometry(Frame{0, 20, 620, 670}.Rect());
+  QList<PaintedText> texts;
+  for (const Text& t : kTexts) texts.push_back({t.text, {t.x, t.y}, t.bold});
+  SetPaintedTexts(this, texts);
 }
 
 void SampleKeyboardView::AttachedToWindow() {
@@ -178,7 +183,7 @@ void SampleKeyboardView::AttachedToWindow() {
   connect(curve, &VelocityCurveView::Posted, this, &SoundView::Posted);
   controls_.emplace_back("kvec"_4cc, curve);
 
-  display_ = new QLabel(this);
+  display_ = new ElidedLabel(this);
   display_->setObjectName("NomDuSample");
   display_->setAlignment(Qt::AlignCenter);
   display_->setGeometry(kSampleDisplay.Rect());
@@ -284,14 +289,7 @@ void SampleKeyboardView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QColor high = palette().color(QPalette::WindowText);
   p.setPen(high);
-  const QFont plain = font();
-  QFont bold = plain;
-  bold.setBold(true);
-  for (const Text& t : kTexts) {
-    p.setFont(t.bold ? bold : plain);
-    p.drawText(QPoint(t.x, t.y), t.text);
-  }
-  p.setFont(plain);
+  DrawPaintedTexts(p, this);
   p.setPen(QPen(high, 2.0));
   for (const Line& l : kLines) p.drawLine(l.x1, l.y1, l.x2, l.y2);
 }

@@ -1,7 +1,8 @@
 // Nothing is cut off: every window the program opens (the main window, its dialogs,
 // the transfer windows and every editor the library's items open) is walked, and the
 // text of each label, button, check box, radio button, group box and text field must
-// fit the part of its frame where it is drawn, inside every parent. Run at scale 1 and,
+// fit the part of its frame where it is drawn, inside every parent, and the texts views
+// draw themselves must lie inside the view, clear of its controls. Run at scale 1 and,
 // built with CUTOFF_SCALE, at that scale; each also with a larger application font.
 // The walk takes whatever windows are shown, so editors added later join the check.
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include <memory>
 
 #include "app/Alert.h"
+#include "controls/ElidedLabel.h"
+#include "controls/PaintedText.h"
 #include "data/layout/ProgramLayout.h"
 #include "library/BaseWindow.h"
 #include "library/Library.h"
@@ -53,6 +56,8 @@ struct TextPlace {
 TextPlace PlaceOf(QWidget* w) {
   TextPlace p;
   if (auto* label = qobject_cast<QLabel*>(w)) {
+    // A name that may be long is drawn cut short with its whole text as tooltip.
+    if (dynamic_cast<ElidedLabel*>(label)) return p;
     if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) return p;
     p.text = label->text();
     if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(p.text)) return {};
@@ -108,6 +113,24 @@ TextPlace PlaceOf(QWidget* w) {
   return p;
 }
 
+// The texts a view draws itself must lie inside the view and clear of its controls.
+QStringList PaintedCutOffs(QWidget* view, const QString& where) {
+  QStringList found;
+  for (const PaintedText& t : PaintedTexts(view)) {
+    const QRect r = PaintedRect(view, t);
+    const QString what = QString("%1: %2 %3 draws \"%4\"").arg(where, view->metaObject()->className(),
+                                                               view->objectName(), t.text);
+    if (!view->rect().contains(r))
+      found << QString("%1 at %2,%3 %4x%5, out of its %6x%7")
+                   .arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                   .arg(view->width()).arg(view->height());
+    for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisibleTo(view) && child->geometry().intersects(r))
+        found << QString("%1 under %2 %3").arg(what, child->metaObject()->className(), child->objectName());
+  }
+  return found;
+}
+
 // A line for each text of the window that is cut: by its own frame, or by a parent.
 QStringList CutOffs(QWidget* window) {
   QStringList found;
@@ -120,6 +143,7 @@ QStringList CutOffs(QWidget* window) {
     found << QString("%1: the title needs a window %2 px wide, it is %3").arg(where).arg(title).arg(window->width());
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window) || qobject_cast<QMenu*>(w)) continue;
+    found << PaintedCutOffs(w, where);
     const TextPlace p = PlaceOf(w);
     if (p.room.isNull() || p.needed == 0) continue;
     QString name = w->objectName();

@@ -150,7 +150,7 @@ constexpr Control kReverb1Conf4[] = {
     {"diffusion", {211, 7}},    {"density", {218, 7}},        {"low_decay", {225, 7}},
     {"high_decay", {232, 7}},   {"mix", {239, 7}}};
 constexpr Control kOverdrive[] = {
-    {"Overdrive Type", {357, 1}}, {"Balance", {379, 8}}, {"Treshold", {398, 7}},
+    {"Overdrive Type", {357, 1}}, {"Balance", {379, 8}}, {"Threshold", {398, 7}},
     {"Brightness", {387, 7}},     {"Mix", {249, 7}}};
 constexpr Control kLezlie[] = {
     {"Lezlie input 1", {331, 1}}, {"Lezlie input 2", {323, 4}}, {"Balance", {333, 8}},
@@ -273,7 +273,9 @@ TEST_F(EffectBlocksTest, PitchDetuneTurnsTheSpeedKnobIntoTheEightBitDetune) {
   EXPECT_EQ(speed->Value(), 180);
   for (const char* hidden : {"Depth", "Feedback", "RB_Sine", "RB_Square"})
     EXPECT_FALSE(Shown(Block(p2)->Control(hidden))) << hidden;
-  EXPECT_EQ(Block(p2)->DrawnLabels(), QStringList({"Pitch Send 2", "Speed", "Mix"}));
+  // While the type is Pitch detune the knob is the detune, and its label says so.
+  EXPECT_EQ(Block(p2)->DrawnLabels(), QStringList({"Pitch Send 2", "Detune", "Mix"}));
+  EXPECT_EQ(speed->ValueText(), "+81");
 
   Record before = record;
   DragTo(speed, 150);  // 150 = 1 0010110: the top bit is the Shape bit

@@ -148,7 +148,7 @@ TEST_F(EffectWindowTest, RouteControlsStoreTheirFieldsOnly) {
   Open(Pattern(4));
   Record before = record;
   MenuField* destination = window->Modulation(2)->Destination();
-  ASSERT_EQ(destination->Menu()->actions().at(22)->text(), "lezlie motor");
+  ASSERT_EQ(destination->Menu()->actions().at(22)->text(), "Lezlie motor");
   Choose(destination, 22);
   EXPECT_EQ(Get(record, kDestination2), 22u);
   EXPECT_TRUE(Within(Changed(before, record), {kDestination2}));

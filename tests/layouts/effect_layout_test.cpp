@@ -173,7 +173,7 @@ TEST(EffectLayout, ListsShowEntryZeroBeyondTheirEnd) {
       {1, "Modulation 1", "Source", 12, "Aftertouch"},
       {2, "Modulation 2", "Destination", 1, "P1 motor"},
       {0, "Modulation 2", "Destination", 1, "P1 depth"},
-      {4, "Modulation 2", "Destination", 22, "lezlie motor"},
+      {4, "Modulation 2", "Destination", 22, "Lezlie motor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + " " + c.name);
@@ -186,7 +186,7 @@ TEST(EffectLayout, ListsShowEntryZeroBeyondTheirEnd) {
 }
 
 TEST(EffectLayout, RouteFieldsSitOnTheirBits) {
-  // "lezlie motor" (22) in route 2 under configuration 4: byte 61 bits 4..7, byte 62 bits 0..1.
+  // "Lezlie motor" (22) in route 2 under configuration 4: byte 61 bits 4..7, byte 62 bits 0..1.
   std::vector<std::uint8_t> before(kEffectSize, 0), after = before;
   SetEffectConfiguration(after.data(), 4);
   before = after;

@@ -13,7 +13,7 @@ namespace qs {
 namespace {
 
 constexpr const char* kConfigurationLabels[] = {"Reverb", "Reverbs", "Lezlie and Reverb",
-                                                "Reverb and EQ", "Overdrive an Lezlie"};
+                                                "Reverb and EQ", "Overdrive and Lezlie"};
 constexpr const char* kPitch6Labels[] = {"Mono Chorus",   "Stereo Chorus", "Mono Flange",
                                          "Stereo Flange", "Pitch detune",  "Resonator"};
 constexpr const char* kPitch3Labels[] = {"Chorus", "Flange", "Resonator"};
@@ -43,40 +43,40 @@ constexpr const char* kSourceLabels[] = {"Aftertouch",   "Mod wheel",    "Pitch 
                                          "Controller C", "Controller D"};
 
 constexpr const char* kDestinations03[] = {
-    "P1 speed",         "P1 depth",         "P1 level",         "D1 in Bal",
+    "P1 speed",         "P1 depth",         "P1 level",         "D1 in bal",
     "D1 time",          "D1 feedback",      "D1 level",         "R1 balance",
     "R1 input",         "P2 speed",         "P2 depth",         "P2 level",
-    "D2 in Bal",        "D2 time",          "D2 feedback",      "D2 level",
+    "D2 in bal",        "D2 time",          "D2 feedback",      "D2 level",
     "R2 balance",       "R2 input",         "P3 speed",         "P3 depth",
-    "P3 level",         "D3 in Bal",        "D3 time",          "D3 feedback",
+    "P3 level",         "D3 in bal",        "D3 time",          "D3 feedback",
     "D3 level",         "R3 balance",       "R3 input",         "D4 time",
     "D4 feedback",      "D4 level",         "R4 balance",       "R4 input",
-    "Reverb decay",     "Reverb Low decay", "Revrb high decay", "Reverb diffusion",
+    "Reverb decay",     "Reverb low decay", "Reverb high decay", "Reverb diffusion",
     "Reverb level"};
 constexpr const char* kDestinations2[] = {
     "P1 speed",         "P1 motor",         "P1 level",         "D1 input",
     "D1 time",          "D1 feedback",      "D1 level",         "R1 balance",
     "R1 input",         "P2 speed",         "P2 depth",         "P2 level",
-    "D2 in Bal",        "D2 time",          "D2 feedback",      "D2 level",
+    "D2 in bal",        "D2 time",          "D2 feedback",      "D2 level",
     "R2 balance",       "R2 input",         "P3 speed",         "P3 depth",
-    "P3 level",         "D3 in Bal",        "D3 time",          "D3 feedback",
+    "P3 level",         "D3 in bal",        "D3 time",          "D3 feedback",
     "D3 level",         "R3 balance",       "R3 input",         "D4 time",
     "D4 feedback",      "D4 level",         "R4 balance",       "R4 input",
-    "Reverb decay",     "Reverb Low decay", "Revrb high decay", "Reverb diffusion",
+    "Reverb decay",     "Reverb low decay", "Reverb high decay", "Reverb diffusion",
     "Reverb level"};
 constexpr const char* kDestinations1[] = {
     "D1 time",      "D1 feedback",   "D1 level",     "P1 delay in",  "P1 speed",
-    "P1 depth",     "P1 level",      "R1 Chrs in",   "R1 decay",     "R1 Low decay",
+    "P1 depth",     "P1 level",      "R1 chrs in",   "R1 decay",     "R1 low decay",
     "R1 high decay", "R1 diffusion", "R1 level",     "P3 speed",     "P3 depth",
-    "R3 Chrs in",   "R3 decay",      "R3 Low decay", "R3 high decay", "R3 diffusion",
+    "R3 chrs in",   "R3 decay",      "R3 low decay", "R3 high decay", "R3 diffusion",
     "R3 level"};
 constexpr const char* kDestinations4[] = {
-    "Overrive threshold", "Overdrive Bright",  "Overdrive balance", "Overdrive level",
+    "Overdrive threshold", "Overdrive bright",  "Overdrive balance", "Overdrive level",
     "P1 in bal",          "P1 speed",          "P1 depth",          "P1 level",
-    "D1 in Bal",          "D1 time",           "D1 feedback",       "D1 level",
-    "Reverb in bal",      "Reverb input",      "Reverb decay",      "Reverb Low decay",
+    "D1 in bal",          "D1 time",           "D1 feedback",       "D1 level",
+    "Reverb in bal",      "Reverb input",      "Reverb decay",      "Reverb low decay",
     "Reverb high decay",  "Reverb diffusion",  "Reverb level",      "Lezlie input bal",
-    "lezlie level",       "lezlie speed",      "lezlie motor"};
+    "Lezlie level",       "Lezlie speed",      "Lezlie motor"};
 
 constexpr Labels kDestinationLists[kEffectConfigurationCount] = {
     kDestinations03, kDestinations1, kDestinations2, kDestinations03, kDestinations4};
@@ -273,7 +273,7 @@ constexpr Field kOverdrive[] = {
     Menu("Type", "type", {44, 5, 1}, kOverdriveLabels),
     Knob("Balance", "balance", {47, 3, 8}, 198),
     Knob("Brightness", "brightness", {48, 3, 7}, 99),
-    Knob("Treshold", "treshold", {49, 6, 7}, 99),
+    Knob("Threshold", "treshold", {49, 6, 7}, 99),
 };
 constexpr Field kLezlieConf4[] = {
     Knob("Mix", "mix", {32, 1, 7}, 99),

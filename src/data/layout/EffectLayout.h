@@ -32,7 +32,7 @@ const Field* FindInUse(const std::uint8_t* effect, const Layout& layout, const c
 const Field* FindByTag(const std::uint8_t* effect, const Layout& layout, FourCC code, int index,
                        std::string_view tag);
 
-extern const Labels kEffectConfigurationNames;  // "Reverb" .. "Overdrive an Lezlie"
+extern const Labels kEffectConfigurationNames;  // "Reverb" .. "Overdrive and Lezlie"
 extern const Labels kPitchTypes6;               // "Mono Chorus" .. "Resonator"
 extern const Labels kPitchTypes3;               // "Chorus", "Flange", "Resonator"
 extern const Labels kPitchTypes2;               // "Mono chorus", "Stereo chorus"

@@ -15,12 +15,12 @@ using blocks::Menu;
 constexpr BlockControl kOverdriveControls[] = {
     Menu("Overdrive Type", "Type", 30, 20, "type"),
     Knob("Balance", 130, 45, "balance"),
-    Knob("Treshold", 130, 65, "treshold"),
+    Knob("Threshold", 130, 65, "treshold"),
     Knob("Brightness", 130, 85, "brightness"),
     Knob("Mix", 130, 105, "mix"),
 };
 constexpr BlockLabel kOverdriveLabels[] = {
-    {"Balance", 5, 57}, {"Treshold", 5, 77}, {"Brightness", 5, 97}, {"Mix", 5, 117}};
+    {"Balance", 5, 57}, {"Threshold", 5, 77}, {"Brightness", 5, 97}, {"Mix", 5, 117}};
 
 constexpr BlockControl kEqualizerControls[] = {
     Knob("LowEQFreq", 130, 20, "loweqfreq"),
@@ -29,7 +29,7 @@ constexpr BlockControl kEqualizerControls[] = {
     Knob("HighEQGain", 130, 80, "higheqgain"),
 };
 constexpr BlockLabel kEqualizerLabels[] = {
-    {"Low Frequancy", 5, 32}, {"Low gain", 5, 52}, {"High Frequency", 5, 72}, {"High gain", 5, 92}};
+    {"Low Frequency", 5, 32}, {"Low gain", 5, 52}, {"High Frequency", 5, 72}, {"High gain", 5, 92}};
 
 }  // namespace
 

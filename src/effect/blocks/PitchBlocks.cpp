@@ -32,8 +32,10 @@ constexpr BlockControl kPitch6Controls[] = {
     Square(100),
     Knob("mix", 130, 120, "mix"),
 };
+// The Speed knob is the Detune while the type is "Pitch detune"; its label says so.
 constexpr BlockLabel kPitch6Labels[] = {
-    {"Speed", 5, 52},
+    {"Speed", 5, 52, qs::Types({0, 1, 2, 3, 5})},
+    {"Detune", 5, 52, qs::Types({4})},
     {"Depth", 5, 72, kChorusFlange6},
     {"Feedback", 5, 92, kChorusFlange6},
     {"Shape", 5, 112, kChorusFlange6},
