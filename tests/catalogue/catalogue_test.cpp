@@ -9,6 +9,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueFixture.h"
+#include "catalogue/ReceivedBank.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
@@ -263,6 +264,49 @@ TEST_F(CatalogueTest, BanksGotFromTheQSAreSourcesWithTheirDate) {
   ASSERT_EQ(d->occurrences.size(), 1u);
   EXPECT_EQ(d->occurrences[0].source, "got from the QS on 2026-12-25 10:00 UTC");
   EXPECT_EQ(cat_.FirstFile(d->row.id), "");
+}
+
+// A library that takes what a transfer appends and counts it.
+struct CountingLibrary : qs::TransferLibrary {
+  int appended = 0, finished = -1;
+  int ProgramCount() override { return 0; }
+  int MixCount() override { return 0; }
+  int GlobalCount() override { return 0; }
+  std::vector<int> SelectedPrograms() override { return {}; }
+  std::vector<int> SelectedMixes() override { return {}; }
+  std::vector<int> SelectedGlobals() override { return {}; }
+  qs::ProgramRecords ReadProgramItem(int) override { return {}; }
+  std::optional<qs::Record> ReadMix(int) override { return {}; }
+  std::optional<qs::Record> ReadGlobal(int) override { return {}; }
+  ItemToken AppendProgram(const qs::Record&) override { return ItemToken(100 + appended++); }
+  void AddEffect(ItemToken, const qs::Record&) override { ++appended; }
+  void AppendMix(const qs::Record&) override { ++appended; }
+  void AppendGlobal(const qs::Record&) override { ++appended; }
+  qs::RangeChoice ReadRanges() override { return {}; }
+  void StartProgress(int) override {}
+  void Advance() override {}
+  void Finish(int result) override { finished = result; }
+  void Alert(const std::string&) override {}
+};
+
+TEST_F(CatalogueTest, WhatAGetReceivedGoesToTheCatalogueWithItsPairs) {
+  CountingLibrary library;
+  ReceivedBank received(library, [this](std::vector<qs::BankMessage> messages) {
+    EXPECT_EQ(cat_.ImportReceived(messages).status, ImportStatus::kAdded);
+  });
+  received.StartProgress(4);
+  const auto first = received.AppendProgram(fx::Program(1, "One"));
+  received.AppendProgram(fx::Program(2, "Two"));
+  received.AddEffect(first, fx::Effect(1, "Hall"));
+  received.AppendMix(fx::Mix(1, "Live Set"));
+  received.Finish(0);
+  EXPECT_EQ(library.appended, 4);  // the library got every record
+  EXPECT_EQ(library.finished, 0);
+  const auto one = cat_.FindRecord(Kind::Program, fx::Program(1, "One"));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(cat_.Bytes(*cat_.EffectOf(*one)), fx::Effect(1, "Hall"));
+  EXPECT_FALSE(cat_.EffectOf(*cat_.FindRecord(Kind::Program, fx::Program(2, "Two"))));
+  EXPECT_EQ(cat_.GetStats().records[int(Kind::Mix)], 1);
 }
 
 TEST_F(CatalogueTest, NewerSchemaIsRefusedAndLeftAsItIs) {
