@@ -70,7 +70,11 @@ std::vector<ImportReport> Catalogue::Import(const std::vector<std::string>& path
   return reports;
 }
 
-ImportReport Catalogue::ImportFile(const std::string& path) {
+ImportReport Catalogue::ImportFile(const std::string& given) {
+  // One file is one source however it is named (relative, through a link).
+  std::error_code ec;
+  std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(given, ec), ec).string();
+  if (ec || path.empty()) path = given;
   ImportReport report;
   report.path = path;
   struct stat st{};
