@@ -21,9 +21,9 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueFixture.h"
 #include "catalogue/window/CatalogueWindow.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryFilter.h"
+#include "window/LibraryFilter.h"
 #include "library/core/FileAccess.h"
 
 namespace fs = std::filesystem;

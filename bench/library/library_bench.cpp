@@ -13,10 +13,11 @@
 #include "data/Constante.h"
 #include "data/SysExCatalogue.h"
 #include "data/edit/EditSession.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryFilter.h"
+#include "window/LibraryFilter.h"
 #include "library/core/BankFile.h"
+#include "window/LibraryUndo.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ BENCHMARK(BM_ReadBankFiles)->Unit(benchmark::kMillisecond);
 void BM_LoadLibrary(benchmark::State& state) {
   for (auto _ : state) {
     Library library;
+    LibraryUndo undo(library);
     for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
     benchmark::DoNotOptimize(library.Programs().Count());
   }
@@ -76,6 +78,7 @@ BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLibrary(benchmark::State& state) {
   Library library;
+  LibraryUndo undo(library);
   for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
   for (auto _ : state) benchmark::DoNotOptimize(library.SaveAll());
 }
@@ -112,6 +115,7 @@ BENCHMARK(BM_WindowLoadAndDraw)->Unit(benchmark::kMillisecond);
 // the changed field, names the step and pushes it (one program record).
 void BM_EditStep(benchmark::State& state) {
   Library library;
+  LibraryUndo undo(library);
   library.LoadSyx(Banks()[0].data(), Banks()[0].size());
   MyProgramItem* item = library.Programs().at(0);
   const std::shared_ptr<qs::EditSession> session = item->EditSessionOf(qs::RecordKind::Program);
@@ -152,12 +156,13 @@ BENCHMARK(BM_FindOverLibrary)->Unit(benchmark::kMillisecond);
 // Removing every program item of the 50 banks, and undoing it.
 void BM_RemoveAllAndUndo(benchmark::State& state) {
   Library library;
+  LibraryUndo undo(library);
   for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
   std::vector<int> all(std::size_t(library.Programs().Count()));
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = int(i);
   for (auto _ : state) {
     library.Programs().Remove(all);
-    library.UndoStack().undo();
+    UndoStackOf(library)->undo();
   }
   if (library.Programs().Count() != kBanks * 128) state.SkipWithError("not restored");
 }

@@ -14,8 +14,9 @@
 #include "data/Codec.h"
 #include "data/Constante.h"
 #include "data/SysExCatalogue.h"
-#include "library/BankFileIO.h"
+#include "window/BankFileIO.h"
 #include "library/Library.h"
+#include "window/LibraryUndo.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void BM_LoadPeakOverLibrary(benchmark::State& state) {
   double ratio = 0;
   for (auto _ : state) {
     auto library = std::make_unique<Library>();
+    LibraryUndo undo(*library);
     const std::size_t before = g_current.load();
     g_peak.store(before);
     LoadSyxFile(*library, path);

@@ -3,9 +3,9 @@
 #include <QMainWindow>
 #include <cstdio>
 
-#include "app/Alert.h"
-#include "library/BaseWindow.h"
-#include "library/LibraryItem.h"
+#include "ui/Alert.h"
+#include "window/BaseWindow.h"
+#include "window/WindowCascade.h"
 
 TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tonaric");

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effect/BlockTable.h"
+#include "effect/blocks/BlockTable.h"
 
 namespace qs {
 class EditSession;

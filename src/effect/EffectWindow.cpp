@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "data/edit/EditSession.h"
@@ -128,6 +128,5 @@ void EffectWindow::ChangeConfiguration(int configuration) {
 
 void EffectWindow::closeEvent(QCloseEvent* event) {
   direct_->Pulse()->Stop();
-  if (item_) item_->CloseEditEffect();
   event->accept();
 }

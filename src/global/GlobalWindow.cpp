@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/Frame.h"
@@ -55,6 +55,5 @@ GlobalWindow::~GlobalWindow() = default;
 
 void GlobalWindow::closeEvent(QCloseEvent* event) {
   direct_->Pulse()->Stop();
-  if (item_) item_->CloseEdit();
   event->accept();
 }

@@ -1,9 +1,8 @@
 #include "library/ItemList.h"
 
-#include <QUndoStack>
 #include <algorithm>
 
-#include "library/LibraryUndo.h"
+#include "library/LibraryHistory.h"
 
 ItemList::~ItemList() { Clear(); }
 
@@ -34,8 +33,8 @@ void ItemList::Append(std::unique_ptr<LibraryItem> item) {
 void ItemList::Append(std::vector<std::unique_ptr<LibraryItem>> items) {
   std::erase_if(items, [](const auto& i) { return !i; });
   if (items.empty()) return;
-  if (!undo_) return AppendNow(std::move(items));
-  undo_->push(MakeAppendCommand(this, std::move(items)));
+  if (!history_) return AppendNow(std::move(items));
+  history_->Append(*this, std::move(items));
 }
 
 void ItemList::AppendNow(std::vector<std::unique_ptr<LibraryItem>> items) {
@@ -73,12 +72,11 @@ void ItemList::Remove(std::vector<int> rows) {
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   std::erase_if(rows, [this](int r) { return r < 0 || r >= Count(); });
   if (rows.empty()) return;
-  if (undo_) return undo_->push(MakeRemoveCommand(this, std::move(rows)));
+  if (history_) return history_->Remove(*this, std::move(rows));
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) TakeAt(*it).reset();
 }
 
-void ItemList::SetUndo(QUndoStack* stack, const char* singular, const char* plural) {
-  undo_ = stack;
+void ItemList::SetNouns(const char* singular, const char* plural) {
   singular_ = singular;
   plural_ = plural;
 }

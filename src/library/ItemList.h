@@ -8,7 +8,7 @@
 
 #include "library/LibraryItem.h"
 
-class QUndoStack;
+class LibraryHistory;
 
 class ItemList : public QAbstractListModel {
   Q_OBJECT
@@ -23,8 +23,8 @@ class ItemList : public QAbstractListModel {
   LibraryItem* At(int row) const;
   int IndexOf(const LibraryItem* item) const;
 
-  // With an undo stack (SetUndo), Append and Remove are undo steps: a removed item
-  // closes its editors and is kept by the step, to come back at its place.
+  // With a history (SetHistory), Append and Remove go through it (undo steps: a removed
+  // item closes its editors and is kept by the step, to come back at its place).
   void Append(std::unique_ptr<LibraryItem> item);
   void Append(std::vector<std::unique_ptr<LibraryItem>> items);
   // Removes the row and deletes its item (which closes the item's editors).
@@ -33,11 +33,13 @@ class ItemList : public QAbstractListModel {
   void Remove(std::vector<int> rows);
   void Clear();
 
-  void SetUndo(QUndoStack* stack, const char* singular, const char* plural);
-  QUndoStack* Undo() const { return undo_; }
+  void SetHistory(LibraryHistory* history) { history_ = history; }
+  LibraryHistory* History() const { return history_; }
+  // The noun of the list's items, one and many ("Program", "Programs").
+  void SetNouns(const char* singular, const char* plural);
   const char* Singular() const { return singular_; }
   const char* Plural() const { return plural_; }
-  // What undo steps do: the row's item taken out (not deleted), an item put at row.
+  // What the history's steps do: the row's item taken out (not deleted), an item put at row.
   std::unique_ptr<LibraryItem> TakeAt(int row);
   void InsertAt(int row, std::unique_ptr<LibraryItem> item);
   // Set while appends merge into one step (MergedAppends).
@@ -54,7 +56,7 @@ class ItemList : public QAbstractListModel {
  private:
   void AppendNow(std::vector<std::unique_ptr<LibraryItem>> items);
   std::vector<std::unique_ptr<LibraryItem>> items_;
-  QUndoStack* undo_ = nullptr;
+  LibraryHistory* history_ = nullptr;
   const char* singular_ = "Item";
   const char* plural_ = "Items";
 };

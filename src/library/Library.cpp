@@ -1,13 +1,14 @@
 #include "library/Library.h"
 
 #include "data/Constante.h"
+#include "library/LibraryHistory.h"
 #include "library/core/BankFile.h"
 
 Library::Library(QObject* parent)
     : QObject(parent), programs_(this), mixes_(this), globals_(this) {
-  programs_.SetUndo(&undo_, "Program", "Programs");
-  mixes_.SetUndo(&undo_, "Mix", "Mixes");
-  globals_.SetUndo(&undo_, "Global Set", "Global Sets");
+  programs_.SetNouns("Program", "Programs");
+  mixes_.SetNouns("Mix", "Mixes");
+  globals_.SetNouns("Global Set", "Global Sets");
   auto changed = [this] { SetModified(true); };
   for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
                          static_cast<ItemList*>(&globals_)}) {
@@ -24,6 +25,13 @@ Library::~Library() {
   for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
                          static_cast<ItemList*>(&globals_)})
     disconnect(list, nullptr, this, nullptr);
+}
+
+void Library::SetHistory(LibraryHistory* history) {
+  history_ = history;
+  programs_.SetHistory(history);
+  mixes_.SetHistory(history);
+  globals_.SetHistory(history);
 }
 
 void Library::SetModified(bool modified) {
@@ -65,7 +73,7 @@ Library::LoadResult Library::Load(qs::BankRead read) {
   // it did, so the changed mark stays as it was.
   const bool wasModified = modified_;
   const bool any = !lists.programs.empty() || !lists.mixes.empty() || !lists.globals.empty();
-  if (any) undo_.beginMacro("Load Bank File");
+  if (any && history_) history_->BeginGroup("Load Bank File");
   std::vector<std::unique_ptr<LibraryItem>> programs;
   programs.reserve(lists.programs.size());
   for (qs::BankItem& b : lists.programs) {
@@ -85,7 +93,7 @@ Library::LoadResult Library::Load(qs::BankRead read) {
   for (auto& g : lists.globals) NewGlobal(std::move(g));
   mixes_.Append(std::move(mixes));
   programs_.Append(std::move(programs));
-  if (any) undo_.endMacro();
+  if (any && history_) history_->EndGroup();
   SetModified(wasModified);
   return result;
 }

@@ -3,7 +3,6 @@
 // bank files and name lists. The main window, the bank-file reader and transfers all
 // change the library through it. Lives on the GUI thread; needs no widgets.
 #include <QObject>
-#include <QUndoStack>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +12,8 @@
 #include "library/MyGlobalItem.h"
 #include "library/MyMixItem.h"
 #include "library/MyProgramItem.h"
+
+class LibraryHistory;
 
 class Library : public QObject {
   Q_OBJECT
@@ -56,8 +57,10 @@ class Library : public QObject {
   // Whether the library changed since it was last loaded into or saved whole: an
   // item added, removed or renamed, or a record changed by an editor (MarkModified).
   bool Modified() const { return modified_; }
-  // Every change of the lists and of the items' records, to undo and redo.
-  QUndoStack& UndoStack() { return undo_; }
+  // What keeps every change of the lists and of the items' records, to undo and redo
+  // (nullptr: changes are made at once). The history must outlive its installation.
+  void SetHistory(LibraryHistory* history);
+  LibraryHistory* History() const { return history_; }
   void SetModified(bool modified);
   // Name lists: one line per program item (its name without the marks) or mix.
   std::string SaveProgName() const;
@@ -72,6 +75,5 @@ class Library : public QObject {
   LibraryList<MyMixItem> mixes_;
   LibraryList<MyGlobalItem> globals_;
   bool modified_ = false;
-  // After the lists: the steps go first, with the removed items they keep.
-  QUndoStack undo_;
+  LibraryHistory* history_ = nullptr;
 };

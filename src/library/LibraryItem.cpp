@@ -1,16 +1,15 @@
 #include "library/LibraryItem.h"
 
-#include <QWidget>
-
 #include <algorithm>
 
 #include "data/edit/EditSession.h"
 #include "library/ItemList.h"
-#include "library/LibraryUndo.h"
+#include "library/LibraryHistory.h"
 
 void LibraryItem::SetDisplayedText(const QString& text) {
   text_ = text;
   if (list_) list_->ItemTextChanged(this);
+  Tell(ItemWatcher::Change::Text);
 }
 
 std::shared_ptr<qs::EditSession> LibraryItem::EditSessionOf(qs::RecordKind kind) {
@@ -21,7 +20,8 @@ std::shared_ptr<qs::EditSession> LibraryItem::EditSessionOf(qs::RecordKind kind)
   auto session = std::make_shared<qs::EditSession>(kind, record);
   session->SetEditListener([this, kind](const qs::EditSession::Edit& e) {
     if (!list_) return;
-    RecordEdited(*this, kind, e.before, RecordBytes(e.after, e.after + e.before.size()), &e.changes);
+    if (LibraryHistory* history = list_->History())
+      history->RecordEdited(*this, kind, e.before, RecordBytes(e.after, e.after + e.before.size()), &e.changes);
     list_->ItemModified(this);
   });
   held = session;
@@ -51,14 +51,6 @@ RecordBytes MakeRecord(std::optional<RecordBytes> given, std::size_t size) {
   RecordBytes r = given ? std::move(*given) : RecordBytes();
   r.resize(size, 0);
   return r;
-}
-
-void BringForward(QWidget* window) {
-  if (!window) return;
-  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  window->show();
-  window->raise();
-  window->activateWindow();
 }
 
 QByteArray RecordName(const QString& name) {

@@ -1,6 +1,7 @@
 #pragma once
-// A row of one of the library's lists: the text it shows. The list it belongs to
-// (if any) is told when the text changes so that its views redraw the row.
+// A row of one of the library's lists: the text it shows and its records. The list it
+// belongs to (if any) is told when the text changes so that its views redraw the row;
+// its watcher (the editors open on it, if any) is told of every change they show.
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -11,12 +12,27 @@
 #include "data/SysExCatalogue.h"
 
 class ItemList;
-class QWidget;
+class LibraryItem;
 namespace qs {
 class EditSession;
 }
 
 using RecordBytes = std::vector<std::uint8_t>;
+
+// Whoever shows an item beside its list: the editor registry of the windows.
+class ItemWatcher {
+ public:
+  enum class Change {
+    Text,        // the shown text changed
+    Records,     // undo wrote into the records: show them again
+    RecordGone,  // the record of that kind was dropped or is being replaced
+    Leaving,     // the item left its list or is being deleted
+  };
+  virtual void ItemChanged(LibraryItem& item, Change change, qs::RecordKind kind) = 0;
+
+ protected:
+  ~ItemWatcher() = default;
+};
 
 class LibraryItem {
  public:
@@ -48,11 +64,14 @@ class LibraryItem {
   // Puts a captured state back: records that come or go close their editors, the
   // others keep theirs, which show the restored bytes.
   virtual void Restore(const State& state) = 0;
-  // Closes the item's editors (the item leaves its list but may come back).
-  virtual void CloseEditors() = 0;
+  // The item leaves its list but may come back: its editors close.
+  void Withdraw() { Tell(ItemWatcher::Change::Leaving); }
   // The open editors show the records again, after undo wrote into them, and tell
   // the instrument what changed when they edit live.
-  virtual void RecordsReplaced() = 0;
+  void RecordsReplaced() { Tell(ItemWatcher::Change::Records); }
+
+  void SetWatcher(ItemWatcher* watcher) { watcher_ = watcher; }
+  ItemWatcher* Watcher() const { return watcher_; }
   // Takes the records as they are now as the base of the next edit's undo step;
   // called after undo or a command changed them.
   void TakeSnapshot();
@@ -60,19 +79,20 @@ class LibraryItem {
  protected:
   // Sets the shown text and redraws the row ('refr').
   void SetDisplayedText(const QString& text);
+  void Tell(ItemWatcher::Change change, qs::RecordKind kind = qs::RecordKind::Program) {
+    if (watcher_) watcher_->ItemChanged(*this, change, kind);
+  }
 
  private:
   friend class ItemList;
   QString text_;
   ItemList* list_ = nullptr;
+  ItemWatcher* watcher_ = nullptr;
   std::array<std::weak_ptr<qs::EditSession>, 4> sessions_;
 };
 
 // A record of exactly size bytes: the given one (cut or zero-padded to size), or
 // size zero bytes.
 RecordBytes MakeRecord(std::optional<RecordBytes> given, std::size_t size);
-// Shows an open editor or dialog in front of the others, restored when it was
-// minimized (raising alone leaves a minimized window where it is).
-void BringForward(QWidget* window);
 // The name as the records store it: Latin-1, at most ten characters, others as '?'.
 QByteArray RecordName(const QString& name);

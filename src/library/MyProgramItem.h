@@ -1,29 +1,16 @@
 #pragma once
 // A row of the program list: a program and the effect that goes with it (either may
-// be missing, never both), and the editors open on them.
-#include <QPointer>
+// be missing, never both).
 #include <QString>
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 
 #include "library/LibraryItem.h"
 
-class ProgramWindow;
-class EffectWindow;
-
 class MyProgramItem : public LibraryItem {
  public:
   // Kinds given at creation.
   enum WhatType { kProgramAndEffect = 0, kProgram = 1, kEffect = 2 };
-
-  // Open program editor sets (four windows each) and effect editors in the whole
-  // application, and their limits.
-  static inline std::atomic<int> CurrentEditProgram{0};
-  static inline std::atomic<int> CurrentEditEffect{0};
-  static constexpr int kMaxEditProgram = 3;
-  static constexpr int kMaxEditEffect = 6;
 
   // Keeps the given records; a missing program (kinds 0, 1) or effect (kinds 0, 2) is
   // made as zero bytes. Named after the given record, else "New Prog" / "New Effect".
@@ -36,13 +23,11 @@ class MyProgramItem : public LibraryItem {
   QString Name() const { return Text().mid(3); }
 
   // Sets the marks and the first ten characters of name, writes the name into both
-  // records and retitles the open editors.
+  // records.
   void SetText(const QString& name);
   // The same with the current name: refreshes the marks after a record came or went.
   void SetText();
 
-  void EditProgram();
-  void EditEffect();
   // Each drops one record (closing its editors) and returns true when none is left.
   bool RemoveProgram();
   bool RemoveEffect();
@@ -65,39 +50,19 @@ class MyProgramItem : public LibraryItem {
   const std::uint8_t* GetProgram() const { return program_ ? program_->data() : nullptr; }
   const std::uint8_t* GetEffect() const { return effect_ ? effect_->data() : nullptr; }
 
-  // Close protocol. A program window calls CloseEditProgram(itself) from its
-  // closeEvent: the other three windows of the set close and the set is forgotten; a
-  // second call from the same set does nothing.
-  void CloseEditProgram(ProgramWindow* window);
-  // The effect window calls it from its closeEvent.
-  void CloseEditEffect();
-  // Shares a refresh setting among the four program windows: the period (µs, 0 never)
-  // drives the first window's pulse, the index is marked in every window's menu.
-  void ChangeRefreshRate(long microseconds, int index);
-  // Compare on or off in the four program windows, each for its own sound.
-  void Compare(bool on);
-
-  bool HasProgramWindows() const { return !program_windows_[0].isNull(); }
-  const std::array<QPointer<ProgramWindow>, 4>& ProgramWindows() const { return program_windows_; }
-  EffectWindow* GetEffectWindow() const;
-
   std::uint8_t* RecordOf(qs::RecordKind kind) override;
   State Capture() override;
   void Restore(const State& state) override;
-  void CloseEditors() override;
-  void RecordsReplaced() override;
 
  private:
   QString Prefix() const;
   void RefreshMarks();
   void ApplyName(const QString& name);
-  // Closing from here does not run the windows' own close notification.
-  void DropProgramWindows();
-  void DropEffectWindow();
+  // The editors of the record close: it goes or is replaced.
+  void DropProgramWindows() { Tell(ItemWatcher::Change::RecordGone, qs::RecordKind::Program); }
+  void DropEffectWindow() { Tell(ItemWatcher::Change::RecordGone, qs::RecordKind::Effect); }
 
   std::optional<RecordBytes> program_;
   std::optional<RecordBytes> effect_;
   int what_type_;
-  std::array<QPointer<ProgramWindow>, 4> program_windows_;
-  QPointer<EffectWindow> effect_window_;
 };

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/DataFiles.h"
-#include "app/Alert.h"
+#include "ui/DataFiles.h"
+#include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/Frame.h"
@@ -131,7 +131,6 @@ qs::Clock::Timer* MixWindow::Pulse() const { return direct_->Pulse(); }
 
 void MixWindow::closeEvent(QCloseEvent* event) {
   direct_->Pulse()->Stop();
-  if (item_) item_->CloseEdit();
   event->accept();
 }
 

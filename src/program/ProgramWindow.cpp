@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "data/edit/EditSession.h"
@@ -25,7 +25,7 @@
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "library/ItemLink.h"
-#include "library/MyMessageFilter.h"
+#include "ui/MyMessageFilter.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
 #include "program/SampleKeyboardView.h"
@@ -199,14 +199,6 @@ void ProgramWindow::BuildMenus() {
 
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
-  // The four windows of a program share one setting: the item pulses the first window
-  // and marks the choice in all four.
-  if (item_) {
-    direct_->SetRefreshChooser(
-        [this](long microseconds, int index) { item_->ChangeRefreshRate(microseconds, index); });
-    // Compare, as on the instrument, takes the whole program.
-    direct_->SetCompareChooser([this](bool on) { item_->Compare(on); });
-  }
 }
 
 void ProgramWindow::BuildContent() {
@@ -268,7 +260,6 @@ QMenu* ProgramWindow::SamplePopUp() const { return Samples() ? Samples()->Menu()
 
 void ProgramWindow::closeEvent(QCloseEvent* event) {
   direct_->Pulse()->Stop();
-  if (item_) item_->CloseEditProgram(this);
   event->accept();
 }
 

@@ -60,15 +60,17 @@ class ProgramWindow : public QWidget {
   const QImage* VelocityPicture() const { return velocity_.isNull() ? nullptr : &velocity_; }
   const QImage* LfoPicture() const { return lfo_.isNull() ? nullptr : &lfo_; }
 
+  // Builds the views again from the sound (after undo or Get from QS wrote into it).
+  void Reload();
+
  protected:
-  // Tells the item, which closes the other three windows of the set.
+  // Stops the pulse; the editor registry, which sees the close, closes the other
+  // three windows of the set.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildContent();
-  // Builds the views again from the sound (after undo or Get from QS wrote into it).
-  void Reload();
   const qs::Field* Row(const ProgramMessage& m, std::uint8_t** block) const;
 
   void StoreValue(const ProgramMessage& m);

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "app/DataFiles.h"
+#include "ui/DataFiles.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 

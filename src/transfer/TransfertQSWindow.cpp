@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "app/Alert.h"
-#include "app/link/Connection.h"
-#include "library/BaseWindow.h"
+#include "ui/Alert.h"
 #include "transfer/GuiBridge.h"
 #include "transfer/TransferLayout.h"
 #include "transfer/TransfertFromQSView.h"
@@ -63,23 +61,14 @@ void TransfertQSWindow::FitTitle() {
   setFixedSize(needed, height());
 }
 
-TransfertQSWindow::TransfertQSWindow(bool sending, BaseWindow* base)
-    : TransfertQSWindow(sending, &base->TransferAccess(), base->connection()) {
-  // A tool window of the main window: it stays above it, and goes down and up with
-  // it. It is not the main window's child, so that it outlives the lists only as long
-  // as its worker needs (below).
+void TransfertQSWindow::FollowMainWindow(QWidget* main) {
   setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
   winId();
   if (QWindow* own = windowHandle()) {
-    base->winId();
-    own->setTransientParent(base->window()->windowHandle());
+    main->winId();
+    own->setTransientParent(main->window()->windowHandle());
   }
-  SetClosedHandler([base = QPointer<BaseWindow>(base)](TransfertQSWindow* w) {
-    if (base) base->TransferWindowClosed(w);
-  });
-  // The lists go with the main window: from then on the worker is refused every call,
-  // ends at its next step, and the window closes.
-  connect(base, &QObject::destroyed, this, [this] {
+  connect(main, &QObject::destroyed, this, [this] {
     library_ = nullptr;
     closedHandler_ = nullptr;
     worker_->Cancel();

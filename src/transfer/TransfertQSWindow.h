@@ -12,7 +12,6 @@
 #include "data/Constante.h"
 #include "transfer/core/TransferEngine.h"
 
-class BaseWindow;
 class TransferStatusBar;
 class TransfertFromQSView;
 class TransfertToQSView;
@@ -27,11 +26,9 @@ class TransferWorker;
 class TransfertQSWindow : public QWidget {
   Q_OBJECT
  public:
-  // Over the main window's lists and the application's connection; tells the main
-  // window when it closes ('iamc').
-  TransfertQSWindow(bool sending, BaseWindow* base);
   // Over any library that belongs to the GUI thread (its progress, range and alert
-  // calls are not used) and any link.
+  // calls are not used) and any link: the main window's lists and the application's
+  // connection, or a test's.
   TransfertQSWindow(bool sending, qs::TransferLibrary* library, qs::SynthLink* link,
                     QWidget* parent = nullptr);
   ~TransfertQSWindow() override;
@@ -46,7 +43,13 @@ class TransfertQSWindow : public QWidget {
   // label names the slots and its tool tip says it in words. Nothing for a get.
   void ShowSent(int steps);
 
-  // Called once, when the window closes.
+  // A tool window of main (the main window): it stays above it, and goes down and up
+  // with it. It is not main's child, so that it outlives the lists only as long as its
+  // worker needs: once main goes the worker is refused every call, ends at its next
+  // step, and the window closes.
+  void FollowMainWindow(QWidget* main);
+
+  // Called once, when the window closes (the main window is told, 'iamc').
   void SetClosedHandler(std::function<void(TransfertQSWindow*)> handler);
 
  signals:

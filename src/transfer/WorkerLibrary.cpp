@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "transfer/TransferLayout.h"
 #include "transfer/TransferStatusBar.h"
 #include "transfer/TransfertFromQSView.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "catalogue/CatalogueFixture.h"
 #include "catalogue/window/CatalogueImport.h"
 #include "catalogue/window/CatalogueModel.h"

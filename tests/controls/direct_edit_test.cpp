@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "controls/DirectEdit.h"
 #include "data/edit/Clock.h"
 

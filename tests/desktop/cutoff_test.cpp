@@ -25,13 +25,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "controls/ElidedLabel.h"
 #include "controls/PaintedText.h"
 #include "data/layout/ProgramLayout.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryListView.h"
+#include "window/LibraryListView.h"
 
 using qs::operator""_4cc;
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/DataFiles.h"
+#include "ui/DataFiles.h"
 
 namespace {
 

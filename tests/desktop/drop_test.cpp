@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "desktop/bank_fixture.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryListView.h"
+#include "window/LibraryListView.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
-#include "effect/BlockTable.h"
+#include "effect/blocks/BlockTable.h"
 #include "effect/EffectBlockView.h"
 #include "effect/EffectTestSupport.h"
 #include "effect/EffectWindow.h"

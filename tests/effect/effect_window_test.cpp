@@ -20,7 +20,7 @@
 #include "controls/Pot.h"
 #include "data/Codec.h"
 #include "data/layout/EffectLayout.h"
-#include "effect/BlockTable.h"
+#include "effect/blocks/BlockTable.h"
 #include "effect/EffectBlockView.h"
 #include "effect/EffectModulationView.h"
 #include "effect/EffectTestSupport.h"
@@ -30,6 +30,8 @@
 #include "library/Library.h"
 #include "library/MyProgramItem.h"
 #include "synth/VirtualQS.h"
+#include "window/EditorRegistry.h"
+#include "window/LibraryUndo.h"
 
 namespace {
 
@@ -414,21 +416,22 @@ class EffectItemTest : public ::testing::Test {
  protected:
   void TearDown() override {
     lib.reset();
-    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);
   }
   std::unique_ptr<Library> lib = std::make_unique<Library>();
+  LibraryUndo undo{*lib};
 };
 
 TEST_F(EffectItemTest, ClosingTheWindowCountsOnce) {
   MyProgramItem* item = lib->NewEffect();
-  item->EditEffect();
-  ASSERT_NE(item->GetEffectWindow(), nullptr);
-  EXPECT_EQ(item->GetEffectWindow()->pos(), QPoint(100, 100));
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 1);
-  item->GetEffectWindow()->close();
+  Editors().EditEffect(item);
+  ASSERT_NE(Editors().EffectEditor(item), nullptr);
+  EXPECT_EQ(Editors().EffectEditor(item)->pos(), QPoint(100, 100));
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 1);
+  Editors().EffectEditor(item)->close();
   QApplication::processEvents();
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
-  EXPECT_EQ(item->GetEffectWindow(), nullptr);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);
+  EXPECT_EQ(Editors().EffectEditor(item), nullptr);
 }
 
 TEST_F(EffectItemTest, AFactoryProgramsEffectWindowIsTitledWithTheProgramsName) {
@@ -437,9 +440,9 @@ TEST_F(EffectItemTest, AFactoryProgramsEffectWindowIsTitledWithTheProgramsName) 
   MyProgramItem* item = lib->Programs().Append(
       std::make_unique<MyProgramItem>(program, std::nullopt, MyProgramItem::kProgram));
   item->JoinEffect(RecordBytes(qs::kEffectSize, 0));  // a factory effect: no name of its own
-  item->EditEffect();
-  ASSERT_NE(item->GetEffectWindow(), nullptr);
-  EXPECT_EQ(item->GetEffectWindow()->windowTitle(), "Grand Pno");
+  Editors().EditEffect(item);
+  ASSERT_NE(Editors().EffectEditor(item), nullptr);
+  EXPECT_EQ(Editors().EffectEditor(item)->windowTitle(), "Grand Pno");
 }
 
 // Records every message and hands it on to the connection.
@@ -466,8 +469,8 @@ TEST_F(EffectItemTest, NowAndRefreshSendTheEffectToTheEditBuffer) {
   qs::SynthLink* previous = SetItemLink(&link);
 
   MyProgramItem* item = lib->NewEffect();
-  item->EditEffect();
-  EffectWindow* w = item->GetEffectWindow();
+  Editors().EditEffect(item);
+  EffectWindow* w = Editors().EffectEditor(item);
   ASSERT_NE(w, nullptr);
   EffectBlockView* reverb = nullptr;
   for (EffectBlockView* b : w->Blocks())

@@ -15,6 +15,7 @@
 #include "global/GlobalView.h"
 #include "global/GlobalWindow.h"
 #include "library/MyGlobalItem.h"
+#include "window/EditorRegistry.h"
 
 namespace {
 
@@ -243,19 +244,19 @@ TEST(GlobalWindowTest, ClockRadiosFormTwoGroups) {
 
 TEST(GlobalWindowTest, ItemOpensOneWindowAndClosingReleasesIt) {
   MyGlobalItem item(std::nullopt, 3);
-  const int before = MyGlobalItem::CurrentEditGlobal.load();
-  item.Edit();
-  GlobalWindow* w = item.GetWindow();
+  const int before = Editors().OpenCount(qs::RecordKind::Global);
+  Editors().Edit(&item);
+  GlobalWindow* w = Editors().EditorOf(&item);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Global 3");
   EXPECT_EQ(w->size(), QSize(221, 456));  // the panel under the Direct Edit menu bar
-  item.Edit();
-  EXPECT_EQ(item.GetWindow(), w);
-  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal.load(), before + 1);
+  Editors().Edit(&item);
+  EXPECT_EQ(Editors().EditorOf(&item), w);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), before + 1);
   QPointer<GlobalWindow> guard(w);
   w->close();
-  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal.load(), before);
-  EXPECT_FALSE(item.GetWindow());
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), before);
+  EXPECT_FALSE(Editors().EditorOf(&item));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
 }

@@ -26,6 +26,7 @@
 #include "program/SampleKeyboardView.h"
 #include "program/SamplePopUp.h"
 #include "program/TrackingView.h"
+#include "window/EditorRegistry.h"
 
 namespace {
 
@@ -112,9 +113,9 @@ class KeyboardWindowTest : public ::testing::Test {
   }
   void Open(const Record& r) {
     item = std::make_unique<MyProgramItem>(r, std::nullopt, MyProgramItem::kProgram);
-    item->EditProgram();
-    ASSERT_TRUE(item->ProgramWindows()[0]);
-    view = qobject_cast<SampleKeyboardView*>(item->ProgramWindows()[0]->Content());
+    Editors().EditProgram(item.get());
+    ASSERT_TRUE(Editors().ProgramWindows(item.get())[0]);
+    view = qobject_cast<SampleKeyboardView*>(Editors().ProgramWindows(item.get())[0]->Content());
     ASSERT_TRUE(view);
   }
   Record Bytes() const { return Record(item->GetProgram(), item->GetProgram() + 350); }

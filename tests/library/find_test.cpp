@@ -11,13 +11,15 @@
 #include <QToolButton>
 #include <QUndoStack>
 
-#include "app/Alert.h"
-#include "library/BaseWindow.h"
+#include "ui/Alert.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryFilter.h"
+#include "window/LibraryFilter.h"
 #include "library/LibraryFixture.h"
-#include "library/LibraryListView.h"
+#include "window/LibraryListView.h"
 #include "library/MyProgramItem.h"
+#include "window/EditorRegistry.h"
+#include "window/LibraryUndo.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -115,9 +117,9 @@ TEST_F(FindTest, TheFieldNarrowsTheListsWhileSelectionsCountsAndSlotsKeepToTheWh
   EXPECT_EQ(Shown(BaseWindow::kPrograms), (std::vector<int>{3, 4, 5}));
   // Enter in the field goes to the rows found and opens no editor.
   find->setFocus();
-  const int editorsBefore = MyProgramItem::CurrentEditProgram;
+  const int editorsBefore = Editors().OpenCount(qs::RecordKind::Program);
   QTest::keyClick(find, Qt::Key_Return);
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, editorsBefore);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), editorsBefore);
   EXPECT_FALSE(find->hasFocus());
   EXPECT_EQ(find->text(), "bass");
   // Escape clears the field.
@@ -160,11 +162,11 @@ TEST_F(FindTest, ABankLoadedTwiceHasItsSecondCopySelectedAndDeleteRemovesItUndoa
   QTest::keySequence(window.get(), QKeySequence(Qt::Key_Delete));
   EXPECT_EQ(lib().Programs().Count(), 4);
   EXPECT_EQ(lib().SaveAll(), once);
-  for (int i = 0; i < 3; ++i) lib().UndoStack().undo();
+  for (int i = 0; i < 3; ++i) UndoStackOf(lib())->undo();
   EXPECT_EQ(lib().Programs().Count(), 8);
   EXPECT_EQ(lib().Mixes().Count(), 6);
   // Nothing left twice: the status bar says so.
-  for (int i = 0; i < 3; ++i) lib().UndoStack().redo();
+  for (int i = 0; i < 3; ++i) UndoStackOf(lib())->redo();
   Focus(BaseWindow::kPrograms);
   EXPECT_TRUE(window->SelectDuplicates(false).empty());
   EXPECT_EQ(window->statusBar()->currentMessage(), "No duplicate program items.");

@@ -13,6 +13,8 @@
 #include "library/LibraryFixture.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
+#include "window/EditorRegistry.h"
+#include "window/LibraryUndo.h"
 
 using namespace fixture;
 
@@ -25,12 +27,13 @@ class ItemsTest : public ::testing::Test {
  protected:
   void TearDown() override {
     lib.reset();
-    EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
-    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
-    EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
-    EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), 0);
   }
   std::unique_ptr<Library> lib = std::make_unique<Library>();
+  LibraryUndo undo{*lib};
   MyProgramItem* ProgramItem(int i) { return lib->Programs().at(i); }
   void Load(const Bytes& b) { lib->LoadSyx(b.data(), b.size()); }
   std::vector<QString> ProgramTexts() {
@@ -107,8 +110,8 @@ TEST_F(ItemsTest, AddAndRemoveRecords) {
 TEST_F(ItemsTest, RenamingKeepsTenCharactersAndRetitlesEditors) {
   MyProgramItem* p = lib->NewProgram();
   p->AddEffect();
-  p->EditProgram();
-  p->EditEffect();
+  Editors().EditProgram(p);
+  Editors().EditEffect(p);
   QSignalSpy redraw(&lib->Programs(), &QAbstractItemModel::dataChanged);
   p->SetText("Twelve Chars");
   EXPECT_EQ(p->Text(), "PE Twelve Cha");
@@ -117,107 +120,108 @@ TEST_F(ItemsTest, RenamingKeepsTenCharactersAndRetitlesEditors) {
   EXPECT_EQ(EffectName(p->GetEffect()), "Twelve Cha");
   EXPECT_EQ(redraw.count(), 1);
   for (int n = 0; n < 4; ++n)
-    EXPECT_EQ(p->ProgramWindows()[n]->windowTitle(), QString("Twelve Cha [%1]").arg(n + 1));
-  EXPECT_EQ(p->GetEffectWindow()->windowTitle(), "Twelve Cha");
+    EXPECT_EQ(Editors().ProgramWindows(p)[n]->windowTitle(), QString("Twelve Cha [%1]").arg(n + 1));
+  EXPECT_EQ(Editors().EffectEditor(p)->windowTitle(), "Twelve Cha");
 
   p->SetText("");
   EXPECT_EQ(p->Text(), "PE ");
   EXPECT_EQ(ProgramName(p->GetProgram()), "");
 
   MyMixItem* m = lib->NewMix();
-  m->Edit();
+  Editors().Edit(m);
   m->SetText("A long mix name");
   EXPECT_EQ(m->Text(), "A long mix name");
   EXPECT_EQ(MixName(m->GetMix()), "A long mix");
-  EXPECT_EQ(m->GetWindow()->windowTitle(), "A long mix name");
+  EXPECT_EQ(Editors().EditorOf(m)->windowTitle(), "A long mix name");
 }
 
 TEST_F(ItemsTest, ProgramEditorSetsAreLimitedAndCloseTogether) {
   MyProgramItem* items[4];
   for (auto& i : items) i = lib->NewProgram();
-  for (int i = 0; i < 3; ++i) items[i]->EditProgram();
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 3);
-  items[3]->EditProgram();
-  EXPECT_FALSE(items[3]->HasProgramWindows());
+  for (int i = 0; i < 3; ++i) Editors().EditProgram(items[i]);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 3);
+  Editors().EditProgram(items[3]);
+  EXPECT_FALSE(Editors().IsOpen(items[3], qs::RecordKind::Program));
 
   // The set opens on the four sound blocks, titled by sound.
-  ProgramWindow* w2 = items[0]->ProgramWindows()[1];
+  ProgramWindow* w2 = Editors().ProgramWindows(items[0])[1];
   EXPECT_EQ(w2->Sound(), items[0]->GetProgram() + 10 + 85);
   EXPECT_EQ(w2->Index(), 1);
   EXPECT_EQ(w2->windowTitle(), "New Prog [2]");
 
   // Opening again brings the same windows forward, minimized ones restored.
-  const auto before = items[0]->ProgramWindows();
+  const auto before = Editors().ProgramWindows(items[0]);
   before[2]->setWindowState(Qt::WindowMinimized);
-  items[0]->EditProgram();
-  EXPECT_EQ(items[0]->ProgramWindows(), before);
+  Editors().EditProgram(items[0]);
+  EXPECT_EQ(Editors().ProgramWindows(items[0]), before);
   EXPECT_FALSE(before[2]->isMinimized());
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 3);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 3);
 
   // Closing any one window closes the other three, once.
   QPointer<ProgramWindow> others[4] = {before[0], before[1], before[2], before[3]};
   w2->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
-  EXPECT_FALSE(items[0]->HasProgramWindows());
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 2);
+  EXPECT_FALSE(Editors().IsOpen(items[0], qs::RecordKind::Program));
   for (auto& o : others) EXPECT_TRUE(o.isNull());
-  items[0]->CloseEditProgram(w2);  // a late second notice
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+  Editors().EditorClosed(w2);  // a late second notice
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 2);
 
-  items[3]->EditProgram();
-  EXPECT_TRUE(items[3]->HasProgramWindows());
+  Editors().EditProgram(items[3]);
+  EXPECT_TRUE(Editors().IsOpen(items[3], qs::RecordKind::Program));
 
   // Refresh settings are shared: the pulse on the first window, the mark on all.
-  items[3]->ChangeRefreshRate(5000000, 2);
-  EXPECT_EQ(items[3]->ProgramWindows()[0]->RefreshPeriod(), 5000000);
-  for (auto& w : items[3]->ProgramWindows()) EXPECT_EQ(w->MarkedRefreshItem(), 2);
+  Editors().ChangeRefreshRate(items[3], 5000000, 2);
+  EXPECT_EQ(Editors().ProgramWindows(items[3])[0]->RefreshPeriod(), 5000000);
+  for (auto& w : Editors().ProgramWindows(items[3])) EXPECT_EQ(w->MarkedRefreshItem(), 2);
 
   // Removing the program closes its set.
   items[1]->RemoveProgram();
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 2);
   // An item without a program opens nothing.
-  items[1]->EditProgram();
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
+  Editors().EditProgram(items[1]);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 2);
 }
 
 TEST_F(ItemsTest, EffectMixAndGlobalEditorsAreLimitedToSix) {
   for (int i = 0; i < 7; ++i) {
-    lib->NewEffect()->EditEffect();
-    lib->NewMix()->Edit();
-    lib->NewGlobal()->Edit();
+    Editors().EditEffect(lib->NewEffect());
+    Editors().Edit(lib->NewMix());
+    Editors().Edit(lib->NewGlobal());
   }
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 6);
-  EXPECT_EQ(MyMixItem::CurrentEditMix, 6);
-  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 6);
-  EXPECT_EQ(ProgramItem(6)->GetEffectWindow(), nullptr);
-  EXPECT_EQ(lib->Mixes().at(6)->GetWindow(), nullptr);
-  EXPECT_EQ(lib->Globals().at(6)->GetWindow(), nullptr);
-  EXPECT_EQ(ProgramItem(0)->GetEffectWindow()->pos(), QPoint(100, 100));
-  EXPECT_EQ(lib->Globals().at(2)->GetWindow()->windowTitle(), "Global 3");
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 6);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 6);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), 6);
+  EXPECT_EQ(Editors().EffectEditor(ProgramItem(6)), nullptr);
+  EXPECT_EQ(Editors().EditorOf(lib->Mixes().at(6)), nullptr);
+  EXPECT_EQ(Editors().EditorOf(lib->Globals().at(6)), nullptr);
+  EXPECT_EQ(Editors().EffectEditor(ProgramItem(0))->pos(), QPoint(100, 100));
+  EXPECT_EQ(Editors().EditorOf(lib->Globals().at(2))->windowTitle(), "Global 3");
 
   // Removing a mix whose editor is open frees its place.
-  QPointer<MixWindow> w = lib->Mixes().at(0)->GetWindow();
+  QPointer<MixWindow> w = Editors().EditorOf(lib->Mixes().at(0));
   lib->Mixes().Remove(0);
   EXPECT_TRUE(w.isNull());
-  EXPECT_EQ(MyMixItem::CurrentEditMix, 5);
-  lib->Mixes().at(5)->Edit();
-  EXPECT_NE(lib->Mixes().at(5)->GetWindow(), nullptr);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 5);
+  Editors().Edit(lib->Mixes().at(5));
+  EXPECT_NE(Editors().EditorOf(lib->Mixes().at(5)), nullptr);
 
-  // The effect editor closing tells its item; a replaced effect closes its editor.
-  ProgramItem(0)->GetEffectWindow()->close();
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 5);
-  QPointer<EffectWindow> ew = ProgramItem(1)->GetEffectWindow();
+  // The effect editor closing tells the registry; a replaced effect closes its editor.
+  Editors().EffectEditor(ProgramItem(0))->close();
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 5);
+  QPointer<EffectWindow> ew = Editors().EffectEditor(ProgramItem(1));
   ProgramItem(1)->AddEffect();
   EXPECT_TRUE(ew.isNull());
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 4);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 4);
 
-  // Mix and global editors closing tell their items, which count each editor once.
-  lib->Mixes().at(1)->GetWindow()->close();
-  lib->Globals().at(1)->GetWindow()->close();
-  lib->Mixes().at(1)->CloseEdit();
-  EXPECT_EQ(MyMixItem::CurrentEditMix, 5);
-  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 5);
-  EXPECT_EQ(lib->Mixes().at(1)->GetWindow(), nullptr);
+  // Mix and global editors closing tell the registry, which counts each editor once.
+  QWidget* mix = Editors().EditorOf(lib->Mixes().at(1));
+  mix->close();
+  Editors().EditorOf(lib->Globals().at(1))->close();
+  Editors().EditorClosed(mix);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 5);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), 5);
+  EXPECT_EQ(Editors().EditorOf(lib->Mixes().at(1)), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

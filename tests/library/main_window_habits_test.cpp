@@ -21,14 +21,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Alert.h"
-#include "library/BaseWindow.h"
+#include "ui/Alert.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "library/LibraryFixture.h"
-#include "library/LibraryListView.h"
-#include "library/RecentFiles.h"
-#include "library/RenameWindow.h"
+#include "window/LibraryListView.h"
+#include "window/RecentFiles.h"
+#include "window/RenameWindow.h"
 #include "mix/MixWindow.h"
+#include "window/EditorRegistry.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -157,22 +158,22 @@ TEST_F(MainWindowHabits, KeysAndDoubleClickOpenRenameAndRemove) {
   // Double-click: the program set of a program item, the effect of an effect-only one.
   QTest::mouseDClick(List(BaseWindow::kPrograms)->viewport(), Qt::LeftButton, {},
                      RowCentre(BaseWindow::kPrograms, 0));
-  EXPECT_TRUE(lib().Programs().at(0)->HasProgramWindows());
+  EXPECT_TRUE(Editors().IsOpen(lib().Programs().at(0), qs::RecordKind::Program));
   QTest::mouseDClick(List(BaseWindow::kPrograms)->viewport(), Qt::LeftButton, {},
                      RowCentre(BaseWindow::kPrograms, 1));
-  EXPECT_NE(lib().Programs().at(1)->GetEffectWindow(), nullptr);
-  EXPECT_FALSE(lib().Programs().at(1)->HasProgramWindows());
+  EXPECT_NE(Editors().EffectEditor(lib().Programs().at(1)), nullptr);
+  EXPECT_FALSE(Editors().IsOpen(lib().Programs().at(1), qs::RecordKind::Program));
   w.activateWindow();
 
   // Enter opens the selected mix's editor and the global's.
   Select(BaseWindow::kMixes, 1);
   Key(BaseWindow::kMixes, Qt::Key_Return);
-  EXPECT_NE(lib().Mixes().at(1)->GetWindow(), nullptr);
-  EXPECT_EQ(lib().Mixes().at(0)->GetWindow(), nullptr);
+  EXPECT_NE(Editors().EditorOf(lib().Mixes().at(1)), nullptr);
+  EXPECT_EQ(Editors().EditorOf(lib().Mixes().at(0)), nullptr);
   w.activateWindow();
   Select(BaseWindow::kGlobals, 0);
   Key(BaseWindow::kGlobals, Qt::Key_Enter);
-  EXPECT_NE(lib().Globals().at(0)->GetWindow(), nullptr);
+  EXPECT_NE(Editors().EditorOf(lib().Globals().at(0)), nullptr);
   w.activateWindow();
 
   // F2 renames the selected item of the focused list.
@@ -299,20 +300,20 @@ TEST_F(MainWindowHabits, RecentFilesAndTheLastFolderSurviveARestart) {
 
 TEST_F(MainWindowHabits, EditorsCascadeAndTheLimitIsToldInTheStatusBar) {
   BaseWindow& w = Open();
-  for (int i = 0; i < MyMixItem::kMaxEditMix + 1; ++i) w.Command("bnmi"_4cc);
-  for (int i = 0; i < MyMixItem::kMaxEditMix; ++i) w.OpenEditor(BaseWindow::kMixes, i);
-  EXPECT_EQ(MyMixItem::CurrentEditMix, MyMixItem::kMaxEditMix);
+  for (int i = 0; i < EditorRegistry::Limit(qs::RecordKind::Mix) + 1; ++i) w.Command("bnmi"_4cc);
+  for (int i = 0; i < EditorRegistry::Limit(qs::RecordKind::Mix); ++i) w.OpenEditor(BaseWindow::kMixes, i);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), EditorRegistry::Limit(qs::RecordKind::Mix));
   // Each opens a step further down and right of the main window than the last.
   QPoint last = w.frameGeometry().topLeft();
   for (int i = 0; i < 3; ++i) {
-    const QPoint p = lib().Mixes().at(i)->GetWindow()->pos();
+    const QPoint p = Editors().EditorOf(lib().Mixes().at(i))->pos();
     EXPECT_GT(p.x(), last.x());
     EXPECT_GT(p.y(), last.y());
     last = p;
   }
   EXPECT_TRUE(w.statusBar()->currentMessage().isEmpty());
-  w.OpenEditor(BaseWindow::kMixes, MyMixItem::kMaxEditMix);
-  EXPECT_EQ(lib().Mixes().at(MyMixItem::kMaxEditMix)->GetWindow(), nullptr);
+  w.OpenEditor(BaseWindow::kMixes, EditorRegistry::Limit(qs::RecordKind::Mix));
+  EXPECT_EQ(Editors().EditorOf(lib().Mixes().at(EditorRegistry::Limit(qs::RecordKind::Mix))), nullptr);
   EXPECT_EQ(w.statusBar()->currentMessage(),
             "6 mix editors are open, as many as Tonaric allows: close one to open another.");
   // An editor already open still comes forward without a word.
@@ -320,13 +321,13 @@ TEST_F(MainWindowHabits, EditorsCascadeAndTheLimitIsToldInTheStatusBar) {
   w.OpenEditor(BaseWindow::kMixes, 0);
   EXPECT_TRUE(w.statusBar()->currentMessage().isEmpty());
 
-  for (int i = 0; i < MyProgramItem::kMaxEditProgram + 1; ++i) w.Command("bnpr"_4cc);
-  for (int i = 0; i <= MyProgramItem::kMaxEditProgram; ++i) w.OpenEditor(BaseWindow::kPrograms, i);
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, MyProgramItem::kMaxEditProgram);
+  for (int i = 0; i < EditorRegistry::Limit(qs::RecordKind::Program) + 1; ++i) w.Command("bnpr"_4cc);
+  for (int i = 0; i <= EditorRegistry::Limit(qs::RecordKind::Program); ++i) w.OpenEditor(BaseWindow::kPrograms, i);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), EditorRegistry::Limit(qs::RecordKind::Program));
   EXPECT_TRUE(w.statusBar()->currentMessage().startsWith("3 program editors are open"));
   window.reset();
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
-  EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 0);
 }
 
 TEST_F(MainWindowHabits, TheTransferWindowStaysAboveTheMainWindowAndAlertsSitOnTheirWindow) {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "library/MyMessageFilter.h"
+#include "ui/MyMessageFilter.h"
 
 namespace {
 struct Pad : QWidget {

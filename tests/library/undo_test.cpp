@@ -16,19 +16,21 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "controls/DirectEdit.h"
 #include "controls/Pot.h"
 #include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "library/LibraryFixture.h"
-#include "library/LibraryListView.h"
-#include "library/RenameWindow.h"
+#include "window/LibraryListView.h"
+#include "window/RenameWindow.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
 #include "transfer/core/TransferLibrary.h"
+#include "window/EditorRegistry.h"
+#include "window/LibraryUndo.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -58,10 +60,10 @@ class UndoTest : public ::testing::Test {
     window.reset();
     SetAlertHandler(nullptr);
     SetQuestionHandler(nullptr);
-    EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
-    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
-    EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
-    EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), 0);
   }
   Library& lib() { return window->library(); }
   QAction* Undo() { return window->findChild<QAction*>("EditUndo"); }
@@ -86,7 +88,7 @@ class UndoTest : public ::testing::Test {
   void LoadStart() {
     window->LoadSyx(WriteBank(Concat({StandardBank(3, 10, "Prog"), MixDump(0, Mix(1, "MixA")),
                                       MixDump(1, Mix(2, "MixB")), GlobalDump(Global(3))})));
-    lib().UndoStack().clear();
+    UndoStackOf(lib())->clear();
   }
   void Select(BaseWindow::ListKind k, std::vector<int> rows) {
     LibraryListView* list = window->List(k);
@@ -218,23 +220,23 @@ TEST_F(UndoTest, EveryLibraryChangeUndoesAndRedoesToTheSameBytes) {
 TEST_F(UndoTest, RemovingClosesEditorsAndUndoPutsTheItemsBackAtTheirPlaces) {
   LoadStart();
   const Snapshot before = Now();
-  lib().Mixes().at(1)->Edit();
-  lib().Programs().at(1)->EditProgram();
-  ASSERT_NE(lib().Mixes().at(1)->GetWindow(), nullptr);
+  Editors().Edit(lib().Mixes().at(1));
+  Editors().EditProgram(lib().Programs().at(1));
+  ASSERT_NE(Editors().EditorOf(lib().Mixes().at(1)), nullptr);
   Select(BaseWindow::kMixes, {1});
   window->Command("bdmi"_4cc);
   Select(BaseWindow::kPrograms, {1});
   window->Command("bdpr"_4cc);
-  EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 0);
   EXPECT_EQ(lib().Mixes().Count(), 1);
   EXPECT_EQ(lib().Programs().at(1)->GetProgram(), nullptr);
   Undo()->trigger();
   Undo()->trigger();
   EXPECT_EQ(Now(), before);
   // The item came back, and opens again.
-  lib().Mixes().at(1)->Edit();
-  EXPECT_EQ(MyMixItem::CurrentEditMix, 1);
+  Editors().Edit(lib().Mixes().at(1));
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 1);
   // A new change drops what could be redone; the removed items it kept go with it.
   Undo()->setEnabled(true);
   window->Command("bnmi"_4cc);
@@ -250,11 +252,11 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     std::size_t size;
     const char* step;  // the first knob's field
   } editors[] = {
-      {"mix", [](UndoTest& t) -> QWidget* { t.lib().Mixes().at(0)->Edit(); return t.lib().Mixes().at(0)->GetWindow(); },
+      {"mix", [](UndoTest& t) -> QWidget* { Editors().Edit(t.lib().Mixes().at(0)); return Editors().EditorOf(t.lib().Mixes().at(0)); },
        [](UndoTest& t) -> const std::uint8_t* { return t.lib().Mixes().at(0)->GetMix(); }, qs::kMixSize, "Undo Channel 1 Volume"},
-      {"program", [](UndoTest& t) -> QWidget* { t.lib().Programs().at(0)->EditProgram(); return t.lib().Programs().at(0)->ProgramWindows()[0]; },
+      {"program", [](UndoTest& t) -> QWidget* { Editors().EditProgram(t.lib().Programs().at(0)); return Editors().ProgramWindows(t.lib().Programs().at(0))[0]; },
        [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(0)->GetProgram(); }, qs::kProgramSize, "Undo Pitch Envelope"},
-      {"effect", [](UndoTest& t) -> QWidget* { t.lib().Programs().at(1)->EditEffect(); return t.lib().Programs().at(1)->GetEffectWindow(); },
+      {"effect", [](UndoTest& t) -> QWidget* { Editors().EditEffect(t.lib().Programs().at(1)); return Editors().EffectEditor(t.lib().Programs().at(1)); },
        [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(1)->GetEffect(); }, qs::kEffectSize, "Undo Modulation 1 Level"},
   };
   for (const auto& e : editors) {
@@ -268,12 +270,12 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     const int value = knob->Value();
     int lo = 0, hi = 0;
     knob->GetValueRange(&lo, &hi);
-    const int steps = lib().UndoStack().index();
+    const int steps = UndoStackOf(lib())->index();
     Drag(knob, value < hi ? 40 : -40);
     const Bytes after(e.record(*this), e.record(*this) + e.size);
     ASSERT_NE(after, before);
     // The whole drag is one step, named after the field.
-    EXPECT_EQ(lib().UndoStack().index(), steps + 1) << Undo()->text().toStdString();
+    EXPECT_EQ(UndoStackOf(lib())->index(), steps + 1) << Undo()->text().toStdString();
     EXPECT_EQ(Undo()->text(), e.step);
     Undo()->trigger();
     EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), before);
@@ -285,10 +287,10 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), after);
     // Wheel steps on one knob follow each other closely: one step for the burst.
     shown = w->findChild<BPot*>(name);
-    const int count = lib().UndoStack().index();
+    const int count = UndoStackOf(lib())->index();
     const int notch = shown->Value() > lo ? -120 : 120;
     for (int i = 0; i < 3; ++i) Wheel(shown, notch);
-    EXPECT_EQ(lib().UndoStack().index(), count + 1);
+    EXPECT_EQ(UndoStackOf(lib())->index(), count + 1);
     Undo()->trigger();
     EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), after);
 
@@ -308,8 +310,8 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     QCoreApplication::processEvents();
   }
   // The global editor has no knobs: a box it ticks is a step too.
-  lib().Globals().at(0)->Edit();
-  GlobalWindow* g = lib().Globals().at(0)->GetWindow();
+  Editors().Edit(lib().Globals().at(0));
+  GlobalWindow* g = Editors().EditorOf(lib().Globals().at(0));
   ASSERT_NE(g, nullptr);
   const Bytes before(lib().Globals().at(0)->GetGlobal(), lib().Globals().at(0)->GetGlobal() + qs::kGlobalSize);
   QCheckBox* box = g->findChildren<QCheckBox*>().value(0);
@@ -334,9 +336,9 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
 TEST_F(UndoTest, CompareTakesTheWholeProgramAndUndoEndsIt) {
   LoadStart();
   MyProgramItem* item = lib().Programs().at(2);
-  item->EditProgram();
-  ProgramWindow* first = item->ProgramWindows()[0];
-  ProgramWindow* second = item->ProgramWindows()[1];
+  Editors().EditProgram(item);
+  ProgramWindow* first = Editors().ProgramWindows(item)[0];
+  ProgramWindow* second = Editors().ProgramWindows(item)[1];
   ASSERT_TRUE(first && second);
   const Bytes opened(item->GetProgram(), item->GetProgram() + qs::kProgramSize);
   BPot* knob = FirstKnob(second);

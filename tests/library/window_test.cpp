@@ -21,19 +21,20 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "controls/Pot.h"
 #include "global/GlobalWindow.h"
-#include "library/BankFileIO.h"
-#include "library/BaseWindow.h"
+#include "window/BankFileIO.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "library/LibraryFixture.h"
-#include "library/LibraryListView.h"
-#include "library/RenameWindow.h"
+#include "window/LibraryListView.h"
+#include "window/RenameWindow.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
 #include "transfer/core/TransferLibrary.h"
+#include "window/EditorRegistry.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -58,8 +59,8 @@ class WindowTest : public ::testing::Test {
     window.reset();
     SetAlertHandler(nullptr);
     SetQuestionHandler(nullptr);
-    EXPECT_EQ(MyProgramItem::CurrentEditProgram, 0);
-    EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);
   }
   BaseWindow& Open(BaseWindowOptions o = {}) {
     if (!o.serialPorts)
@@ -231,11 +232,11 @@ TEST_F(WindowTest, SecondaryClickMenusActOnTheClickedItemOrTheSelectionHoldingIt
   // open editor), and the other selected item gets none.
   MyProgramItem* first = lib().Programs().at(0);
   first->GetEffect()[20] = 0x5A;
-  first->EditEffect();
+  Editors().EditEffect(first);
   ContextCommand(BaseWindow::kPrograms, 0, "Add Effect");
   EXPECT_EQ(first->GetEffect()[20], 0x5A);
-  EXPECT_NE(first->GetEffectWindow(), nullptr);
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 1);
+  EXPECT_NE(Editors().EffectEditor(first), nullptr);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 1);
   EXPECT_EQ(Texts(BaseWindow::kPrograms),
             (std::vector<QString>{"PE New Prog", "P/ New Prog", "P/ New Prog"}));
 
@@ -249,7 +250,7 @@ TEST_F(WindowTest, SecondaryClickMenusActOnTheClickedItemOrTheSelectionHoldingIt
   ContextCommand(BaseWindow::kPrograms, 0, "Remove Effect");
   EXPECT_EQ(Texts(BaseWindow::kPrograms),
             (std::vector<QString>{"P/ New Prog", "PE New Prog", "P/ New Prog"}));
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);
   EXPECT_TRUE(questions.empty());  // one item of several: nothing asked
 
   // "Remove Program" on all three asks first; cancelled, nothing goes. Confirmed, the
@@ -305,27 +306,27 @@ TEST_F(WindowTest, EditCommandsOpenEditorsForEachSelectedItem) {
   Click(BaseWindow::kPrograms, 0);
   Click(BaseWindow::kPrograms, 2, Qt::ControlModifier);
   ContextCommand(BaseWindow::kPrograms, 0, "Edit Program");
-  EXPECT_EQ(MyProgramItem::CurrentEditProgram, 2);
-  EXPECT_TRUE(lib().Programs().at(0)->HasProgramWindows());
-  EXPECT_FALSE(lib().Programs().at(1)->HasProgramWindows());
-  EXPECT_TRUE(lib().Programs().at(2)->HasProgramWindows());
-  EXPECT_EQ(lib().Programs().at(2)->ProgramWindows()[3]->windowTitle(), "New Prog [4]");
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 2);
+  EXPECT_TRUE(Editors().IsOpen(lib().Programs().at(0), qs::RecordKind::Program));
+  EXPECT_FALSE(Editors().IsOpen(lib().Programs().at(1), qs::RecordKind::Program));
+  EXPECT_TRUE(Editors().IsOpen(lib().Programs().at(2), qs::RecordKind::Program));
+  EXPECT_EQ(Editors().ProgramWindows(lib().Programs().at(2))[3]->windowTitle(), "New Prog [4]");
   // "Edit Effect" on items without an effect opens nothing.
   ContextCommand(BaseWindow::kPrograms, 0, "Edit Effect");
-  EXPECT_EQ(MyProgramItem::CurrentEditEffect, 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);
 
   Click(BaseWindow::kMixes, 0);
   ContextCommand(BaseWindow::kMixes, 0, "Edit");
-  ASSERT_NE(lib().Mixes().at(0)->GetWindow(), nullptr);
-  EXPECT_EQ(lib().Mixes().at(0)->GetWindow()->windowTitle(), "New Mix");
+  ASSERT_NE(Editors().EditorOf(lib().Mixes().at(0)), nullptr);
+  EXPECT_EQ(Editors().EditorOf(lib().Mixes().at(0))->windowTitle(), "New Mix");
   Click(BaseWindow::kGlobals, 0);
   ContextCommand(BaseWindow::kGlobals, 0, "Edit");
-  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 1);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), 1);
   // Removing the global item closes its editor.
   ContextCommand(BaseWindow::kGlobals, 0, "Remove");
-  EXPECT_EQ(MyGlobalItem::CurrentEditGlobal, 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Global), 0);
   window.reset();
-  EXPECT_EQ(MyMixItem::CurrentEditMix, 0);
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), 0);
 }
 
 TEST_F(WindowTest, FilePanelsLoadSaveAndRoundTrip) {
@@ -565,7 +566,7 @@ TEST_F(WindowTest, ChangesMarkTheTitleAndQuittingAsksFirst) {
       {"mix editor",
        [&] {
          ContextCommand(BaseWindow::kMixes, 0, "Edit");
-         MixWindow* editor = lib().Mixes().at(0)->GetWindow();
+         MixWindow* editor = Editors().EditorOf(lib().Mixes().at(0));
          ASSERT_NE(editor, nullptr);
          BPot* knob = editor->findChildren<BPot*>().front();
          const int before = knob->Value();
@@ -577,14 +578,14 @@ TEST_F(WindowTest, ChangesMarkTheTitleAndQuittingAsksFirst) {
       {"global editor",
        [&] {
          ContextCommand(BaseWindow::kGlobals, 0, "Edit");
-         GlobalWindow* editor = lib().Globals().at(0)->GetWindow();
+         GlobalWindow* editor = Editors().EditorOf(lib().Globals().at(0));
          ASSERT_NE(editor, nullptr);
          QTest::mouseClick(editor->findChildren<QCheckBox*>().front(), Qt::LeftButton);
        }},
       {"program editor",
        [&] {
          ContextCommand(BaseWindow::kPrograms, 0, "Edit Program");
-         ProgramWindow* editor = lib().Programs().at(0)->ProgramWindows()[0];
+         ProgramWindow* editor = Editors().ProgramWindows(lib().Programs().at(0))[0];
          ASSERT_NE(editor, nullptr);
          editor->EnableItem()->trigger();
        }},
@@ -601,7 +602,7 @@ TEST_F(WindowTest, ChangesMarkTheTitleAndQuittingAsksFirst) {
   ASSERT_EQ(w.Save("bass"_4cc, saved), 0);
   ContextCommand(BaseWindow::kMixes, 1, "Edit");
   ContextCommand(BaseWindow::kPrograms, 1, "Edit Program");
-  ASSERT_TRUE(lib().Programs().at(1)->HasProgramWindows());
+  ASSERT_TRUE(Editors().IsOpen(lib().Programs().at(1), qs::RecordKind::Program));
   ASSERT_EQ(w.Save("bspn"_4cc, dir.filePath("names.txt")), 0);
   EXPECT_FALSE(w.isWindowModified());
   EXPECT_TRUE(questions.empty());

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/TonaricApp.h"
 #include "data/SysExCatalogue.h"
 

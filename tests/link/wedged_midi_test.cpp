@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <future>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/TonaricApp.h"
 #include "app/link/MidiPort.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "link/PtyServer.h"
 #include "transfer/core/TransferWorker.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "library/Audition.h"
-#include "library/BaseWindow.h"
+#include "window/Audition.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryFilter.h"
-#include "library/LibraryListView.h"
+#include "window/LibraryFilter.h"
+#include "window/LibraryListView.h"
 #include "live/LiveFixture.h"
 
 namespace live_test {

@@ -23,6 +23,7 @@
 #include "live/LiveFixture.h"
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
+#include "window/EditorRegistry.h"
 
 namespace live_test {
 namespace {
@@ -147,8 +148,8 @@ TEST_F(LiveEditing, EveryProgramControlIsHeardAndADrumIsSelectedFirst) {
   qs::SetSoundType(r.data() + qs::ProgramSoundOffset(0), false);
   qs::SetSoundType(r.data() + qs::ProgramSoundOffset(2), true);
   auto item = std::make_unique<MyProgramItem>(Bytes(r.begin(), r.end()), std::nullopt, MyProgramItem::kProgram);
-  item->EditProgram();
-  const auto windows = item->ProgramWindows();
+  Editors().EditProgram(item.get());
+  const auto windows = Editors().ProgramWindows(item.get());
   for (ProgramWindow* w : windows) ASSERT_TRUE(w);
   std::uint8_t* program = item->GetProgram();
   windows[3]->Direct()->LiveItem()->trigger();
@@ -195,8 +196,8 @@ TEST_F(LiveEditing, GetFromQSLoadsTheProgramIntoItsFourWindows) {
   qs::VirtualQS bank;
   auto item = std::make_unique<MyProgramItem>(Bytes(bank.programs[3].begin(), bank.programs[3].end()),
                                               std::nullopt, MyProgramItem::kProgram);
-  item->EditProgram();
-  const auto windows = item->ProgramWindows();
+  Editors().EditProgram(item.get());
+  const auto windows = Editors().ProgramWindows(item.get());
   std::array<std::uint8_t, qs::kProgramSize> onTheQS = bank.programs[40];
   qs::SetSoundType(onTheQS.data() + qs::ProgramSoundOffset(1), !qs::IsDrumSound(item->GetProgram() + qs::ProgramSoundOffset(1)));
   windows[0]->Direct()->LiveItem()->trigger();
@@ -256,12 +257,12 @@ TEST_F(LiveEditing, TheChoiceIsRememberedPerEditorKind) {
   qs::VirtualQS bank;
   const Bytes program(bank.programs[2].begin(), bank.programs[2].end());
   auto item = std::make_unique<MyProgramItem>(program, std::nullopt, MyProgramItem::kProgram);
-  item->EditProgram();
-  item->ProgramWindows()[1]->Direct()->LiveItem()->trigger();
+  Editors().EditProgram(item.get());
+  Editors().ProgramWindows(item.get())[1]->Direct()->LiveItem()->trigger();
   item.reset();
   item = std::make_unique<MyProgramItem>(program, std::nullopt, MyProgramItem::kProgram);
-  item->EditProgram();
-  for (ProgramWindow* w : item->ProgramWindows()) EXPECT_TRUE(w && w->Direct()->IsLive());
+  Editors().EditProgram(item.get());
+  for (ProgramWindow* w : Editors().ProgramWindows(item.get())) EXPECT_TRUE(w && w->Direct()->IsLive());
   item.reset();
 }
 

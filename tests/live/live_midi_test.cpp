@@ -5,7 +5,7 @@
 #include <QTest>
 #include <array>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"

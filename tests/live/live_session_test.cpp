@@ -13,6 +13,8 @@
 #include "live/LiveFixture.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
+#include "window/EditorRegistry.h"
+#include "window/LibraryUndo.h"
 
 namespace live_test {
 namespace {
@@ -24,8 +26,8 @@ TEST_F(LiveSession, LiveInAProgramEditorSendsTheProgramOnce) {
   qs::VirtualQS bank;
   auto item = std::make_unique<MyProgramItem>(Bytes(bank.programs[5].begin(), bank.programs[5].end()),
                                               std::nullopt, MyProgramItem::kProgram);
-  item->EditProgram();
-  const auto windows = item->ProgramWindows();
+  Editors().EditProgram(item.get());
+  const auto windows = Editors().ProgramWindows(item.get());
   for (ProgramWindow* w : windows) ASSERT_TRUE(w);
   const int dumps = Dumps();
   windows[1]->Direct()->LiveItem()->trigger();
@@ -43,14 +45,15 @@ TEST_F(LiveSession, GetFromQSIsOneUndoStepWhenItChangesTheMixAndNothingOtherwise
   UseVirtualQS();
   qs::VirtualQS bank;
   Library library;
+  LibraryUndo undo(library);
   const qs::SysExMessage dump = qs::BuildMixDump(0, bank.mixes[7].data());
   library.LoadSyx(dump.data(), dump.size());
   ASSERT_EQ(library.Mixes().Count(), 1);
-  library.UndoStack().clear();
+  UndoStackOf(library)->clear();
   library.SetModified(false);
   MyMixItem* item = library.Mixes().at(0);
-  item->Edit();
-  MixWindow* window = item->GetWindow();
+  Editors().Edit(item);
+  MixWindow* window = Editors().EditorOf(item);
   ASSERT_TRUE(window);
   QAction* get = window->Direct()->GetItem();
   ASSERT_TRUE(get);
@@ -62,7 +65,7 @@ TEST_F(LiveSession, GetFromQSIsOneUndoStepWhenItChangesTheMixAndNothingOtherwise
   // The QS holds the mix as it is: nothing changes, no step.
   With([&](qs::VirtualQS& s) { std::copy(bank.mixes[7].begin(), bank.mixes[7].end(), s.mixEdit.begin()); });
   ASSERT_TRUE(getFromQS());
-  EXPECT_EQ(library.UndoStack().count(), 0);
+  EXPECT_EQ(UndoStackOf(library)->count(), 0);
   EXPECT_FALSE(library.Modified());
 
   // Another mix: one step, which undo takes back.
@@ -70,9 +73,9 @@ TEST_F(LiveSession, GetFromQSIsOneUndoStepWhenItChangesTheMixAndNothingOtherwise
   With([&](qs::VirtualQS& s) { std::copy(bank.mixes[2].begin(), bank.mixes[2].end(), s.mixEdit.begin()); });
   ASSERT_TRUE(getFromQS());
   EXPECT_TRUE(std::equal(bank.mixes[2].begin(), bank.mixes[2].end(), item->GetMix()));
-  EXPECT_EQ(library.UndoStack().count(), 1);
+  EXPECT_EQ(UndoStackOf(library)->count(), 1);
   EXPECT_TRUE(library.Modified());
-  library.UndoStack().undo();
+  UndoStackOf(library)->undo();
   EXPECT_EQ(Bytes(item->GetMix(), item->GetMix() + qs::kMixSize), opened);
   EXPECT_TRUE(alerts.empty());
   window->close();

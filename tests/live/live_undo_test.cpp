@@ -8,6 +8,8 @@
 #include "library/MyMixItem.h"
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
+#include "window/EditorRegistry.h"
+#include "window/LibraryUndo.h"
 
 using namespace live_test;
 
@@ -18,10 +20,11 @@ class LiveUndo : public LiveFixture {};
 TEST_F(LiveUndo, UndoAndRedoOfAnEditAreHeardByTheInstrument) {
   UseVirtualQS();
   Library library;
+  LibraryUndo undo(library);
   qs::VirtualQS factory;
   MyMixItem* item = library.Mixes().Append(std::make_unique<MyMixItem>(Bytes(factory.mixes[3].begin(), factory.mixes[3].end())));
-  item->Edit();
-  MixWindow* w = item->GetWindow();
+  Editors().Edit(item);
+  MixWindow* w = Editors().EditorOf(item);
   ASSERT_NE(w, nullptr);
   w->Direct()->LiveItem()->trigger();
   const std::uint8_t* record = item->GetMix();
@@ -34,10 +37,10 @@ TEST_F(LiveUndo, UndoAndRedoOfAnEditAreHeardByTheInstrument) {
   ASSERT_NE(edited, opened);
   ASSERT_TRUE(Heard(qs::RecordKind::Mix, edited.data()));
   const int dumps = Dumps();
-  library.UndoStack().undo();
+  UndoStackOf(library)->undo();
   EXPECT_EQ(Bytes(record, record + qs::kMixSize), opened);
   EXPECT_TRUE(Heard(qs::RecordKind::Mix, opened.data()));
-  library.UndoStack().redo();
+  UndoStackOf(library)->redo();
   EXPECT_TRUE(Heard(qs::RecordKind::Mix, edited.data()));
   // As parameter edits, not as dumps.
   EXPECT_EQ(Dumps(), dumps);
@@ -50,10 +53,11 @@ TEST_F(LiveUndo, UndoAndRedoOfAnEditAreHeardByTheInstrument) {
 TEST_F(LiveUndo, CompareSwitchesTheRecordViewsAndInstrumentAndRefusesEdits) {
   UseVirtualQS();
   Library library;
+  LibraryUndo undo(library);
   qs::VirtualQS factory;
   MyMixItem* item = library.Mixes().Append(std::make_unique<MyMixItem>(Bytes(factory.mixes[5].begin(), factory.mixes[5].end())));
-  item->Edit();
-  MixWindow* w = item->GetWindow();
+  Editors().Edit(item);
+  MixWindow* w = Editors().EditorOf(item);
   DirectEdit* direct = w->Direct();
   direct->LiveItem()->trigger();
   const std::uint8_t* record = item->GetMix();
@@ -64,7 +68,7 @@ TEST_F(LiveUndo, CompareSwitchesTheRecordViewsAndInstrumentAndRefusesEdits) {
   const Bytes edited(record, record + qs::kMixSize);
   const int editedValue = volume()->Value();
   ASSERT_NE(edited, opened);
-  const int steps = library.UndoStack().count();
+  const int steps = UndoStackOf(library)->count();
 
   QAction* compare = direct->CompareItem();
   ASSERT_NE(compare, nullptr);
@@ -90,7 +94,7 @@ TEST_F(LiveUndo, CompareSwitchesTheRecordViewsAndInstrumentAndRefusesEdits) {
   EXPECT_EQ(volume()->Value(), editedValue);
   EXPECT_TRUE(Heard(qs::RecordKind::Mix, edited.data()));
   // Comparing is no edit: nothing to undo came of it.
-  EXPECT_EQ(library.UndoStack().count(), steps);
+  EXPECT_EQ(UndoStackOf(library)->count(), steps);
 
   // Closing while comparing keeps the edit in the record.
   compare->trigger();

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "controls/StateColours.h"
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "controls/DirectEdit.h"
 #include "controls/MenuField.h"
@@ -30,6 +30,7 @@
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
 #include "synth/VirtualQS.h"
+#include "window/EditorRegistry.h"
 
 namespace {
 
@@ -467,8 +468,8 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   qs::SynthLink* previous = SetItemLink(&link);
 
   MyMixItem item;
-  item.Edit();
-  MixWindow* w = item.GetWindow();
+  Editors().Edit(&item);
+  MixWindow* w = Editors().EditorOf(&item);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "New Mix");
   EXPECT_EQ(w->size(), QSize(632, 444));
@@ -515,10 +516,10 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   never->trigger();
   EXPECT_FALSE(w->Pulse()->IsActive());
 
-  const int open = MyMixItem::CurrentEditMix.load();
+  const int open = Editors().OpenCount(qs::RecordKind::Mix);
   w->close();
-  EXPECT_EQ(MyMixItem::CurrentEditMix.load(), open - 1);
-  EXPECT_FALSE(item.GetWindow());
+  EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), open - 1);
+  EXPECT_FALSE(Editors().EditorOf(&item));
   SetItemLink(previous);
 }
 
@@ -529,8 +530,8 @@ TEST(MixWindowSendTest, AFailedSendIsToldOnceAndStopsTheRefresh) {
   AlertHandler old = SetAlertHandler([&](const QString& text) { alerts.push_back(text); });
 
   MyMixItem item;
-  item.Edit();
-  MixWindow* w = item.GetWindow();
+  Editors().Edit(&item);
+  MixWindow* w = Editors().EditorOf(&item);
   ASSERT_TRUE(w);
   QAction* every1 = nullptr;
   QAction* never = nullptr;

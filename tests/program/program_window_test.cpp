@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "controls/DirectEdit.h"
 #include "controls/MenuField.h"
@@ -34,6 +34,7 @@
 #include "controls/StateColours.h"
 #include "program/VelocityCurveView.h"
 #include "synth/VirtualQS.h"
+#include "window/EditorRegistry.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ class ProgramWindowTest : public ::testing::Test {
     item.reset();
     SetSampleBankFolder({});
     SetPictureFolder({});
-    EXPECT_EQ(MyProgramItem::CurrentEditProgram.load(), 0);
+    EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Program), 0);
   }
   void WriteSampleFile(const char* name, const QByteArray& text) {
     QFile f(dir_.filePath(name));
@@ -130,10 +131,10 @@ class ProgramWindowTest : public ::testing::Test {
   }
   void Open(const Record& r) {
     item = std::make_unique<MyProgramItem>(r, std::nullopt, MyProgramItem::kProgram);
-    item->EditProgram();
+    Editors().EditProgram(item.get());
     for (int n = 0; n < 4; ++n) ASSERT_TRUE(W(n));
   }
-  ProgramWindow* W(int n) const { return item->ProgramWindows()[std::size_t(n)]; }
+  ProgramWindow* W(int n) const { return Editors().ProgramWindows(item.get())[std::size_t(n)]; }
   Record Bytes() const { return Record(item->GetProgram(), item->GetProgram() + 350); }
 
   // A secondary click on w, as the platform delivers it; answer gets the pop-up that

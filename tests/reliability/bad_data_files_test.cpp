@@ -27,7 +27,7 @@
 #include "data/Constante.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
 

@@ -19,11 +19,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "data/Constante.h"
 #include "data/SysExCatalogue.h"
-#include "library/BankFileIO.h"
-#include "library/BaseWindow.h"
+#include "window/BankFileIO.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "reliability/Tmpfs.h"
 

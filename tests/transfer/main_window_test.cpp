@@ -17,13 +17,13 @@
 #include <sstream>
 
 #include "PtyQS.h"
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "cli/TransferCommands.h"
 #include "app/link/Connection.h"
 #include "data/Codec.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryListView.h"
+#include "window/LibraryListView.h"
 #include "synth/VirtualQS.h"
 #include "transfer/TransferStatusBar.h"
 #include "transfer/TransfertFromQSView.h"

@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "FakeSynth.h"
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "transfer/TransferStatusBar.h"
 #include "transfer/TransfertFromQSView.h"
 #include "transfer/TransfertQSWindow.h"

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "app/DataFiles.h"
+#include "ui/DataFiles.h"
 #include "catalogue/window/CatalogueWindow.h"
 
 namespace {

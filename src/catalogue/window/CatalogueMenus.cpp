@@ -7,7 +7,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "catalogue/window/CatalogueModel.h"
 #include "catalogue/window/CatalogueWindow.h"
 #include "library/core/FileAccess.h"

@@ -23,7 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "catalogue/window/CatalogueDetail.h"
 #include "catalogue/window/CatalogueImport.h"
 #include "catalogue/window/CatalogueModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Shorthands for the rows of the block tables: a knob at its origin, a labelled menu
 // field one row (20 pixels) high across the block, the two shape radio buttons.
-#include "effect/BlockTable.h"
+#include "effect/blocks/BlockTable.h"
 
 namespace effect::blocks {
 

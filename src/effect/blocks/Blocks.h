@@ -4,7 +4,7 @@
 // LezlieBlocks.cpp, OverdriveBlocks.cpp).
 #include <span>
 
-#include "effect/BlockTable.h"
+#include "effect/blocks/BlockTable.h"
 
 namespace effect {
 

@@ -1,4 +1,4 @@
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -20,21 +20,22 @@
 #include <QUndoStack>
 #include <QUrl>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "controls/Pot.h"
-#include "library/Audition.h"
-#include "library/BankFileIO.h"
+#include "window/Audition.h"
+#include "window/BankFileIO.h"
+#include "window/EditorRegistry.h"
 #include "library/ItemLink.h"
 #include "library/Library.h"
-#include "library/LibraryAccess.h"
+#include "window/LibraryAccess.h"
 #include "library/Duplicates.h"
-#include "library/LibraryFilter.h"
-#include "library/LibraryListView.h"
-#include "library/LibraryUndo.h"
-#include "library/RecentFiles.h"
-#include "library/RenameWindow.h"
-#include "library/WindowCascade.h"
+#include "window/LibraryFilter.h"
+#include "window/LibraryListView.h"
+#include "window/LibraryUndo.h"
+#include "window/RecentFiles.h"
+#include "window/RenameWindow.h"
+#include "window/WindowCascade.h"
 
 #include "transfer/TransfertQSWindow.h"
 
@@ -180,7 +181,10 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
 };
 
 BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
-    : QMainWindow(parent), library_(std::make_unique<Library>()), connection_(options.connection) {
+    : QMainWindow(parent),
+      library_(std::make_unique<Library>()),
+      undo_(std::make_unique<LibraryUndo>(*library_)),
+      connection_(options.connection) {
   access_ = std::make_unique<LibraryAccess>(*this);
   // The items send their edit-buffer dumps through the same connection.
   if (connection_) SetItemLink(connection_);
@@ -225,6 +229,7 @@ BaseWindow::~BaseWindow() {
        {static_cast<QObject*>(&library_->Programs()), static_cast<QObject*>(&library_->Mixes()),
         static_cast<QObject*>(&library_->Globals())})
     disconnect(m, nullptr, this, nullptr);
+  undo_.reset();
   library_.reset();
 }
 
@@ -462,7 +467,7 @@ void BaseWindow::BuildEditMenu() {
   edit_menu_ = new QMenu("Edit", this);
   menuBar()->insertMenu(menuBar()->actions().value(1), edit_menu_);
   // Undo and Redo name the step ("Undo Remove 3 Programs") and work from every window.
-  QUndoStack& stack = library_->UndoStack();
+  QUndoStack& stack = undo_->Stack();
   QAction* undo = stack.createUndoAction(edit_menu_, "Undo");
   undo->setObjectName("EditUndo");
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -598,9 +603,9 @@ namespace {
 // Runs what a command does as one undo step called name.
 template <class F>
 void AsOneStep(Library& library, const QString& name, F f) {
-  library.UndoStack().beginMacro(name);
+  library.History()->BeginGroup(name);
   f();
-  library.UndoStack().endMacro();
+  library.History()->EndGroup();
 }
 }  // namespace
 
@@ -667,29 +672,23 @@ void BaseWindow::OpenEditor(ListKind kind, int row) {
 // The items refuse a further editor once their kind's limit is reached; the status
 // bar says why nothing opened. An editor already open comes forward as before.
 void BaseWindow::EditProgramItem(MyProgramItem* item, bool effect) {
-  if (effect) {
-    if (item->GetEffect() && !item->GetEffectWindow() &&
-        MyProgramItem::CurrentEditEffect.load() >= MyProgramItem::kMaxEditEffect)
-      return ShowEditorLimit("effect editors", MyProgramItem::kMaxEditEffect);
-    item->EditEffect();
-    return;
-  }
-  if (item->GetProgram() && !item->HasProgramWindows() &&
-      MyProgramItem::CurrentEditProgram.load() >= MyProgramItem::kMaxEditProgram)
-    return ShowEditorLimit("program editors", MyProgramItem::kMaxEditProgram);
-  item->EditProgram();
+  if (effect)
+    OpenEditor(item, qs::RecordKind::Effect, "effect editors");
+  else
+    OpenEditor(item, qs::RecordKind::Program, "program editors");
 }
 
-void BaseWindow::EditMixItem(MyMixItem* item) {
-  if (!item->GetWindow() && MyMixItem::CurrentEditMix.load() >= MyMixItem::kMaxEditMix)
-    return ShowEditorLimit("mix editors", MyMixItem::kMaxEditMix);
-  item->Edit();
-}
+void BaseWindow::EditMixItem(MyMixItem* item) { OpenEditor(item, qs::RecordKind::Mix, "mix editors"); }
 
 void BaseWindow::EditGlobalItem(MyGlobalItem* item) {
-  if (!item->GetWindow() && MyGlobalItem::CurrentEditGlobal.load() >= MyGlobalItem::kMaxEditGlobal)
-    return ShowEditorLimit("global editors", MyGlobalItem::kMaxEditGlobal);
-  item->Edit();
+  OpenEditor(item, qs::RecordKind::Global, "global editors");
+}
+
+void BaseWindow::OpenEditor(LibraryItem* item, qs::RecordKind kind, const char* what) {
+  EditorRegistry& editors = Editors();
+  if (item->RecordOf(kind) && !editors.IsOpen(item, kind) && editors.Full(kind))
+    return ShowEditorLimit(what, EditorRegistry::Limit(kind));
+  editors.Open(item, kind);
 }
 
 void BaseWindow::ShowEditorLimit(const QString& what, int limit) {
@@ -841,7 +840,11 @@ void BaseWindow::OpenTransfer(bool sending) {
     BringForward(slot);
     return;
   }
-  auto* w = new TransfertQSWindow(sending, this);
+  auto* w = new TransfertQSWindow(sending, &TransferAccess(), connection());
+  w->FollowMainWindow(this);
+  w->SetClosedHandler([base = QPointer<BaseWindow>(this)](TransfertQSWindow* closed) {
+    if (base) base->TransferWindowClosed(closed);
+  });
   slot = w;
   PlaceCascaded(w);
   w->show();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/Constante.h"
+#include "data/SysExCatalogue.h"
 
 class QActionGroup;
 class QTimer;
@@ -19,6 +20,8 @@ class QLabel;
 class QMenu;
 class Audition;
 class Library;
+class LibraryItem;
+class LibraryUndo;
 class LibraryListView;
 class LibraryFilter;
 class MyListProgram;
@@ -152,6 +155,7 @@ class BaseWindow : public QMainWindow {
   void EditMixItem(MyMixItem* item);
   void EditGlobalItem(MyGlobalItem* item);
   void ShowEditorLimit(const QString& what, int limit);
+  void OpenEditor(LibraryItem* item, qs::RecordKind kind, const char* what);
   QString LastFolder() const;
   void RememberFolder(const QString& file);
   void UpdateCounts();    // 'noic'
@@ -191,6 +195,7 @@ class BaseWindow : public QMainWindow {
   int SaveBeforeQuit();
 
   std::unique_ptr<Library> library_;
+  std::unique_ptr<LibraryUndo> undo_;  // after the library: it goes first
   std::unique_ptr<LibraryAccess> access_;
   qs::Connection* connection_;
   MyListProgram* program_list_ = nullptr;

@@ -1,4 +1,4 @@
-#include "library/Audition.h"
+#include "window/Audition.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -11,13 +11,13 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "data/SysExCatalogue.h"
 #include "library/ItemLink.h"
 #include "library/Library.h"
-#include "library/LibraryListView.h"
+#include "window/LibraryListView.h"
 #include "library/MyMixItem.h"
 #include "library/MyProgramItem.h"
 

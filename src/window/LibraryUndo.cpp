@@ -1,4 +1,4 @@
-#include "library/LibraryUndo.h"
+#include "window/LibraryUndo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,6 +9,7 @@
 
 #include "data/edit/FieldDiff.h"
 #include "library/ItemList.h"
+#include "library/Library.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ class AppendCommand : public QUndoCommand {
       std::vector<std::unique_ptr<LibraryItem>> taken(std::size_t(p.count));
       for (int i = p.count - 1; i >= 0; --i) {
         taken[std::size_t(i)] = p.list->TakeAt(p.first + i);
-        if (taken[std::size_t(i)]) taken[std::size_t(i)]->CloseEditors();
+        if (taken[std::size_t(i)]) taken[std::size_t(i)]->Withdraw();
       }
       p.held = std::move(taken);
     }
@@ -233,7 +234,7 @@ class RemoveCommand : public QUndoCommand {
     held_.resize(rows_.size());
     for (std::size_t i = rows_.size(); i-- > 0;) {
       held_[i] = list_->TakeAt(rows_[i]);
-      if (held_[i]) held_[i]->CloseEditors();
+      if (held_[i]) held_[i]->Withdraw();
     }
   }
   void undo() override {
@@ -250,24 +251,37 @@ class RemoveCommand : public QUndoCommand {
 
 }  // namespace
 
-QUndoCommand* MakeAppendCommand(ItemList* list, std::vector<std::unique_ptr<LibraryItem>> items) {
-  return new AppendCommand(list, std::move(items));
+LibraryUndo::LibraryUndo(Library& library) : library_(&library) { library.SetHistory(this); }
+
+LibraryUndo::~LibraryUndo() {
+  if (library_ && library_->History() == this) library_->SetHistory(nullptr);
 }
 
-QUndoCommand* MakeRemoveCommand(ItemList* list, std::vector<int> rows) {
-  return new RemoveCommand(list, std::move(rows));
+void LibraryUndo::Append(ItemList& list, std::vector<std::unique_ptr<LibraryItem>> items) {
+  stack_.push(new AppendCommand(&list, std::move(items)));
 }
 
-QUndoStack* UndoStackOf(const LibraryItem& item) { return item.List() ? item.List()->Undo() : nullptr; }
+void LibraryUndo::Remove(ItemList& list, std::vector<int> rows) {
+  stack_.push(new RemoveCommand(&list, std::move(rows)));
+}
+
+void LibraryUndo::RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
+                               const RecordBytes& after, const qs::FieldChanges* changes) {
+  if (replaying) return;
+  stack_.push(new RecordEditCommand(&item, kind, before, after, Describe(kind, before, after, changes)));
+}
+
+QUndoStack* UndoStackOf(const Library& library) {
+  auto* undo = dynamic_cast<LibraryUndo*>(library.History());
+  return undo ? &undo->Stack() : nullptr;
+}
+
+QUndoStack* UndoStackOf(const LibraryItem& item) {
+  auto* undo = item.List() ? dynamic_cast<LibraryUndo*>(item.List()->History()) : nullptr;
+  return undo ? &undo->Stack() : nullptr;
+}
 
 bool UndoReplaying() { return replaying > 0; }
-
-void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
-                  const RecordBytes& after, const qs::FieldChanges* changes) {
-  QUndoStack* stack = UndoStackOf(item);
-  if (!stack || replaying) return;
-  stack->push(new RecordEditCommand(&item, kind, before, after, Describe(kind, before, after, changes)));
-}
 
 void ChangeItem(LibraryItem* item, const QString& name, const std::function<void()>& change) {
   QUndoStack* stack = item ? UndoStackOf(*item) : nullptr;

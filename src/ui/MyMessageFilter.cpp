@@ -1,4 +1,4 @@
-#include "library/MyMessageFilter.h"
+#include "ui/MyMessageFilter.h"
 
 #include <QApplication>
 #include <QMouseEvent>

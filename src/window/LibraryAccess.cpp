@@ -1,9 +1,9 @@
-#include "library/LibraryAccess.h"
+#include "window/LibraryAccess.h"
 
 #include "data/Constante.h"
-#include "library/BaseWindow.h"
+#include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryUndo.h"
+#include "window/LibraryUndo.h"
 
 namespace {
 template <class T>

@@ -1,8 +1,8 @@
-#include "library/BankFileIO.h"
+#include "window/BankFileIO.h"
 
 #include <QFile>
 
-#include "app/Alert.h"
+#include "ui/Alert.h"
 #include "library/Library.h"
 #include "library/core/BankFile.h"
 #include "library/core/FileAccess.h"

@@ -1,9 +1,10 @@
-#include "library/LibraryFilter.h"
+#include "window/LibraryFilter.h"
 
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "library/LibraryListView.h"
+#include "library/NameMatch.h"
+#include "window/LibraryListView.h"
 
 LibraryFilter::LibraryFilter(QWidget* parent) : QLineEdit(parent) {
   setObjectName("FindField");
@@ -44,7 +45,7 @@ void LibraryFilter::ApplyTo(std::size_t i, int first, int last) {
   const int rows = e.list->model()->rowCount();
   last = last < 0 ? rows - 1 : std::min(last, rows - 1);
   for (int r = std::max(first, 0); r <= last; ++r)
-    e.list->setRowHidden(r, !wanted.isEmpty() && !e.name(r).contains(wanted, Qt::CaseInsensitive));
+    e.list->setRowHidden(r, !NameMatches(e.name(r), wanted));
   if (wanted.isEmpty() && first <= 0 && last == rows - 1) e.anyHidden = false;
   if (!wanted.isEmpty()) e.anyHidden = true;
 }

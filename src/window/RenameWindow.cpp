@@ -1,6 +1,6 @@
-#include "library/RenameWindow.h"
+#include "window/RenameWindow.h"
 
-#include "library/LibraryUndo.h"
+#include "window/LibraryUndo.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/DataFiles.h"
+#include "ui/DataFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "library/WindowCascade.h"
+#include "window/WindowCascade.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -33,4 +33,12 @@ void PlaceCascaded(QWidget* window) {
     p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
   }
   window->move(p);
+}
+
+void BringForward(QWidget* window) {
+  if (!window) return;
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
 }

@@ -1,4 +1,4 @@
-#include "library/LibraryListView.h"
+#include "window/LibraryListView.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>

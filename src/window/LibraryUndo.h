@@ -1,6 +1,6 @@
 #pragma once
-// Undo of the library: the commands that the lists and items push on the library's
-// undo stack, and the helpers that name and group them.
+// Undo of the library: the undo stack that keeps the library's history, its commands
+// over the model's operations, and the helpers that name and group them.
 //
 // A list's Append and Remove push their own command (see ItemList). An item whose
 // record an editor changed pushes a record edit (through its edit session and
@@ -8,32 +8,45 @@
 // one mouse press lasts (a knob drag) or while they follow each other closely (wheel
 // steps, arrow keys). Commands that change an item otherwise (rename, add or remove a
 // record) go through ChangeItem, which keeps the item's state before and after.
+#include <QPointer>
 #include <QString>
+#include <QUndoStack>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "library/LibraryHistory.h"
 #include "library/LibraryItem.h"
 
-class QUndoStack;
 class ItemList;
-namespace qs {
-struct FieldChanges;
-}
+class Library;
 
-class QUndoCommand;
-// The commands ItemList pushes: the items appended at the end of the list, the rows
-// removed (kept by the command).
-QUndoCommand* MakeAppendCommand(ItemList* list, std::vector<std::unique_ptr<LibraryItem>> items);
-QUndoCommand* MakeRemoveCommand(ItemList* list, std::vector<int> rows);
+// The undo stack of a library, installed on it while both live.
+class LibraryUndo final : public LibraryHistory {
+ public:
+  explicit LibraryUndo(Library& library);
+  ~LibraryUndo() override;
+  LibraryUndo(const LibraryUndo&) = delete;
+  LibraryUndo& operator=(const LibraryUndo&) = delete;
 
-// The stack of the list the item belongs to; nullptr when none.
+  QUndoStack& Stack() { return stack_; }
+
+  void Append(ItemList& list, std::vector<std::unique_ptr<LibraryItem>> items) override;
+  void Remove(ItemList& list, std::vector<int> rows) override;
+  void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
+                    const RecordBytes& after, const qs::FieldChanges* changes) override;
+  void BeginGroup(const QString& name) override { stack_.beginMacro(name); }
+  void EndGroup() override { stack_.endMacro(); }
+
+ private:
+  QPointer<Library> library_;
+  QUndoStack stack_;
+};
+
+// The undo stack installed on the library, or on the list the item belongs to;
+// nullptr when none.
+QUndoStack* UndoStackOf(const Library& library);
 QUndoStack* UndoStackOf(const LibraryItem& item);
-
-// An editor changed the record of that kind from before to after; changes: the fields
-// that differ, when the caller found them already.
-void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
-                  const RecordBytes& after, const qs::FieldChanges* changes = nullptr);
 
 // Runs change on item and pushes it as one step called name.
 void ChangeItem(LibraryItem* item, const QString& name, const std::function<void()>& change);

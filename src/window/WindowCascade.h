@@ -11,3 +11,6 @@ void SetCascadeAnchor(QWidget* anchor);
 QWidget* CascadeAnchor();
 // Moves a top-level window, before it is shown, to the next place of the cascade.
 void PlaceCascaded(QWidget* window);
+// Shows an open editor or dialog in front of the others, restored when it was
+// minimized (raising alone leaves a minimized window where it is).
+void BringForward(QWidget* window);

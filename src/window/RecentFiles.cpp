@@ -1,4 +1,4 @@
-#include "library/RecentFiles.h"
+#include "window/RecentFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

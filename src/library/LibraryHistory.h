@@ -1,0 +1,31 @@
+#pragma once
+// What keeps the library's changes to undo them. The lists and items hand it their
+// changes instead of making them when one is installed (Library::SetHistory); without
+// one they change at once and nothing is kept. The undo stack over it lives with the
+// windows (window/LibraryUndo).
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "library/LibraryItem.h"
+
+class ItemList;
+namespace qs {
+struct FieldChanges;
+}
+
+class LibraryHistory {
+ public:
+  virtual ~LibraryHistory() = default;
+  // Appends the items at the end of the list (ItemList::Append).
+  virtual void Append(ItemList& list, std::vector<std::unique_ptr<LibraryItem>> items) = 0;
+  // Removes the rows (distinct, lowest first) from the list (ItemList::Remove).
+  virtual void Remove(ItemList& list, std::vector<int> rows) = 0;
+  // An editor changed the record of that kind from before to after (through the
+  // item's edit session); changes: the fields that differ, when the caller found them.
+  virtual void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
+                            const RecordBytes& after, const qs::FieldChanges* changes) = 0;
+  // Changes made between the two are one step called name.
+  virtual void BeginGroup(const QString& name) = 0;
+  virtual void EndGroup() = 0;
+};
