@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "Formats.h"
+#include "data/Codec.h"
 #include "data/Bmp4.h"
 #include "data/PictureArt.h"
 #include "data/SysExCatalogue.h"
 #include "library/core/BankFile.h"
+#include "library/core/OldMix.h"
 #include "synth/VirtualQS.h"
 
 namespace {
@@ -95,6 +97,19 @@ void BankFileSeeds(const qs::VirtualQS& synth) {
   unused.back() = 0xF7;
   Write("bank_file", "unused-04", p0 + unused + m0);
   Write("bank_file", "requests", qs::BuildProgramRequest(3) + qs::BuildGlobalRequest());
+}
+
+// Old-format mixes: a count byte, then the 123-byte records.
+void OldMixSeeds() {
+  Bytes old(qs::kOldMixSize, 0);
+  const char* name = "Old Split";
+  for (unsigned i = 0; name[i]; ++i) {
+    const unsigned at = 13 + 7 * i;
+    qs::SetValeur(old.data(), std::uint8_t(at / 8), std::uint8_t(at % 8), 7, std::uint8_t(name[i] - 32));
+  }
+  for (unsigned c = 0; c < 16; ++c) qs::SetValeur(old.data(), std::uint8_t(12 + 7 * c), 1, 7, 80);
+  Write("old_mix", "named", Bytes{0} + old);
+  Write("old_mix", "two", Bytes{1} + old + Bytes(qs::kOldMixSize, 0x55));
 }
 
 void GetBankSeeds() {
@@ -191,6 +206,7 @@ int main(int argc, char** argv) {
   BankListSeeds(argv[2]);
   CodecSeeds(synth);
   BankFileSeeds(synth);
+  OldMixSeeds();
   GetBankSeeds();
   SlotRangeSeeds();
   SerialAndQueueSeeds();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 QString VersionText() {
   return QStringLiteral("%1 %2\nby %3 (%4)\n")
@@ -31,6 +33,41 @@ QString HelpText() {
       .arg(kApplicationName, kApplicationVersion, kOrganizationName);
 }
 
+namespace {
+
+// Qt's own options, which QApplication takes from the command line: with a value,
+// and without.
+constexpr const char* kQtValueOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "style", "stylesheet", "display", "geometry", "title", "name", "session"};
+constexpr const char* kQtFlagOptions[] = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+
+bool IsQtOption(std::string_view a, bool* takesValue) {
+  if (a.size() < 2 || a[0] != '-') return false;
+  a.remove_prefix(a[1] == '-' ? 2 : 1);
+  const bool inline_ = a.find('=') != std::string_view::npos;
+  const std::string_view name = a.substr(0, a.find('='));
+  for (const char* o : kQtValueOptions)
+    if (name == o) {
+      *takesValue = !inline_;
+      return true;
+    }
+  for (const char* o : kQtFlagOptions)
+    if (a == o) {
+      *takesValue = false;
+      return true;
+    }
+  return false;
+}
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "tonaric: %s\nUsage: tonaric [--port NAME] [FILE...]  (tonaric --help tells more)\n",
+               why.c_str());
+  return 2;
+}
+
+}  // namespace
+
 std::optional<int> AnswerInfoOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -46,6 +83,24 @@ std::optional<int> AnswerInfoOptions(int argc, char** argv) {
       std::fflush(stdout);
       return 0;
     }
+  }
+  // Anything else that looks like an option is refused before a window opens.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--") break;
+    if (a == "--port" || a.substr(0, 7) == "--port=") {
+      const bool separate = a == "--port";
+      if (separate ? i + 1 >= argc || argv[i + 1][0] == 0 : a.size() == 7)
+        return Refuse("--port needs a port name");
+      i += separate ? 1 : 0;
+      continue;
+    }
+    bool takesValue = false;
+    if (IsQtOption(a, &takesValue)) {
+      if (takesValue && ++i >= argc) return Refuse(std::string(a) + " needs a value");
+      continue;
+    }
+    if (a.size() > 1 && a[0] == '-') return Refuse("unknown option " + std::string(a));
   }
   return std::nullopt;
 }

@@ -16,8 +16,10 @@ QString VersionText();
 QString HelpText();
 
 // When argv asks for --help (-h) or --version (-v), prints the answer on stdout and
-// returns the exit status; otherwise nullopt. Arguments after "--" and the value of
-// --port are not options.
+// returns the exit status; when it holds an unknown option or --port without a name,
+// says so on stderr and returns 2; otherwise nullopt (Qt's own options, such as
+// -platform or -style, pass). Arguments after "--" and the value of --port are not
+// options.
 std::optional<int> AnswerInfoOptions(int argc, char** argv);
 
 // The small, large and theme-sized icons compiled into the program.

@@ -35,6 +35,10 @@ bool TonaricApp::ParseArguments(const QStringList& args, QString* port, QStringL
   bool ok = true;
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
+    if (a == "--") {
+      files->append(args.mid(i + 1));
+      break;
+    }
     if (a == "--port") {
       if (i + 1 < args.size()) {
         *port = args[++i];

@@ -6,7 +6,7 @@
 const std::vector<CliCommand>& CliCommands() {
   static const std::vector<CliCommand> commands = {
       {"list", "FILE", ListCommand},
-      {"resave", "[--first-bank] IN OUT", ResaveCommand},
+      {"resave", "[--first-bank | --split] IN OUT", ResaveCommand},
       {"names", "programs|mixes IN OUT", NamesCommand},
       {"show", "FILE program|effect|mix|global N", ShowCommand},
       {"get", qs::cli::kGetUsage, qs::cli::GetRow},

@@ -7,29 +7,22 @@
 #include "data/Constante.h"
 #include "data/layout/RecordText.h"
 #include "library/Library.h"
+#include "library/core/BankFileView.h"
 #include "library/core/FileAccess.h"
 
 namespace {
 
 // Paths stay the bytes of the command line, so that a name that is not UTF-8 (an old
 // archive's Latin-1) opens and shows as it is.
-void PrintLine(const QString& s) { std::printf("%s\n", s.toLocal8Bit().constData()); }
-
 void Error(const std::string& text) { std::fprintf(stderr, "tonaric-cli: %s\n", text.c_str()); }
 
-// Loads a bank file into library; false (with a line on stderr) when it cannot be
-// read, is a folder, is too large to be a bank file or holds nothing readable.
-bool Load(Library& library, const std::string& path) {
-  std::vector<std::uint8_t> bytes;
+// Reads a bank file whole; false (with a line on stderr) when it cannot be read, is a
+// folder or is too large to be a bank file.
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
   std::string why;
-  switch (qs::ReadWholeFile(path, qs::kMaxBankFileBytes, &bytes, &why)) {
-    case qs::ReadResult::kOk: {
-      // What had to be skipped is one line; nothing read at all fails the command.
-      const Library::LoadResult r = library.LoadSyx(std::move(bytes));
-      const std::string report = qs::SkippedReport(path, r.records, r.skipped);
-      if (!report.empty()) Error(report);
-      return r.records > 0 || !r.skipped.Any();
-    }
+  switch (qs::ReadWholeFile(path, qs::kMaxBankFileBytes, bytes, &why)) {
+    case qs::ReadResult::kOk:
+      return true;
     case qs::ReadResult::kFolder:
       Error(path + " is a folder, not a bank file");
       return false;
@@ -43,50 +36,111 @@ bool Load(Library& library, const std::string& path) {
   return false;
 }
 
+// What a read had to skip or convert is one line; a file that holds no record fails
+// the command.
+bool Told(const std::string& path, int records, const qs::BankSkips& skipped, int oldMixes) {
+  const std::string report = qs::SkippedReport(path, records, skipped, oldMixes);
+  if (!report.empty()) Error(report);
+  return records > 0;
+}
+
+// Loads a bank file into library; false (with a line on stderr) when it cannot be
+// read or holds no record.
+bool Load(Library& library, const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFile(path, &bytes)) return false;
+  const Library::LoadResult r = library.LoadSyx(std::move(bytes));
+  return Told(path, r.records, r.skipped, r.oldMixes);
+}
+
+bool Written(const std::string& path, bool ok, const std::string& why) {
+  if (!ok)
+    Error(why == qs::kReadOnlyReason ? path + " is read-only" : "cannot write " + path + ": " + why);
+  return ok;
+}
+
 // Nothing to write writes nothing: a good file is never replaced by an empty one.
 int Save(const std::string& path, const void* data, std::size_t size, const std::string& from) {
   if (size == 0) {
-    Error(from + " holds nothing to write; " + path + " was not written");
+    Error("nothing to save from " + from + "; " + path + " was not written");
     return 1;
   }
   std::string why;
-  if (qs::WriteFileReplacing(path, data, size, &why)) return 0;
-  Error(why == qs::kReadOnlyReason ? path + " is read-only" : "cannot write " + path + ": " + why);
-  return 1;
+  return Written(path, qs::WriteFileReplacing(path, data, size, &why), why) ? 0 : 1;
+}
+
+// Writes the planned dumps of view to path, straight from the file's bytes.
+bool SavePlan(const qs::BankFileView& view, const std::vector<qs::PlannedDump>& plan,
+              const std::string& path) {
+  std::string why;
+  const bool ok = qs::WriteFileReplacing(
+      path, [&](const qs::ByteSink& sink) { return view.Write(plan, sink); }, &why);
+  return Written(path, ok, why);
+}
+
+void PrintText(const std::string& latin1) {
+  const QByteArray local = QString::fromLatin1(latin1.data(), qsizetype(latin1.size())).toLocal8Bit();
+  std::fwrite(local.constData(), 1, std::size_t(local.size()), stdout);
+  std::fputc('\n', stdout);
 }
 
 }  // namespace
 
 int ListCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) return kUsageError;
-  Library library;
-  if (!Load(library, args[0])) return 1;
-  for (int i = 0; i < library.Programs().Count(); ++i) PrintLine(library.Programs().at(i)->Text());
-  for (int i = 0; i < library.Mixes().Count(); ++i) PrintLine(library.Mixes().at(i)->Text());
-  for (int i = 0; i < library.Globals().Count(); ++i) PrintLine(library.Globals().at(i)->Text());
-  std::printf("Program : %d\nMix : %d\nGlobal : %d\n", library.Programs().Count(),
-              library.Mixes().Count(), library.Globals().Count());
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFile(args[0], &bytes)) return 1;
+  const qs::BankFileView view(bytes.data(), bytes.size());
+  if (!Told(args[0], view.Records(), view.Skipped(), view.OldMixes())) return 1;
+  const qs::BankShape& shape = view.Shape();
+  for (std::size_t i = 0; i < shape.programs.size(); ++i) PrintText(view.ProgramText(i));
+  for (std::size_t i = 0; i < shape.mixes.size(); ++i) PrintText(view.MixText(i));
+  for (std::size_t i = 0; i < shape.globals.size(); ++i) PrintText(qs::BankFileView::GlobalText(i));
+  std::printf("Program : %zu\nMix : %zu\nGlobal : %zu\n", shape.programs.size(), shape.mixes.size(),
+              shape.globals.size());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int ResaveCommand(const std::vector<std::string>& args) {
   // The whole library, bank after bank; --first-bank: the first bank only, which is
-  // what the instrument's memory takes.
+  // what the instrument's memory takes; --split: one file per bank, OUT-1.syx, ...
   std::vector<std::string> files;
-  bool firstBank = false;
+  bool firstBank = false, split = false;
   for (const std::string& a : args) {
     if (a == "--first-bank")
       firstBank = true;
+    else if (a == "--split")
+      split = true;
     else if (a.size() > 1 && a[0] == '-')
       return kUsageError;
     else
       files.push_back(a);
   }
-  if (files.size() != 2) return kUsageError;
-  Library library;
-  if (!Load(library, files[0])) return 1;
-  const std::vector<std::uint8_t> bytes = firstBank ? library.SaveSyx() : library.SaveAll();
-  return Save(files[1], bytes.data(), bytes.size(), files[0]);
+  if (files.size() != 2 || (firstBank && split)) return kUsageError;
+  const std::string &in = files[0], &out = files[1];
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFile(in, &bytes)) return 1;
+  const qs::BankFileView view(bytes.data(), bytes.size());
+  if (!Told(in, view.Records(), view.Skipped(), view.OldMixes())) return 1;
+  const qs::BankShape& shape = view.Shape();
+  if (split) {
+    for (std::size_t b = 0; b < qs::BankCount(shape); ++b)
+      if (!SavePlan(view, qs::PlanBank(shape, b), qs::BankFilePath(out, b))) return 1;
+    return 0;
+  }
+  if (!firstBank) {
+    const std::string changes = qs::LoadBackText(qs::LoadBackChanges(shape));
+    if (!changes.empty()) {
+      Error(out + " was not written: as one file, the library would not load back the same items (" +
+            changes + "). --split writes one file per bank (" + qs::BankFilePath(out, 0) + ", " +
+            qs::BankFilePath(out, 1) + ", ...), which loads back exactly.");
+      return 1;
+    }
+  }
+  return SavePlan(view, qs::PlanBankFile(shape, firstBank ? qs::BankLayout::Standard : qs::BankLayout::All),
+                  out)
+             ? 0
+             : 1;
 }
 
 int NamesCommand(const std::vector<std::string>& args) {

@@ -212,7 +212,8 @@ int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     return 1;
   BankSkips skipped;
   MemoryLibrary lib = LibraryFromBankFile(bytes, &skipped);
-  if (skipped.Messages() > 0) err << "tonaric-cli: " << a.file << ": " << SkipsText(skipped) << std::endl;
+  if (const std::string told = SkipsText(skipped); !told.empty())
+    err << "tonaric-cli: " << a.file << ": " << told << std::endl;
   if (lib.programs.empty() && lib.mixes.empty() && lib.globals.empty()) {
     err << a.file << " holds no QS records; nothing was sent" << std::endl;
     return 1;

@@ -67,7 +67,7 @@ Library::LoadResult Library::LoadSyx(std::vector<std::uint8_t>&& file) {
 }
 
 Library::LoadResult Library::Load(qs::BankRead read) {
-  LoadResult result{int(read.messages.size()), read.skipped};
+  LoadResult result{int(read.messages.size()), read.skipped, read.oldMixes};
   qs::BankLists lists = qs::ArrangeBank(std::move(read.messages));
   // Loading appends what the file holds; the library holds nothing more to save than
   // it did, so the changed mark stays as it was.

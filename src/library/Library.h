@@ -41,6 +41,7 @@ class Library : public QObject {
   struct LoadResult {
     int records = 0;
     qs::BankSkips skipped;
+    int oldMixes = 0;  // old-format mixes converted to the current format
   };
   LoadResult LoadSyx(const std::uint8_t* data, std::size_t size);
   // The same for a file's bytes that are not needed afterwards: they are let go as soon

@@ -33,7 +33,7 @@ int LoadSyxFile(Library& library, const QString& path) {
       return -1;
   }
   const Library::LoadResult r = library.LoadSyx(std::move(bytes));
-  const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped);
+  const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped, r.oldMixes);
   if (!report.empty()) ShowAlert(QString::fromStdString(report));
   if (r.records == 0 && r.skipped.Any()) return -1;
   return 0;

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
+#include "data/Codec.h"
+#include "library/core/BankFile.h"
 #include "library/LibraryFixture.h"
+#include "library/core/OldMix.h"
 
 using namespace fixture;
 
@@ -77,8 +81,18 @@ TEST_F(CliTest, ListPrintsTheWindowsTextsAndCounts) {
   EXPECT_EQ(r.status, 0) << r.err;
   // The stray byte before the first effect dump does not cost that dump.
   EXPECT_EQ(r.out, "PE Piano\n/E Echo\nSplit\nLayer\nGlobal 1\nProgram : 2\nMix : 2\nGlobal : 1\n");
+  // A file without any QS record says so and fails, and resave writes nothing.
   Write("empty.syx", {});
-  EXPECT_EQ(Cli("list '" + Path("empty.syx") + "'").out, "Program : 0\nMix : 0\nGlobal : 0\n");
+  Write("out.syx", Library1());
+  for (const std::string command : {"list", "resave", "names programs"}) {
+    SCOPED_TRACE(command);
+    const std::string out = command == "list" ? "" : " '" + Path("out.syx") + "'";
+    const CliRun e = Cli(command + " '" + Path("empty.syx") + "'" + out);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.out, "");
+    EXPECT_EQ(e.err, "tonaric-cli: No QS records in " + Path("empty.syx") + "\n");
+  }
+  EXPECT_EQ(Read("out.syx").size(), Library1().size());
 }
 
 TEST_F(CliTest, ResaveOfAFileItWroteGivesTheSameBytes) {
@@ -143,8 +157,100 @@ TEST_F(CliTest, DumpsJoinByNumberAndWhatIsSkippedIsTold) {
   r = Cli("resave '" + Path("notes.txt") + "' '" + Path("out.syx") + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tonaric-cli: No QS record could be read from " + Path("notes.txt") +
-                       ": 6 bytes outside any message\n");
+                       ": 6 bytes that are not a whole message (a message whose start is damaged?)\n");
   EXPECT_FALSE(std::ifstream(Path("out.syx")).good());
+
+  // The first F0 of a bank zeroed: its first program is lost, and that is told.
+  Bytes start = bank("First", "fx", 10);
+  start[0] = 0x00;
+  Write("start.syx", start);
+  r = Cli("resave '" + Path("start.syx") + "' '" + Path("out.syx") + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tonaric-cli: 5 record(s) read from " + Path("start.syx") +
+                       "; 408 bytes that are not a whole message (a message whose start is "
+                       "damaged?)\n");
+}
+
+// Old-format mixes (opcode 0x04, from instruments before software 2.00) list, show and
+// save as current mixes.
+TEST_F(CliTest, OldFormatMixesAreConverted) {
+  Bytes old(qs::kOldMixSize, 0);
+  const char* name = "Old Layer";
+  for (unsigned i = 0; name[i]; ++i) {
+    const unsigned at = 13 + 7 * i;
+    qs::SetValeur(old.data(), std::uint8_t(at / 8), std::uint8_t(at % 8), 7, std::uint8_t(name[i] - 32));
+  }
+  qs::SetValeur(old.data(), 12, 1, 7, 88);  // channel 1's volume
+  Bytes file;
+  for (int i = 0; i < 3; ++i) file = Concat({file, qs::BuildDump(qs::kOpUnused04, std::uint8_t(i), old.data(), old.size())});
+  Write("old.syx", file);
+  CliRun r = Cli("list '" + Path("old.syx") + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Old Layer\nOld Layer\nOld Layer\nProgram : 0\nMix : 3\nGlobal : 0\n");
+  EXPECT_EQ(r.err, "tonaric-cli: 3 record(s) read from " + Path("old.syx") +
+                       "; 3 old-format mixes converted to the current format\n");
+  EXPECT_NE(Cli("show '" + Path("old.syx") + "' mix 2").out.find("Volume"), std::string::npos);
+  ASSERT_EQ(Cli("resave '" + Path("old.syx") + "' '" + Path("new.syx") + "'").status, 0);
+  EXPECT_EQ(Read("new.syx").size(), 3 * qs::kMixDumpSize);
+  r = Cli("list '" + Path("new.syx") + "'");
+  EXPECT_EQ(r.out, "Old Layer\nOld Layer\nOld Layer\nProgram : 0\nMix : 3\nGlobal : 0\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// A library whose later bank would load back into the one before is not saved as one
+// file unless asked: --split writes one file per bank.
+TEST_F(CliTest, ResaveRefusesAFileThatWouldNotLoadBackAndSplitsOnRequest) {
+  // An older file numbered past 127: 128 programs, then effects 128 and 129, which a
+  // load makes effect-only items 128 and 129.
+  Bytes file;
+  for (int i = 0; i < 128; ++i) file = Concat({file, ProgramDump(std::uint8_t(i), Program(std::uint8_t(i), "P"))});
+  file = Concat({file, EffectDump(128, Effect(1, "Lone")), EffectDump(129, Effect(2, "Lone2"))});
+  Write("in.syx", file);
+  ASSERT_NE(Cli("list '" + Path("in.syx") + "'").out.find("/E Lone\n/E Lone2\nProgram : 130\n"),
+            std::string::npos);
+  CliRun r = Cli("resave '" + Path("in.syx") + "' '" + Path("all.syx") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tonaric-cli: " + Path("all.syx") +
+                       " was not written: as one file, the library would not load back the same "
+                       "items (program item 128 would load back merged into item 0; program item "
+                       "129 would load back merged into item 1). --split writes one file per bank (" +
+                       Path("all-1.syx") + ", " + Path("all-2.syx") + ", ...), which loads back exactly.\n");
+  EXPECT_FALSE(std::ifstream(Path("all.syx")).good());
+  r = Cli("resave --split '" + Path("in.syx") + "' '" + Path("all.syx") + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Cli("list '" + Path("all-1.syx") + "'").out.find("Program : 128\n") != std::string::npos, true);
+  EXPECT_EQ(Cli("list '" + Path("all-2.syx") + "'").out, "/E Lone\n/E Lone2\nProgram : 2\nMix : 0\nGlobal : 0\n");
+  EXPECT_FALSE(std::ifstream(Path("all.syx")).good());
+}
+
+// What resave writes is what the library's writer makes of what its reader read.
+TEST_F(CliTest, ResaveWritesWhatTheLibrarySaves) {
+  std::mt19937 rng(3);
+  Bytes file;
+  for (int i = 0; i < 300; ++i) {
+    const int kind = int(rng() % 4);
+    Bytes m = kind == 0   ? ProgramDump(std::uint8_t(rng() % 130), Program(std::uint8_t(rng()), "P"))
+              : kind == 1 ? EffectDump(std::uint8_t(rng() % 130), Effect(std::uint8_t(rng()), "E"))
+              : kind == 2 ? MixDump(std::uint8_t(rng() % 100), Mix(std::uint8_t(rng()), "M"))
+                          : GlobalDump(Global(std::uint8_t(rng())));
+    for (std::size_t k = 7; k + 1 < m.size(); ++k) m[k] = std::uint8_t(rng() & 0x7F);  // pad bits too
+    file = Concat({file, m});
+  }
+  Write("in.syx", file);
+  const qs::BankLists lists = qs::ArrangeBank(qs::ReadBankFile(file.data(), file.size()));
+  qs::BankContents contents;
+  for (const auto& item : lists.programs)
+    contents.programs.push_back({item.program ? item.program->data() : nullptr,
+                                 item.effect ? item.effect->data() : nullptr});
+  for (const auto& m : lists.mixes) contents.mixes.push_back(m.data());
+  for (const auto& g : lists.globals) contents.globals.push_back(g.data());
+  for (const char* option : {"--first-bank ", "--split "}) {
+    SCOPED_TRACE(option);
+    ASSERT_EQ(Cli(std::string("resave ") + option + "'" + Path("in.syx") + "' '" + Path("out.syx") + "'").status, 0);
+  }
+  const Bytes first = qs::WriteBankFile(contents, qs::BankLayout::Standard);
+  EXPECT_TRUE(Read("out.syx") == std::string(first.begin(), first.end()));
+  EXPECT_TRUE(Read("out-1.syx") == std::string(first.begin(), first.end()));
 }
 
 TEST_F(CliTest, NamesWritesOneLinePerItem) {

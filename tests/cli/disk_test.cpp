@@ -113,7 +113,7 @@ TEST_F(Disk, NothingToWriteLeavesTheTargetAsItWas) {
     const Ran r = Sh("$cli resave " + Quote(in) + " " + Quote(backup));
     EXPECT_NE(r.status, 0);
     // Noise is refused as it is read, an empty file when there is nothing to write.
-    EXPECT_TRUE(r.err.find("nothing to write") != std::string::npos ||
+    EXPECT_TRUE(r.err.find("No QS records in") != std::string::npos ||
                 r.err.find("No QS record could be read") != std::string::npos)
         << r.err;
     EXPECT_EQ(Read(backup), Bank());

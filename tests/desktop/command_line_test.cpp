@@ -70,6 +70,47 @@ TEST(CommandLine, PortValuesAndFilesAfterDoubleDashAreNotOptions) {
   }
 }
 
+// A mistyped command line is told and ends the start: no window opens on a display
+// (the offscreen one here) to wait for the user.
+TEST(CommandLine, TonaricRefusesUnknownOptionsAndAPortWithoutAName) {
+  const struct {
+    QStringList args;
+    const char* says;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-x"}, "unknown option -x"},
+      {{"bank.syx", "--frob=1"}, "unknown option --frob=1"},
+      {{"--port="}, "--port needs a port name"},
+      {{"--port"}, "--port needs a port name"},
+      {{"--port", ""}, "--port needs a port name"},
+      {{"-style"}, "-style needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationDirPath() + "/tonaric", c.args);
+    const bool ended = p.waitForFinished(10000);
+    if (!ended) {
+      p.kill();
+      p.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the window started";
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(c.says));
+  }
+  // Qt's own options and whatever follows "--" pass.
+  const std::vector<std::vector<std::string>> starts = {
+      {"tonaric", "-platform", "offscreen", "-reverse"}, {"tonaric", "--", "-odd.syx"}, {"tonaric", "--port=QS"}};
+  for (auto args : starts) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(AnswerInfoOptions(int(argv.size()), argv.data()), std::nullopt) << args[1];
+  }
+}
+
 TEST(CommandLine, IconsAreCompiledIntoTheProgram) {
   const QIcon icon = ApplicationIcon();
   for (int size : {16, 32, 256}) {

@@ -5,7 +5,11 @@
 #include <random>
 
 #include "library/LibraryFixture.h"
+#include "data/Codec.h"
+#include "data/layout/FieldAccess.h"
+#include "data/layout/MixLayout.h"
 #include "library/core/BankFile.h"
+#include "library/core/OldMix.h"
 
 using namespace fixture;
 
@@ -39,10 +43,6 @@ TEST(BankFileRead, WhatIsNotAWholeQSRecordDumpIsSkipped) {
   Bytes cut(a.begin(), a.begin() + 200);  // a dump cut short, then the next message
   Bytes longer = a;
   longer.insert(longer.end() - 1, 0x11);  // one payload byte too many
-  Bytes unused04(qs::kUnused04Size, 0);
-  std::copy(qs::kHeader, qs::kHeader + 5, unused04.begin());
-  unused04[5] = 0x04;
-  unused04.back() = 0xF7;
   const Bytes roland = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
   const Bytes op05 = {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x05, 0x00, 0x01, 0x02, 0xF7};
   const Bytes editDump = qs::BuildProgramEditDump(Program(3, "Edit").data());
@@ -57,7 +57,6 @@ TEST(BankFileRead, WhatIsNotAWholeQSRecordDumpIsSkipped) {
       {"a message cut short", cut},
       {"a message one byte too long", longer},
       {"an unknown opcode", op05},
-      {"the unused 0x04 message", unused04},
       {"an edit-buffer dump", editDump},
       {"a request", request},
       {"another maker's message", roland},
@@ -161,9 +160,8 @@ TEST(BankFileRead, SkipsAreCountedByReason) {
   cut[20] = 0x90;  // a high bit inside the data
   const Bytes foreign = {0xF0, 0x43, 0x10, 0x00, 0xF7};
   const Bytes unknown = {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x05, 0x01, 0xF7};
-  const Bytes unused = {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x04, 0x01, 0xF7};  // read past, not told
   const Bytes end(good.begin(), good.begin() + 100);
-  const Bytes file = Concat({{0x00, 0x7F}, good, cut, foreign, unknown, unused, good, end});
+  const Bytes file = Concat({{0x00, 0x7F}, good, cut, foreign, unknown, good, end});
   const qs::BankRead r = qs::ReadBankFileCounted(file.data(), file.size());
   EXPECT_EQ(r.messages.size(), 2u);
   EXPECT_EQ(r.skipped.cutShort, 1);
@@ -173,12 +171,168 @@ TEST(BankFileRead, SkipsAreCountedByReason) {
   EXPECT_EQ(r.skipped.strayBytes, 2u);  // the rest of the cut message is not counted
   EXPECT_EQ(qs::SkipsText(r.skipped),
             "4 messages skipped (1 cut short, 1 cut off by the end of the file, 1 not from a QS, "
-            "1 holding no program, effect, mix or global data); 2 bytes outside any message");
+            "1 holding no program, effect, mix or global data)");
   EXPECT_EQ(qs::SkipsText({}), "");
+  // More than a few bytes outside any message are most likely a damaged message start.
+  qs::BankSkips stray;
+  stray.strayBytes = 407;
+  EXPECT_EQ(qs::SkipsText(stray), "407 bytes that are not a whole message (a message whose start is damaged?)");
+  stray.strayBytes = qs::kFewStrayBytes;
+  EXPECT_EQ(qs::SkipsText(stray), "");
+}
+
+TEST(BankFileRead, LoadReportsTellEmptyFilesDamagedStartsAndConversions) {
+  // The first F0 of a bank zeroed: its first program is lost, and that is told.
+  const Bytes bank = Concat({ProgramDump(0, Program(1, "A")), ProgramDump(1, Program(2, "B"))});
+  Bytes damaged = bank;
+  damaged[0] = 0x00;
+  const qs::BankRead r = qs::ReadBankFileCounted(damaged.data(), damaged.size());
+  EXPECT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(qs::SkippedReport("f.syx", 1, r.skipped),
+            "1 record(s) read from f.syx; 408 bytes that are not a whole message (a message whose "
+            "start is damaged?)");
+  // A stray byte or two costs nothing and is not told.
+  qs::BankSkips two;
+  two.strayBytes = 2;
+  EXPECT_EQ(qs::SkippedReport("f.syx", 5, two), "");
+  EXPECT_EQ(qs::SkippedReport("f.syx", 0, {}), "No QS records in f.syx");
+  EXPECT_EQ(qs::SkippedReport("f.syx", 0, two),
+            "No QS record could be read from f.syx: 2 bytes that are not a whole message (a "
+            "message whose start is damaged?)");
+  EXPECT_EQ(qs::SkippedReport("f.syx", 100, {}, 100),
+            "100 record(s) read from f.syx; 100 old-format mixes converted to the current format");
 }
 
 TEST(BankFileWrite, EmptyLibraryAndNameLists) {
   EXPECT_TRUE(qs::WriteBankFile({}, qs::BankLayout::Standard).empty());
   EXPECT_EQ(qs::WriteNameList({}), "");
   EXPECT_EQ(qs::WriteNameList({"Piano", "Strings"}), "Piano\nStrings\n");
+}
+
+namespace {
+
+// A field of the old mix format (opcode 0x04) by the bit of its least significant bit,
+// counted from the start of the record or of channel n (11 + 7 n bytes on), and the
+// current layout row that takes it.
+struct OldField {
+  int channel;  // -1: common
+  unsigned bit, width, value;
+  const char* row;
+};
+
+Bytes OldMixDump(std::uint8_t number, const std::vector<OldField>& fields, const char* name) {
+  Bytes old(qs::kOldMixSize, 0);
+  for (const OldField& f : fields) {
+    const unsigned at = (f.channel < 0 ? 0u : (11u + 7u * unsigned(f.channel)) * 8u) + f.bit;
+    qs::SetValeur(old.data(), std::uint8_t(at / 8), std::uint8_t(at % 8), std::uint8_t(f.width),
+                  std::uint8_t(f.value));
+  }
+  for (unsigned i = 0; name[i]; ++i) {
+    const unsigned at = 13 + 7 * i;
+    qs::SetValeur(old.data(), std::uint8_t(at / 8), std::uint8_t(at % 8), 7, std::uint8_t(name[i] - 32));
+  }
+  return qs::BuildDump(qs::kOpUnused04, number, old.data(), old.size());
+}
+
+}  // namespace
+
+TEST(BankFileRead, OldFormatMixesAreReadAsCurrentMixes) {
+  const std::vector<OldField> fields = {
+      {-1, 9, 4, 5, "Effect channel"},
+      {2, 0, 7, 100, "Program number"}, {2, 7, 1, 1, "Bank"},
+      {2, 8, 1, 1, "Program enabled"}, {2, 9, 7, 77, "Volume"},
+      {2, 16, 3, 4, "Pan"},            {2, 19, 2, 3, "Output"},
+      {2, 21, 7, 64, "Effect level"},  {2, 28, 3, 4, "Effect bus"},
+      {2, 31, 3, 3, "Pitch octave"},   {2, 34, 5, 20, "Pitch semitone"},
+      {2, 39, 7, 36, "Low note"},      {2, 46, 7, 96, "High note"},
+      {2, 53, 1, 0, "Midi In"},        {2, 54, 1, 1, "Midi Out"},
+      {2, 55, 1, 1, "Keyboard"},       {15, 9, 7, 99, "Volume"},
+      {15, 46, 7, 127, "High note"},
+  };
+  const Bytes old = OldMixDump(7, fields, "Old Split");
+  ASSERT_EQ(old.size(), qs::kUnused04Size);
+  const Bytes file = Concat({old, MixDump(0, Mix(4, "New"))});
+  const qs::BankRead r = qs::ReadBankFileCounted(file.data(), file.size());
+  ASSERT_EQ(r.messages.size(), 2u);
+  EXPECT_EQ(r.oldMixes, 1);
+  EXPECT_FALSE(r.skipped.Any());
+  const qs::BankMessage& m = r.messages[0];
+  ASSERT_EQ(m.opcode, qs::kOpMixDump);
+  ASSERT_EQ(m.record.size(), qs::kMixSize);
+  char name[11];
+  qs::LireNomMix(m.record.data(), name);
+  EXPECT_STREQ(name, "Old Split");
+  for (const OldField& f : fields) {
+    SCOPED_TRACE(f.row);
+    const bool common = f.channel < 0;
+    const qs::Field* row = qs::FindByName(common ? qs::kMixHeader : qs::kMixChannel,
+                                          common ? "Header" : "Channel", f.row);
+    ASSERT_NE(row, nullptr);
+    const std::uint8_t* block = m.record.data() + (common ? 0 : 10 + 8 * f.channel);
+    EXPECT_EQ(qs::Read(block, *row), f.value);
+  }
+  // What the old format has no field for takes the factory value in every channel.
+  for (int c = 0; c < 16; ++c)
+    for (const char* row : {"Wheels", "Aftertouch", "Sustain", "Pedals"})
+      EXPECT_EQ(qs::Read(m.record.data() + 10 + 8 * c, *qs::FindByName(qs::kMixChannel, "Channel", row)), 1u)
+          << row << " " << c;
+  EXPECT_EQ(qs::Read(m.record.data(), *qs::FindByName(qs::kMixHeader, "Header", "Effect program change")), 0u);
+  // It saves as a current mix.
+  const qs::BankLists lists = qs::ArrangeBank(r.messages);
+  ASSERT_EQ(lists.mixes.size(), 2u);
+  qs::BankContents c;
+  for (const auto& mix : lists.mixes) c.mixes.push_back(mix.data());
+  const Bytes saved = qs::WriteBankFile(c, qs::BankLayout::Standard);
+  const auto back = Read(saved);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].record, m.record);
+  EXPECT_EQ(saved.size(), 2 * qs::kMixDumpSize);
+}
+
+TEST(BankFileWrite, AWholeLibraryThatWouldNotLoadBackIsToldAndSplitsByBank) {
+  // 128 program-only items, then an effect-only one (New Effect): its effect would join
+  // item 0.
+  qs::BankContents c;
+  const Bytes p = Program(1, "P"), e = Effect(2, "E");
+  for (int i = 0; i < 128; ++i) c.programs.push_back({p.data(), nullptr});
+  c.programs.push_back({nullptr, e.data()});
+  std::vector<qs::LoadBackChange> changes = qs::LoadBackChanges(qs::ShapeOf(c));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].item, 128u);
+  EXPECT_EQ(changes[0].becomes, 0u);
+  EXPECT_TRUE(changes[0].merged);
+  EXPECT_EQ(qs::LoadBackText(changes), "program item 128 would load back merged into item 0");
+  const qs::BankLists whole = qs::ArrangeBank(Read(qs::WriteBankFile(c, qs::BankLayout::All)));
+  EXPECT_EQ(whole.programs.size(), 128u);
+  EXPECT_TRUE(whole.programs[0].effect.has_value());
+
+  // A whole bank of them, then a bank that is told apart: its item moves up.
+  for (int i = 1; i < 128; ++i) c.programs.push_back({nullptr, e.data()});
+  c.programs.push_back({p.data(), e.data()});
+  changes = qs::LoadBackChanges(qs::ShapeOf(c));
+  ASSERT_EQ(changes.size(), 129u);
+  EXPECT_EQ(changes[127].item, 255u);
+  EXPECT_EQ(changes[127].becomes, 127u);
+  EXPECT_EQ(changes[128].item, 256u);
+  EXPECT_EQ(changes[128].becomes, 128u);
+  EXPECT_FALSE(changes[128].merged);
+  EXPECT_EQ(qs::LoadBackText(changes).substr(qs::LoadBackText(changes).rfind("; ")),
+            "; and 124 more items would move");
+  EXPECT_EQ(qs::ArrangeBank(Read(qs::WriteBankFile(c, qs::BankLayout::All))).programs.size(), 129u);
+
+  // One file per bank loads back every item as it was.
+  std::size_t items = 0;
+  for (std::size_t b = 0; b < qs::BankCount(c); ++b) {
+    const qs::BankLists one = qs::ArrangeBank(Read(qs::WriteOneBank(c, b)));
+    for (std::size_t k = 0; k < one.programs.size(); ++k, ++items) {
+      EXPECT_EQ(one.programs[k].program.has_value(), c.programs[items].program != nullptr) << items;
+      EXPECT_EQ(one.programs[k].effect.has_value(), c.programs[items].effect != nullptr) << items;
+    }
+  }
+  EXPECT_EQ(items, c.programs.size());
+  EXPECT_EQ(qs::BankFilePath("/a/All.SYX", 0), "/a/All-1.syx");
+  EXPECT_EQ(qs::BankFilePath("/a.b/bank", 1), "/a.b/bank-2.syx");
+  // A library whose every item has a program loads back as it is.
+  for (auto& slot : c.programs) slot.program = p.data();
+  EXPECT_TRUE(qs::LoadBackChanges(qs::ShapeOf(c)).empty());
 }

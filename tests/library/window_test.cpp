@@ -726,7 +726,8 @@ TEST_F(WindowTest, LoadingTellsWhatItSkippedAndKeepsEachProgramsEffect) {
   BaseWindow& w = Open();
   EXPECT_EQ(w.LoadSyx(text), -1);
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0], "No QS record could be read from " + text + ": 11 bytes outside any message");
+  EXPECT_EQ(alerts[0], "No QS record could be read from " + text +
+                           ": 11 bytes that are not a whole message (a message whose start is damaged?)");
 
   w.Action("balf"_4cc)->trigger();
   ChooseFile(w, damaged);

@@ -7,13 +7,31 @@
 #include "data/Codec.h"
 #include "data/Constante.h"
 #include "data/SysExCatalogue.h"
+#include "library/core/OldMix.h"
 
 namespace qs {
 
 namespace {
 
-// The record size a bank-file opcode carries, or 0 for a message that is read past
-// (0x04, whose 141 payload bytes hold nothing the library keeps) or not known.
+// The packed payload size a record dump of the opcode carries, or 0 for a message
+// that holds no record the library keeps.
+std::size_t PayloadSizeOf(std::uint8_t opcode) {
+  switch (opcode) {
+    case kOpProgramDump:
+      return kProgramPayload;
+    case kOpEffectDump:
+      return kEffectPayload;
+    case kOpGlobalDump:
+      return kGlobalPayload;
+    case kOpMixDump:
+      return kMixPayload;
+    case kOpUnused04:
+      return PackedSize(kOldMixSize);
+    default:
+      return 0;
+  }
+}
+
 std::size_t RecordSizeOf(std::uint8_t opcode) {
   switch (opcode) {
     case kOpProgramDump:
@@ -24,6 +42,8 @@ std::size_t RecordSizeOf(std::uint8_t opcode) {
       return kGlobalSize;
     case kOpMixDump:
       return kMixSize;
+    case kOpUnused04:
+      return kOldMixSize;
     default:
       return 0;
   }
@@ -36,19 +56,32 @@ bool HasQSHeader(const std::uint8_t* p, std::size_t available) {
 
 }  // namespace
 
-BankRead ReadBankFileCounted(const std::uint8_t* data, std::size_t size) {
-  BankRead read;
-  std::vector<BankMessage>& out = read.messages;
-  BankSkips& skipped = read.skipped;
-  if (data == nullptr) return read;
-  // At most one message per F0: reserved at once, the list never grows by copying.
-  out.reserve(std::size_t(std::count(data, data + size, kSysExStart)));
+std::uint8_t DumpView::RecordOpcode() const {
+  return opcode == kOpUnused04 ? std::uint8_t(kOpMixDump) : opcode;
+}
+
+std::vector<std::uint8_t> DumpView::Record() const {
+  std::vector<std::uint8_t> record(RecordSizeOf(opcode));
+  SysExToQSData(payload, record.data(), record.size());
+  if (opcode != kOpUnused04) return record;
+  std::vector<std::uint8_t> mix(kMixSize);
+  ConvertOldMix(record.data(), mix.data());
+  return mix;
+}
+
+BankSkips ScanBankFile(const std::uint8_t* data, std::size_t size,
+                       const std::function<void(const DumpView&)>& visit) {
+  BankSkips skipped;
+  if (data == nullptr) return skipped;
   std::size_t i = 0;
   bool inCutMessage = false;  // the rest of a message cut short is not counted apart
   while (i < size) {
     if (data[i] != kSysExStart) {
-      ++i;  // outside any message
-      if (!inCutMessage) ++skipped.strayBytes;
+      // Outside any message: up to the next F0.
+      const auto* next = static_cast<const std::uint8_t*>(std::memchr(data + i, kSysExStart, size - i));
+      const std::size_t to = next ? std::size_t(next - data) : size;
+      if (!inCutMessage) skipped.strayBytes += to - i;
+      i = to;
       continue;
     }
     inCutMessage = false;
@@ -79,15 +112,25 @@ BankRead ReadBankFileCounted(const std::uint8_t* data, std::size_t size) {
       continue;
     }
     const std::uint8_t opcode = msg[kOpcodeIndex];
-    const std::size_t recordSize = RecordSizeOf(opcode);
-    if (recordSize == 0 || length != 8 + PackedSize(recordSize)) {
-      if (opcode != kOpUnused04) ++skipped.unknown;
+    const std::size_t payload = PayloadSizeOf(opcode);
+    if (payload == 0 || length != 8 + payload) {
+      ++skipped.unknown;
       continue;
     }
-    BankMessage m{opcode, msg[kNumberIndex], std::vector<std::uint8_t>(recordSize)};
-    SysExToQSData(msg + kPayloadIndex, m.record.data(), recordSize);
-    out.push_back(std::move(m));
+    visit(DumpView{opcode, msg[kNumberIndex], msg + kPayloadIndex, payload});
   }
+  return skipped;
+}
+
+BankRead ReadBankFileCounted(const std::uint8_t* data, std::size_t size) {
+  BankRead read;
+  if (data == nullptr) return read;
+  // At most one message per F0: reserved at once, the list never grows by copying.
+  read.messages.reserve(std::size_t(std::count(data, data + size, kSysExStart)));
+  read.skipped = ScanBankFile(data, size, [&read](const DumpView& d) {
+    if (d.opcode == kOpUnused04) ++read.oldMixes;
+    read.messages.push_back(BankMessage{d.RecordOpcode(), d.number, d.Record()});
+  });
   return read;
 }
 
@@ -95,7 +138,7 @@ std::vector<BankMessage> ReadBankFile(const std::uint8_t* data, std::size_t size
   return ReadBankFileCounted(data, size).messages;
 }
 
-std::string SkipsText(const BankSkips& s) {
+std::string SkipsText(const BankSkips& s, std::size_t fewStray) {
   std::string reasons;
   auto add = [&reasons](std::size_t n, const char* what) {
     if (n == 0) return;
@@ -109,129 +152,82 @@ std::string SkipsText(const BankSkips& s) {
   std::string text;
   const int n = s.Messages();
   if (n > 0) text = std::to_string(n) + (n == 1 ? " message" : " messages") + " skipped (" + reasons + ")";
-  if (s.strayBytes > 0) {
+  if (s.strayBytes > fewStray) {
     if (!text.empty()) text += "; ";
-    text += std::to_string(s.strayBytes) + (s.strayBytes == 1 ? " byte" : " bytes") +
-            " outside any message";
+    text += std::to_string(s.strayBytes) + (s.strayBytes == 1 ? " byte that is" : " bytes that are") +
+            " not a whole message (a message whose start is damaged?)";
   }
   return text;
 }
 
-std::string SkippedReport(const std::string& path, int records, const BankSkips& skipped) {
-  if (records == 0 && skipped.Any())
-    return "No QS record could be read from " + path + ": " + SkipsText(skipped);
-  if (skipped.Messages() > 0)
-    return std::to_string(records) + " record(s) read from " + path + "; " + SkipsText(skipped);
-  return {};
+std::string SkippedReport(const std::string& path, int records, const BankSkips& skipped,
+                          int oldMixes) {
+  if (records == 0 && !skipped.Any()) return "No QS records in " + path;
+  if (records == 0) return "No QS record could be read from " + path + ": " + SkipsText(skipped, 0);
+  std::string told = SkipsText(skipped);
+  if (oldMixes > 0) {
+    if (!told.empty()) told += "; ";
+    told += std::to_string(oldMixes) + (oldMixes == 1 ? " old-format mix" : " old-format mixes") +
+            " converted to the current format";
+  }
+  if (told.empty()) return {};
+  return std::to_string(records) + " record(s) read from " + path + "; " + told;
 }
 
-BankLists ArrangeBank(std::vector<BankMessage> messages) {
-  BankLists lists;
+BankOrder ArrangeOrder(const std::vector<BankKey>& keys) {
+  BankOrder order;
   // The current bank, by number. std::map keeps the number order its items take.
-  std::map<int, BankItem> bank;
+  std::map<int, BankOrder::Item> bank;
   auto close = [&] {
-    for (auto& [number, item] : bank) lists.programs.push_back(std::move(item));
+    for (auto& [number, item] : bank) order.programs.push_back(item);
     bank.clear();
   };
-  for (BankMessage& m : messages) {
-    switch (m.opcode) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const BankKey& k = keys[i];
+    switch (k.opcode) {
       case kOpProgramDump:
       case kOpEffectDump: {
-        const bool program = m.opcode == kOpProgramDump;
-        auto it = bank.find(m.number);
-        if (it != bank.end() && (program ? it->second.program : it->second.effect)) {
+        const bool program = k.opcode == kOpProgramDump;
+        auto it = bank.find(k.number);
+        if (it != bank.end() && (program ? it->second.program : it->second.effect) >= 0) {
           close();
           it = bank.end();
         }
-        if (it == bank.end()) it = bank.emplace(m.number, BankItem{}).first;
-        (program ? it->second.program : it->second.effect) = std::move(m.record);
+        if (it == bank.end()) it = bank.emplace(k.number, BankOrder::Item{}).first;
+        (program ? it->second.program : it->second.effect) = std::ptrdiff_t(i);
         break;
       }
       case kOpMixDump:
-        lists.mixes.push_back(std::move(m.record));
+        order.mixes.push_back(i);
         break;
       case kOpGlobalDump:
-        lists.globals.push_back(std::move(m.record));
+        order.globals.push_back(i);
         break;
       default:
         break;
     }
   }
   close();
+  return order;
+}
+
+BankLists ArrangeBank(std::vector<BankMessage> messages) {
+  std::vector<BankKey> keys;
+  keys.reserve(messages.size());
+  for (const BankMessage& m : messages) keys.push_back({m.opcode, m.number});
+  const BankOrder order = ArrangeOrder(keys);
+  BankLists lists;
+  lists.programs.reserve(order.programs.size());
+  for (const BankOrder::Item& item : order.programs) {
+    BankItem b;
+    if (item.program >= 0) b.program = std::move(messages[std::size_t(item.program)].record);
+    if (item.effect >= 0) b.effect = std::move(messages[std::size_t(item.effect)].record);
+    lists.programs.push_back(std::move(b));
+  }
+  lists.mixes.reserve(order.mixes.size());
+  for (std::size_t i : order.mixes) lists.mixes.push_back(std::move(messages[i].record));
+  for (std::size_t i : order.globals) lists.globals.push_back(std::move(messages[i].record));
   return lists;
-}
-
-namespace {
-
-constexpr std::size_t kBankPrograms = std::size_t(kUserPrograms);
-constexpr std::size_t kBankMixes = std::size_t(kUserMixes);
-
-std::size_t Banks(std::size_t count, std::size_t perBank) { return (count + perBank - 1) / perBank; }
-
-// Appends bank number bank: program items from 128 * bank, mixes from 100 * bank and
-// global set number bank.
-void WriteBank(const BankContents& c, std::size_t bank, std::vector<std::uint8_t>& out) {
-  auto append = [&out](const SysExMessage& m) { out.insert(out.end(), m.begin(), m.end()); };
-  const std::size_t p0 = bank * kBankPrograms, m0 = bank * kBankMixes;
-  const std::size_t programs =
-      p0 < c.programs.size() ? std::min(c.programs.size() - p0, kBankPrograms) : 0;
-  const std::size_t mixes = m0 < c.mixes.size() ? std::min(c.mixes.size() - m0, kBankMixes) : 0;
-  auto at = [&](std::size_t k) -> const BankProgramSlot& { return c.programs[p0 + k]; };
-
-  // A reader starts a new bank at a number already used in the current one, so a
-  // bank after the first leads with a dump whose number the bank before used for
-  // the same kind of record. Within a bank the reader orders by number, so where
-  // that dump comes changes nothing else.
-  std::optional<std::size_t> leadProgram, leadEffect;
-  if (bank > 0) {
-    const std::size_t before = (bank - 1) * kBankPrograms;
-    for (std::size_t k = 0; k < programs && !leadProgram && !leadEffect; ++k) {
-      const BankProgramSlot& prior = c.programs[before + k];
-      if (at(k).program && prior.program) leadProgram = k;
-    }
-    for (std::size_t k = 0; k < programs && !leadProgram && !leadEffect; ++k) {
-      const BankProgramSlot& prior = c.programs[before + k];
-      if (at(k).effect && prior.effect) leadEffect = k;
-    }
-  }
-  if (leadEffect)
-    append(BuildEffectDump(std::uint8_t(*leadEffect), at(*leadEffect).effect));
-  if (leadProgram)
-    append(BuildProgramDump(std::uint8_t(*leadProgram), at(*leadProgram).program));
-  for (std::size_t k = 0; k < programs; ++k)
-    if (at(k).program && leadProgram != k) append(BuildProgramDump(std::uint8_t(k), at(k).program));
-  for (std::size_t k = 0; k < programs; ++k)
-    if (at(k).effect && leadEffect != k) append(BuildEffectDump(std::uint8_t(k), at(k).effect));
-  for (std::size_t k = 0; k < mixes; ++k)
-    if (c.mixes[m0 + k]) append(BuildMixDump(std::uint8_t(k), c.mixes[m0 + k]));
-  if (bank < c.globals.size() && c.globals[bank])
-    append(BuildDump(kOpGlobalDump, 0, c.globals[bank], kGlobalSize));
-}
-
-}  // namespace
-
-std::size_t BankCount(const BankContents& c) {
-  return std::max({Banks(c.programs.size(), kBankPrograms),
-                   Banks(c.mixes.size(), kBankMixes), c.globals.size()});
-}
-
-std::vector<std::uint8_t> WriteBankFile(const BankContents& contents, BankLayout layout) {
-  const std::size_t banks =
-      layout == BankLayout::All ? BankCount(contents) : std::min<std::size_t>(BankCount(contents), 1);
-  std::vector<std::uint8_t> out;
-  out.reserve(contents.programs.size() * (kProgramDumpSize + kEffectDumpSize) +
-              contents.mixes.size() * kMixDumpSize + contents.globals.size() * kGlobalDumpSize);
-  for (std::size_t b = 0; b < banks; ++b) WriteBank(contents, b, out);
-  return out;
-}
-
-std::string WriteNameList(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) {
-    out += n;
-    out += '\n';
-  }
-  return out;
 }
 
 }  // namespace qs

@@ -5,9 +5,12 @@
 // Standard library only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "library/core/BankWrite.h"
 
 namespace qs {
 
@@ -35,7 +38,26 @@ struct BankSkips {
 struct BankRead {
   std::vector<BankMessage> messages;
   BankSkips skipped;
+  int oldMixes = 0;  // old-format mix dumps (opcode 0x04), read as current mixes
 };
+
+// A whole record dump where it lies in a file: opcode 0x00, 0x06, 0x0A, 0x0E, or
+// 0x04 for an old-format mix; its number and its packed payload.
+struct DumpView {
+  std::uint8_t opcode;
+  std::uint8_t number;
+  const std::uint8_t* payload;
+  std::size_t packedSize;
+  // The kind of record the library makes of it: 0x0E for an old-format mix.
+  std::uint8_t RecordOpcode() const;
+  // Its record, unpacked (an old-format mix converted to the current layout).
+  std::vector<std::uint8_t> Record() const;
+};
+
+// Calls visit for every whole record dump of data, in file order, skipping and
+// counting as ReadBankFileCounted does, without unpacking anything.
+BankSkips ScanBankFile(const std::uint8_t* data, std::size_t size,
+                       const std::function<void(const DumpView&)>& visit);
 
 // Every whole record dump of data. A message cut short, of the wrong length or of an
 // unknown opcode is skipped whole, and so is every byte outside a message; the
@@ -43,15 +65,21 @@ struct BankRead {
 std::vector<BankMessage> ReadBankFile(const std::uint8_t* data, std::size_t size);
 BankRead ReadBankFileCounted(const std::uint8_t* data, std::size_t size);
 
-// One line that says what was skipped and why, e.g. "2 messages skipped (1 cut short,
-// 1 not from a QS)"; empty when nothing was.
-std::string SkipsText(const BankSkips& skipped);
+// Up to this many bytes outside any message (a line end or two) are not told: more
+// are most likely a message whose start was damaged.
+inline constexpr std::size_t kFewStrayBytes = 4;
 
-// What a load of path that read records records tells: "No QS record could be read
+// One line that says what was skipped and why, e.g. "2 messages skipped (1 cut short,
+// 1 not from a QS); 407 bytes that are not a whole message (a message whose start is
+// damaged?)"; stray bytes are told when more than fewStray. Empty when nothing is told.
+std::string SkipsText(const BankSkips& skipped, std::size_t fewStray = kFewStrayBytes);
+
+// What a load of path that read records records (oldMixes of them converted) tells:
+// "No QS records in PATH" when it holds nothing at all, "No QS record could be read
 // from PATH: ..." when nothing was read but something skipped, "N record(s) read from
-// PATH; ..." when messages were skipped, else nothing (an empty text). Bytes between
-// whole messages lose nothing and are told only when nothing could be read.
-std::string SkippedReport(const std::string& path, int records, const BankSkips& skipped);
+// PATH; ..." with what was skipped and converted, else nothing (an empty text).
+std::string SkippedReport(const std::string& path, int records, const BankSkips& skipped,
+                          int oldMixes = 0);
 
 // A program item as the dumps of a file make it: either record may be missing.
 struct BankItem {
@@ -72,37 +100,20 @@ struct BankLists {
 // order. Every record keeps its bytes.
 BankLists ArrangeBank(std::vector<BankMessage> messages);
 
-// What the writer needs of the library: the records of each list, in list order.
-// A program item may lack either record (nullptr).
-struct BankProgramSlot {
-  const std::uint8_t* program = nullptr;  // 350 bytes
-  const std::uint8_t* effect = nullptr;   // 65 bytes
+// The same arrangement by message index: for a list of (opcode, number) in file order
+// (opcodes as RecordOpcode gives them), which messages make each item, each mix and
+// each global set. -1 where an item lacks that record.
+struct BankKey {
+  std::uint8_t opcode;
+  std::uint8_t number;
 };
-struct BankContents {
-  std::vector<BankProgramSlot> programs;
-  std::vector<const std::uint8_t*> mixes;    // 138 bytes each
-  std::vector<const std::uint8_t*> globals;  // 20 bytes each
+struct BankOrder {
+  struct Item {
+    std::ptrdiff_t program = -1, effect = -1;
+  };
+  std::vector<Item> programs;
+  std::vector<std::size_t> mixes, globals;
 };
-
-enum class BankLayout {
-  // One bank: the first 128 program items, the first 100 mixes, the first global set.
-  Standard,
-  // Every item, bank after bank: bank k holds program items 128k.., mixes 100k.. and
-  // global set k, each bank laid out as a standard one.
-  All,
-};
-
-// The number of banks a whole library takes (0 for an empty one).
-std::size_t BankCount(const BankContents& contents);
-
-// Within a bank: program dumps numbered by position in the bank, then effect dumps,
-// then mix dumps, then the global dump (number 0). An item without a program (effect)
-// writes no program (effect) dump. So that ArrangeBank finds where a bank after the
-// first begins, its first dump is one whose number the bank before it used for the
-// same kind of record, where there is one.
-std::vector<std::uint8_t> WriteBankFile(const BankContents& contents, BankLayout layout);
-
-// One name per line, each ended by a line feed; an empty list gives an empty text.
-std::string WriteNameList(const std::vector<std::string>& names);
+BankOrder ArrangeOrder(const std::vector<BankKey>& keys);
 
 }  // namespace qs
