@@ -130,7 +130,8 @@ ImportReport Catalogue::ImportBytes(const std::string& path, const std::string& 
   const std::string hash = HexHash(Hash64(bytes));
   BankRead read = ReadBankFileCounted(bytes.data(), bytes.size());
   report.records = int(read.messages.size());
-  report.reason = SkipsText(read.skipped);
+  // With nothing read, every stray byte is told; else only more than a few.
+  report.reason = SkipsText(read.skipped, read.messages.empty() ? 0 : kFewStrayBytes);
   if (read.messages.empty()) {
     report.status = ImportStatus::kNothingRead;
     if (report.reason.empty()) report.reason = "it holds no QS record";

@@ -211,7 +211,7 @@ TEST_F(CatalogueTest, WhatCannotBeReadIsReportedPerFile) {
   EXPECT_EQ(reports[0].records, 1);
   EXPECT_EQ(reports[0].reason, "1 message skipped (1 cut off by the end of the file)");
   EXPECT_EQ(reports[1].status, ImportStatus::kNothingRead);
-  EXPECT_NE(reports[1].reason.find("outside any message"), std::string::npos);
+  EXPECT_NE(reports[1].reason.find("3 bytes that are not a whole message"), std::string::npos);
   EXPECT_EQ(reports[2].status, ImportStatus::kFailed);
 }
 
