@@ -24,7 +24,7 @@
 #include "app/link/Connection.h"
 #include "controls/Pot.h"
 #include "window/Audition.h"
-#include "window/BankFileIO.h"
+#include "window/ConnectMenu.h"
 #include "window/EditorRegistry.h"
 #include "library/ItemLink.h"
 #include "library/Library.h"
@@ -33,7 +33,9 @@
 #include "window/LibraryFilter.h"
 #include "window/LibraryListView.h"
 #include "window/LibraryUndo.h"
-#include "window/RecentFiles.h"
+#include "window/ListCommands.h"
+#include "window/MainMenus.h"
+#include "window/FileCommands.h"
 #include "window/RenameWindow.h"
 #include "window/WindowCascade.h"
 
@@ -43,100 +45,10 @@ using qs::FourCC;
 using qs::operator""_4cc;
 
 namespace {
+using namespace main_menus;
 
-// The File menu: submenu (or none), label (none: a separator), command, shortcut.
-struct MenuRow {
-  const char* submenu;
-  const char* label;
-  FourCC code;
-  QKeyCombination key{};  // Key_unknown: none
-};
-constexpr MenuRow kFileMenu[] = {
-    {"Load", "File", "balf"_4cc, Qt::CTRL | Qt::Key_O},
-    {"Load", "from Synth", "blqs"_4cc},
-    {nullptr, nullptr, 0},
-    {"Save", "Standard Format", "bass"_4cc, Qt::CTRL | Qt::Key_S},
-    {"Save", "to Synth", "bsqs"_4cc},
-    {"Save", "Program Name", "bspn"_4cc},
-    {"Save", "Mix Name", "bsmn"_4cc},
-    {nullptr, nullptr, 0},
-    {nullptr, "About", "baab"_4cc},
-    {nullptr, nullptr, 0},
-    {nullptr, "Quit", "quit"_4cc, Qt::CTRL | Qt::Key_Q},
-};
-
-// The keys of the list commands, shown in the context menus and the Edit menu.
-struct KeyRow {
-  FourCC code;
-  Qt::Key key;
-  Qt::KeyboardModifiers modifiers = {};
-};
-constexpr KeyRow kListKeys[] = {
-    {"bepn"_4cc, Qt::Key_F2},     {"bemn"_4cc, Qt::Key_F2},
-    {"bepr"_4cc, Qt::Key_Return}, {"bemi"_4cc, Qt::Key_Return},
-    {"begl"_4cc, Qt::Key_Return}, {"bdpr"_4cc, Qt::Key_Delete},
-    {"bdmi"_4cc, Qt::Key_Delete}, {"bdgl"_4cc, Qt::Key_Delete},
-    {"bdef"_4cc, Qt::Key_Delete, Qt::ShiftModifier},
-    {"baup"_4cc, Qt::Key_Space},  {"baum"_4cc, Qt::Key_Space},
-};
-
-QKeySequence ListKey(FourCC code) {
-  for (const KeyRow& k : kListKeys)
-    if (k.code == code) return QKeySequence(k.modifiers | k.key);
-  return {};
-}
-
-// The Edit menu: label, shortcut and the command it runs in the program, mix and
-// global list (0: none there).
-struct EditRow {
-  const char* label;
-  QKeyCombination key;
-  FourCC codes[3];
-};
-constexpr EditRow kEditMenu[] = {
-    {"New", Qt::CTRL | Qt::Key_N, {"bnpr"_4cc, "bnmi"_4cc, "bngl"_4cc}},
-    {"Rename…", QKeyCombination(Qt::Key_F2), {"bepn"_4cc, "bemn"_4cc, 0}},
-    {"Remove", QKeyCombination(Qt::Key_Delete), {"bdpr"_4cc, "bdmi"_4cc, "bdgl"_4cc}},
-    {"Remove Effect", Qt::SHIFT | Qt::Key_Delete, {"bdef"_4cc, 0, 0}},
-};
-
-// The file dialogs' filters, the bank files first.
-constexpr const char* kBankFilters = "SysEx bank files (*.syx);;All files (*)";
-constexpr const char* kNameListFilters = "Text files (*.txt);;All files (*)";
 constexpr const char* kGeometryKey = "MainWindow/geometry";
-constexpr const char* kFolderKey = "Files/lastFolder";
 constexpr int kStatusTimeout = 6000;
-
-// The context menus: list, label (none: a separator), command.
-struct ContextRow {
-  BaseWindow::ListKind list;
-  const char* label;
-  FourCC code;
-};
-constexpr ContextRow kContextMenus[] = {
-    {BaseWindow::kPrograms, "New Program", "bnpr"_4cc},
-    {BaseWindow::kPrograms, "Add Effect", "baef"_4cc},
-    {BaseWindow::kPrograms, "New Effect", "bnef"_4cc},
-    {BaseWindow::kPrograms, nullptr, 0},
-    {BaseWindow::kPrograms, "Rename Program", "bepn"_4cc},
-    {BaseWindow::kPrograms, nullptr, 0},
-    {BaseWindow::kPrograms, "Edit Program", "bepr"_4cc},
-    {BaseWindow::kPrograms, "Edit Effect", "beef"_4cc},
-    {BaseWindow::kPrograms, nullptr, 0},
-    {BaseWindow::kPrograms, "Remove Program", "bdpr"_4cc},
-    {BaseWindow::kPrograms, "Remove Effect", "bdef"_4cc},
-    {BaseWindow::kPrograms, nullptr, 0},
-    {BaseWindow::kPrograms, "Audition", "baup"_4cc},
-    {BaseWindow::kMixes, "New", "bnmi"_4cc},
-    {BaseWindow::kMixes, "Edit", "bemi"_4cc},
-    {BaseWindow::kMixes, "Rename", "bemn"_4cc},
-    {BaseWindow::kMixes, "Remove", "bdmi"_4cc},
-    {BaseWindow::kMixes, nullptr, 0},
-    {BaseWindow::kMixes, "Audition", "baum"_4cc},
-    {BaseWindow::kGlobals, "New", "bngl"_4cc},
-    {BaseWindow::kGlobals, "Edit", "begl"_4cc},
-    {BaseWindow::kGlobals, "Remove", "bdgl"_4cc},
-};
 
 // The count texts above and below each list.
 constexpr const char* kCountFormats[3] = {"Program : %1", "Mix : %1", "Global : %1"};
@@ -152,32 +64,32 @@ constexpr int kStartHeight = 420;
 }  // namespace
 
 const BaseWindow::CommandRow BaseWindow::kCommands[] = {
-    {"bnpr"_4cc, &BaseWindow::NewProgram},
-    {"bnef"_4cc, &BaseWindow::NewEffect},
-    {"baef"_4cc, &BaseWindow::AddEffect},
-    {"bepn"_4cc, &BaseWindow::RenamePrograms},
-    {"bepr"_4cc, &BaseWindow::EditPrograms},
-    {"beef"_4cc, &BaseWindow::EditEffects},
-    {"bdpr"_4cc, &BaseWindow::RemovePrograms},
-    {"bdef"_4cc, &BaseWindow::RemoveEffects},
-    {"bnmi"_4cc, &BaseWindow::NewMix},
-    {"bemi"_4cc, &BaseWindow::EditMixes},
-    {"bemn"_4cc, &BaseWindow::RenameMixes},
-    {"bdmi"_4cc, &BaseWindow::RemoveMixes},
-    {"bngl"_4cc, &BaseWindow::NewGlobal},
-    {"begl"_4cc, &BaseWindow::EditGlobals},
-    {"bdgl"_4cc, &BaseWindow::RemoveGlobals},
-    {"baup"_4cc, &BaseWindow::AuditionProgram},
-    {"baum"_4cc, &BaseWindow::AuditionMix},
-    {"balf"_4cc, &BaseWindow::OpenLoadPanel},
-    {"bass"_4cc, &BaseWindow::OpenSaveSyx},
-    {"basa"_4cc, &BaseWindow::OpenSaveAll},
-    {"bspn"_4cc, &BaseWindow::OpenSaveProgName},
-    {"bsmn"_4cc, &BaseWindow::OpenSaveMixName},
-    {"blqs"_4cc, &BaseWindow::FromSynth},
-    {"bsqs"_4cc, &BaseWindow::ToSynth},
-    {"baab"_4cc, &BaseWindow::About},
-    {"quit"_4cc, &BaseWindow::Quit},
+    {"bnpr"_4cc, [](BaseWindow& w) { w.lists_->NewProgram(); }},
+    {"bnef"_4cc, [](BaseWindow& w) { w.lists_->NewEffect(); }},
+    {"baef"_4cc, [](BaseWindow& w) { w.lists_->AddEffect(); }},
+    {"bepn"_4cc, [](BaseWindow& w) { w.lists_->RenamePrograms(); }},
+    {"bepr"_4cc, [](BaseWindow& w) { w.EditSelected(kPrograms); }},
+    {"beef"_4cc, [](BaseWindow& w) { w.EditSelected(kPrograms, true); }},
+    {"bdpr"_4cc, [](BaseWindow& w) { w.lists_->RemoveByRecord(true); }},
+    {"bdef"_4cc, [](BaseWindow& w) { w.lists_->RemoveByRecord(false); }},
+    {"bnmi"_4cc, [](BaseWindow& w) { w.lists_->NewMix(); }},
+    {"bemi"_4cc, [](BaseWindow& w) { w.EditSelected(kMixes); }},
+    {"bemn"_4cc, [](BaseWindow& w) { w.lists_->RenameMixes(); }},
+    {"bdmi"_4cc, [](BaseWindow& w) { w.lists_->RemoveMixes(); }},
+    {"bngl"_4cc, [](BaseWindow& w) { w.lists_->NewGlobal(); }},
+    {"begl"_4cc, [](BaseWindow& w) { w.EditSelected(kGlobals); }},
+    {"bdgl"_4cc, [](BaseWindow& w) { w.lists_->RemoveGlobals(); }},
+    {"baup"_4cc, [](BaseWindow& w) { w.audition_->Play(w.program_list_); }},
+    {"baum"_4cc, [](BaseWindow& w) { w.audition_->Play(w.mix_list_); }},
+    {"balf"_4cc, [](BaseWindow& w) { w.files_->OpenLoadPanel(); }},
+    {"bass"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("bass"_4cc); }},
+    {"basa"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("basa"_4cc); }},
+    {"bspn"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("bspn"_4cc); }},
+    {"bsmn"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("bsmn"_4cc); }},
+    {"blqs"_4cc, [](BaseWindow& w) { w.OpenTransfer(false); }},
+    {"bsqs"_4cc, [](BaseWindow& w) { w.OpenTransfer(true); }},
+    {"baab"_4cc, [](BaseWindow& w) { emit w.aboutRequested(); }},
+    {"quit"_4cc, [](BaseWindow& w) { w.close(); }},
 };
 
 BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
@@ -186,14 +98,14 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
       undo_(std::make_unique<LibraryUndo>(*library_)),
       connection_(options.connection) {
   access_ = std::make_unique<LibraryAccess>(*this);
+  lists_ = std::make_unique<ListCommands>(*library_, *this);
   // The items send their edit-buffer dumps through the same connection.
   if (connection_) SetItemLink(connection_);
   // "*" in the title while the library holds changes that are in no file.
   setWindowTitle("Tonaric[*]");
   connect(library_.get(), &Library::modifiedChanged, this, &QWidget::setWindowModified);
   setAcceptDrops(true);
-  BuildMenus();
-  BuildConnectMenu(options);
+  BuildMenus(options);
   BuildContent();
   BuildEditMenu();
   statusBar()->setSizeGripEnabled(true);
@@ -207,8 +119,7 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   UpdateSelected();
 
   // Once the window is up: the start-up connection, then the files given to open.
-  QAction* marked = connect_group_->checkedAction();
-  const QString port = marked ? marked->text() : QString();
+  const QString port = connect_->Marked();
   QTimer::singleShot(0, this, [this, port, files = options.files] {
     // The application may have opened that port already.
     const bool open = connection_ && connection_->GetConnectionType() != qs::Connection::kNone &&
@@ -221,7 +132,7 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
 BaseWindow::~BaseWindow() {
   QSettings().setValue(kGeometryKey, saveGeometry());
   if (CascadeAnchor() == this) SetCascadeAnchor(nullptr);
-  delete panel_.data();
+  delete files_->Panel();
   if (connection_ && ItemLink() == connection_) SetItemLink(nullptr);
   // Editors and dialogs point into the items: the items go first, without the
   // counts being told.
@@ -235,7 +146,14 @@ BaseWindow::~BaseWindow() {
 
 qs::TransferLibrary& BaseWindow::TransferAccess() const { return *access_; }
 
-QFileDialog* BaseWindow::FilePanel() const { return panel_.data(); }
+QFileDialog* BaseWindow::FilePanel() const { return files_->Panel(); }
+RecentFiles* BaseWindow::Recent() const { return files_->Recent(); }
+QMenu* BaseWindow::ConnectMenu() const { return connect_->Menu(); }
+void BaseWindow::ListMidiPorts() { connect_->ListMidiPorts(); }
+void BaseWindow::ChangeConnectionType(const QString& port) { connect_->Change(port); }
+int BaseWindow::LoadSyx(const QString& path) { return files_->Load(path); }
+int BaseWindow::Save(FourCC type, const QString& path) { return files_->Save(type, path); }
+
 
 LibraryListView* BaseWindow::List(ListKind kind) const {
   switch (kind) {
@@ -260,13 +178,13 @@ QAction* BaseWindow::Action(FourCC code) const {
 bool BaseWindow::Command(FourCC code) {
   for (const CommandRow& row : kCommands) {
     if (row.code != code) continue;
-    (this->*row.run)();
+    row.run(*this);
     return true;
   }
   return false;
 }
 
-void BaseWindow::BuildMenus() {
+void BaseWindow::BuildMenus(const BaseWindowOptions& options) {
   QMenuBar* bar = menuBar();
   bar->setObjectName("StandardBaseWindow");
   QMenu* file = bar->addMenu("File");
@@ -296,16 +214,13 @@ void BaseWindow::BuildMenus() {
     if (code == "blqs"_4cc) {
       QMenu* recent = file->addMenu("Open Recent");
       recent->setObjectName("OpenRecent");
-      recent_ = new RecentFiles(recent, this);
-      connect(recent_, &RecentFiles::chosen, this, [this](const QString& path) {
-        if (LoadSyx(path) != 0) recent_->Remove(path);
-      });
+      files_ = new FileCommands(*library_, this, recent);
     }
   }
   QMenu* settings = bar->addMenu("Settings");
-  connect_menu_ = settings->addMenu("Connect at");
-  connect_group_ = new QActionGroup(this);
-  connect_group_->setExclusive(true);
+  connect_ = new ::ConnectMenu(settings, connection_,
+                               {options.serialPorts, options.midiPorts, options.port},
+                               [this](const QString& why) { statusBar()->showMessage(why, 8000); }, this);
   // Knobs drag up and down by default; the classic knob turns by angle, sideways.
   QAction* classic = settings->addAction("Classic Knob Drag (Sideways, by Angle)");
   classic->setObjectName("ClassicKnobDrag");
@@ -314,80 +229,6 @@ void BaseWindow::BuildMenus() {
   connect(classic, &QAction::toggled, this, [](bool on) {
     BPot::SetDragStyle(on ? BPot::DragStyle::Angle : BPot::DragStyle::Linear);
   });
-}
-
-void BaseWindow::BuildConnectMenu(const BaseWindowOptions& options) {
-  std::vector<std::string> serial =
-      options.serialPorts ? *options.serialPorts : qs::Connection::SerialPortNames();
-  // The MIDI systems are not asked while the window starts: a server that is slow or
-  // frozen must not keep the window from appearing.
-  std::vector<std::string> midi = options.midiPorts.value_or(std::vector<std::string>{});
-  std::vector<std::string> names = serial;
-  names.insert(names.end(), midi.begin(), midi.end());
-  names.push_back(qs::Connection::kVirtualQSName);
-  const QString start = !options.port.isEmpty()
-                            ? options.port
-                            : (serial.empty() ? QString() : QString::fromStdString(serial[0]));
-  // A port named at start that the machine does not list (a pseudo-terminal) gets an
-  // entry of its own, after the serial devices.
-  if (!start.isEmpty() && std::find(names.begin(), names.end(), start.toStdString()) == names.end())
-    names.insert(names.begin() + std::ptrdiff_t(serial.size()), start.toStdString());
-  for (const std::string& n : names) {
-    QAction* a = AddConnectEntry(QString::fromStdString(n), nullptr);
-    if (a->text() == start && !connect_group_->checkedAction()) a->setChecked(true);
-  }
-  virtual_entry_ = connect_group_->actions().last();
-  if (options.midiPorts) return;
-  midi_status_ = new QAction(this);
-  midi_status_->setEnabled(false);
-  midi_status_->setVisible(false);
-  connect_menu_->insertAction(virtual_entry_, midi_status_);
-  midi_poll_ = new QTimer(this);
-  midi_poll_->setInterval(50);
-  connect(midi_poll_, &QTimer::timeout, this, &BaseWindow::PollMidiListing);
-  connect(connect_menu_, &QMenu::aboutToShow, this, &BaseWindow::ListMidiPorts);
-}
-
-QAction* BaseWindow::AddConnectEntry(const QString& name, QAction* before) {
-  auto* a = new QAction(name, connect_menu_);
-  a->setCheckable(true);
-  connect_group_->addAction(a);
-  connect_menu_->insertAction(before, a);
-  connect(a, &QAction::triggered, this, [this, a] { ChangeConnectionType(a->text()); });
-  return a;
-}
-
-void BaseWindow::ListMidiPorts() {
-  if (!midi_status_ || midi_listing_) return;
-  midi_listing_ = qs::Connection::StartMidiListing();
-  midi_started_ms_ = QDateTime::currentMSecsSinceEpoch();
-  midi_status_->setText("Looking for MIDI ports...");
-  midi_status_->setVisible(true);
-  midi_poll_->start();
-  PollMidiListing();
-}
-
-void BaseWindow::PollMidiListing() {
-  if (!midi_listing_) return midi_poll_->stop();
-  const auto names = midi_listing_->Take();
-  if (!names) {
-    if (QDateTime::currentMSecsSinceEpoch() - midi_started_ms_ < qs::Connection::kMidiDeadline.count())
-      return;
-    // The listing is left to its thread; the next opening of the menu asks again.
-    midi_listing_.reset();
-    midi_poll_->stop();
-    midi_status_->setText(qs::Connection::kMidiSilentText);
-    return;
-  }
-  midi_listing_.reset();
-  midi_poll_->stop();
-  midi_status_->setVisible(false);
-  for (const std::string& n : *names) {
-    const QString name = QString::fromStdString(n);
-    bool listed = false;
-    for (QAction* a : connect_group_->actions()) listed |= a->text() == name;
-    if (!listed) AddConnectEntry(name, midi_status_);
-  }
 }
 
 void BaseWindow::BuildContent() {
@@ -445,7 +286,7 @@ void BaseWindow::BuildContent() {
             &BaseWindow::UpdateSelected);
   }
   for (const ContextRow& row : kContextMenus) {
-    QMenu* menu = List(row.list)->ContextMenu();
+    QMenu* menu = List(ListKind(row.list))->ContextMenu();
     if (!row.label) {
       menu->addSeparator();
       continue;
@@ -490,7 +331,7 @@ void BaseWindow::BuildEditMenu() {
   edit_menu_->addSeparator();
   QAction* all = edit_menu_->addAction("Select All");
   all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-  connect(all, &QAction::triggered, this, &BaseWindow::SelectAll);
+  connect(all, &QAction::triggered, this, [this] { lists_->SelectAll(current_list_); });
   QAction* duplicates = edit_menu_->addAction("Select Duplicates");
   duplicates->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   connect(duplicates, &QAction::triggered, this, [this] { SelectDuplicates(false); });
@@ -518,50 +359,9 @@ void BaseWindow::EditCommand(const FourCC (&codes)[3]) {
   if (codes[current_list_]) Command(codes[current_list_]);
 }
 
-// With a Find text, the rows shown.
-void BaseWindow::SelectAll() {
-  LibraryListView* list = List(current_list_);
-  if (find_->Active()) {
-    QItemSelection all;
-    for (int row : find_->ShownRows(list)) {
-      const QModelIndex i = list->model()->index(row, 0);
-      all.select(i, i);
-    }
-    list->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
-  } else {
-    list->selectAll();
-  }
-  list->setFocus();
-}
-
 std::vector<int> BaseWindow::SelectDuplicates(bool withNames) {
-  const ListKind kind = current_list_;
-  const std::vector<int> rows = kind == kPrograms ? DuplicatePrograms(library_->Programs(), withNames)
-                                : kind == kMixes  ? DuplicateMixes(library_->Mixes(), withNames)
-                                                  : DuplicateGlobals(library_->Globals());
-  LibraryListView* list = List(kind);
-  QItemSelection selection;
-  for (int row : rows) {
-    const QModelIndex i = list->model()->index(row, 0);
-    selection.select(i, i);
-  }
-  list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (!rows.empty()) list->scrollTo(list->model()->index(rows.front(), 0));
-  list->setFocus();
-  const char* what[3][2] = {{"program item", "program items"}, {"mix", "mixes"}, {"global set", "global sets"}};
-  statusBar()->showMessage(
-      rows.empty() ? QString("No duplicate %1.").arg(what[kind][1])
-                   : QString("%1 duplicate %2 selected%3: %4.")
-                         .arg(rows.size())
-                         .arg(what[kind][rows.size() == 1 ? 0 : 1])
-                         .arg(withNames ? "" : " (names ignored)")
-                         .arg(kind == kPrograms ? "Delete and Shift+Delete remove them" : "Delete removes them"),
-      kStatusTimeout);
-  return rows;
+  return lists_->SelectDuplicates(current_list_, withNames);
 }
-
-void BaseWindow::AuditionProgram() { audition_->Play(program_list_); }
-void BaseWindow::AuditionMix() { audition_->Play(mix_list_); }
 
 void BaseWindow::OpenSelected() {
   LibraryListView* list = List(current_list_);
@@ -596,98 +396,39 @@ void BaseWindow::UpdateSelected() {
     selected_[k]->setText(QString(kSelectedFormat).arg(List(ListKind(k))->CountSelectedItem()));
 }
 
-// List commands. Where a command acts on every selected item, it takes them in list
-// order.
-
-namespace {
-// Runs what a command does as one undo step called name.
-template <class F>
-void AsOneStep(Library& library, const QString& name, F f) {
-  library.History()->BeginGroup(name);
-  f();
-  library.History()->EndGroup();
-}
-}  // namespace
-
-void BaseWindow::NewProgram() { AsOneStep(*library_, "New Program", [this] { library_->NewProgram(); }); }
-void BaseWindow::NewEffect() { AsOneStep(*library_, "New Effect", [this] { library_->NewEffect(); }); }
-void BaseWindow::NewMix() { AsOneStep(*library_, "New Mix", [this] { library_->NewMix(); }); }
-void BaseWindow::NewGlobal() { AsOneStep(*library_, "New Global Set", [this] { library_->NewGlobal(); }); }
-
-void BaseWindow::AddEffect() {
-  const std::vector<int> rows = Selected(kPrograms);
-  if (rows.empty()) return;
-  // An item that has an effect keeps it: a blank one in its place would lose the
-  // user's effect (and close its editor) without a word.
-  MyProgramItem* item = library_->Programs().at(rows.front());
-  if (!item->GetEffect()) ChangeItem(item, "Add Effect", [item] { item->AddEffect(); });
-}
-
-void BaseWindow::RenamePrograms() {
-  for (int row : Selected(kPrograms)) {
-    auto* dialog = new RenameProgramWindow(library_->Programs().at(row), this);
-    PlaceCascaded(dialog);
-    dialog->show();
+// Opening editors: an editor already open comes forward; when as many of its kind
+// are open as may be, the status bar says why nothing opened.
+void BaseWindow::EditSelected(ListKind kind, bool effect) {
+  for (int row : Selected(kind)) {
+    LibraryItem* item = kind == kPrograms ? static_cast<LibraryItem*>(library_->Programs().at(row))
+                        : kind == kMixes  ? static_cast<LibraryItem*>(library_->Mixes().at(row))
+                                          : library_->Globals().at(row);
+    OpenEditor(item, effect ? qs::RecordKind::Effect : RecordKindOf(kind));
   }
 }
 
-void BaseWindow::RenameMixes() {
-  for (int row : Selected(kMixes)) {
-    auto* dialog = new RenameMixWindow(library_->Mixes().at(row), this);
-    PlaceCascaded(dialog);
-    dialog->show();
-  }
-}
-
-void BaseWindow::EditPrograms() {
-  for (int row : Selected(kPrograms)) EditProgramItem(library_->Programs().at(row), false);
-}
-
-void BaseWindow::EditEffects() {
-  for (int row : Selected(kPrograms)) EditProgramItem(library_->Programs().at(row), true);
-}
-
-void BaseWindow::EditMixes() {
-  for (int row : Selected(kMixes)) EditMixItem(library_->Mixes().at(row));
-}
-
-void BaseWindow::EditGlobals() {
-  for (int row : Selected(kGlobals)) EditGlobalItem(library_->Globals().at(row));
+qs::RecordKind BaseWindow::RecordKindOf(ListKind kind) {
+  return kind == kPrograms ? qs::RecordKind::Program
+         : kind == kMixes  ? qs::RecordKind::Mix
+                           : qs::RecordKind::Global;
 }
 
 void BaseWindow::OpenEditor(ListKind kind, int row) {
-  switch (kind) {
-    case kPrograms:
-      if (MyProgramItem* item = library_->Programs().at(row)) EditProgramItem(item, !item->GetProgram());
-      return;
-    case kMixes:
-      if (MyMixItem* item = library_->Mixes().at(row)) EditMixItem(item);
-      return;
-    case kGlobals:
-      if (MyGlobalItem* item = library_->Globals().at(row)) EditGlobalItem(item);
-      return;
+  if (kind == kPrograms) {
+    if (MyProgramItem* item = library_->Programs().at(row))
+      OpenEditor(item, item->GetProgram() ? qs::RecordKind::Program : qs::RecordKind::Effect);
+  } else if (kind == kMixes) {
+    if (MyMixItem* item = library_->Mixes().at(row)) OpenEditor(item, qs::RecordKind::Mix);
+  } else if (MyGlobalItem* item = library_->Globals().at(row)) {
+    OpenEditor(item, qs::RecordKind::Global);
   }
 }
 
-// The items refuse a further editor once their kind's limit is reached; the status
-// bar says why nothing opened. An editor already open comes forward as before.
-void BaseWindow::EditProgramItem(MyProgramItem* item, bool effect) {
-  if (effect)
-    OpenEditor(item, qs::RecordKind::Effect, "effect editors");
-  else
-    OpenEditor(item, qs::RecordKind::Program, "program editors");
-}
-
-void BaseWindow::EditMixItem(MyMixItem* item) { OpenEditor(item, qs::RecordKind::Mix, "mix editors"); }
-
-void BaseWindow::EditGlobalItem(MyGlobalItem* item) {
-  OpenEditor(item, qs::RecordKind::Global, "global editors");
-}
-
-void BaseWindow::OpenEditor(LibraryItem* item, qs::RecordKind kind, const char* what) {
+void BaseWindow::OpenEditor(LibraryItem* item, qs::RecordKind kind) {
+  static const char* const kNouns[] = {"program editors", "effect editors", "mix editors", "global editors"};
   EditorRegistry& editors = Editors();
   if (item->RecordOf(kind) && !editors.IsOpen(item, kind) && editors.Full(kind))
-    return ShowEditorLimit(what, EditorRegistry::Limit(kind));
+    return ShowEditorLimit(kNouns[std::size_t(kind)], EditorRegistry::Limit(kind));
   editors.Open(item, kind);
 }
 
@@ -697,135 +438,6 @@ void BaseWindow::ShowEditorLimit(const QString& what, int limit) {
           .arg(limit)
           .arg(what),
       kStatusTimeout);
-}
-
-bool BaseWindow::ConfirmRemove(ListKind kind, const std::vector<int>& rows, const char* what) {
-  const int count = int(rows.size());
-  if (count == 0) return false;
-  const int all = List(kind)->model()->rowCount();
-  if (count == 1 && all > 1) return true;
-  const QString text = QString(what).arg(count).arg(count == all ? " (every item of the list)" : "");
-  return AskQuestion(text, {"Remove", "Cancel"}) == 0;
-}
-
-void BaseWindow::RemoveByRecord(bool program) {
-  const std::vector<int> rows = Selected(kPrograms);
-  if (!ConfirmRemove(kPrograms, rows, program ? "Remove the program of %1 item(s)%2?" : "Remove the effect of %1 item(s)%2?")) return;
-  const QString name = QString("Remove ") +
-                       CountedItems(int(rows.size()), program ? "Program" : "Effect",
-                                    program ? "Programs" : "Effects");
-  AsOneStep(*library_, name, [&] {
-    std::vector<int> empty;
-    for (int row : rows) {
-      MyProgramItem* item = library_->Programs().at(row);
-      bool none = false;
-      ChangeItem(item, name, [&] { none = program ? item->RemoveProgram() : item->RemoveEffect(); });
-      if (none) empty.push_back(row);
-    }
-    library_->Programs().Remove(empty);
-  });
-}
-
-void BaseWindow::RemovePrograms() { RemoveByRecord(true); }
-void BaseWindow::RemoveEffects() { RemoveByRecord(false); }
-void BaseWindow::RemoveMixes() {
-  const std::vector<int> rows = Selected(kMixes);
-  if (ConfirmRemove(kMixes, rows, "Remove %1 mix item(s)%2?")) library_->Mixes().Remove(rows);
-}
-
-void BaseWindow::RemoveGlobals() {
-  const std::vector<int> rows = Selected(kGlobals);
-  if (ConfirmRemove(kGlobals, rows, "Remove %1 global item(s)%2?")) library_->Globals().Remove(rows);
-}
-
-// File panels: one at a time, non-modal, hidden when done.
-
-// The panels start in the folder of the file last loaded or saved.
-QString BaseWindow::LastFolder() const {
-  const QString folder = QSettings().value(kFolderKey).toString();
-  return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath();
-}
-
-void BaseWindow::RememberFolder(const QString& file) {
-  QSettings().setValue(kFolderKey, QFileInfo(file).absolutePath());
-}
-
-void BaseWindow::OpenLoadPanel() {
-  delete panel_.data();
-  auto* panel = new QFileDialog(this, "Load", LastFolder(), kBankFilters);
-  panel->setOption(QFileDialog::DontUseNativeDialog);
-  panel->setFileMode(QFileDialog::ExistingFiles);
-  panel->setAcceptMode(QFileDialog::AcceptOpen);
-  connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& paths) {
-    if (!paths.isEmpty()) RememberFolder(paths.first());
-    for (const QString& path : paths) LoadSyx(path);
-  });
-  panel_ = panel;
-  panel->show();
-}
-
-void BaseWindow::OpenSavePanel(FourCC type) {
-  delete panel_.data();
-  const bool bank = type == "bass"_4cc || type == "basa"_4cc;
-  auto* panel = new QFileDialog(this, "Save", LastFolder(), bank ? kBankFilters : kNameListFilters);
-  panel->setOption(QFileDialog::DontUseNativeDialog);
-  panel->setFileMode(QFileDialog::AnyFile);
-  panel->setAcceptMode(QFileDialog::AcceptSave);
-  panel->setDefaultSuffix(bank ? "syx" : "txt");
-  connect(panel, &QFileDialog::fileSelected, this, [this, type](const QString& path) {
-    RememberFolder(path);
-    Save(type, path);
-  });
-  panel_ = panel;
-  panel->show();
-}
-
-int BaseWindow::LoadSyx(const QString& path) {
-  const int result = LoadSyxFile(*library_, path);
-  if (result == 0 && recent_) recent_->Add(path);
-  return result;
-}
-
-namespace {
-QString BanksQuestionText(const Library& lib) {
-  return QString(
-             "The library holds %1 program items, %2 mixes and %3 global sets: %4 banks. A bank "
-             "file of the standard format holds one bank (128 program items, 100 mixes, one "
-             "global set), as the instrument's memory does.\n\nSave the whole library, bank "
-             "after bank in one file, or the first bank only?")
-      .arg(lib.Programs().Count())
-      .arg(lib.Mixes().Count())
-      .arg(lib.Globals().Count())
-      .arg(lib.BankCount());
-}
-}  // namespace
-
-int BaseWindow::Save(FourCC type, const QString& path) {
-  switch (type) {
-    case "bass"_4cc: {
-      bool whole = true;
-      if (library_->BankCount() > 1) {
-        const int answer =
-            AskQuestion(BanksQuestionText(*library_), {"Whole Library", "First Bank Only", "Cancel"});
-        if (answer == 2) return 1;
-        whole = answer == 0;
-      }
-      const int r = WriteWholeFile(path, whole ? library_->SaveAll() : library_->SaveSyx());
-      if (r == 0 && whole) library_->SetModified(false);
-      return r;
-    }
-    case "basa"_4cc: {
-      const int r = WriteWholeFile(path, library_->SaveAll());
-      if (r == 0) library_->SetModified(false);
-      return r;
-    }
-    case "bspn"_4cc:
-      return WriteWholeFile(path, library_->SaveProgName());
-    case "bsmn"_4cc:
-      return WriteWholeFile(path, library_->SaveMixName());
-    default:
-      return -1;
-  }
 }
 
 void BaseWindow::RefsReceived(const QStringList& files) {
@@ -855,21 +467,6 @@ void BaseWindow::TransferWindowClosed(QWidget* window) {
   if (window && getting_ == window) getting_.clear();
 }
 
-void BaseWindow::ChangeConnectionType(const QString& port) {
-  for (QAction* a : connect_group_->actions())
-    if (a->text() == port) a->setChecked(true);
-  if (connection_ && connection_->ChangeConnectionType(port.toStdString()) != 0) {
-    // The entry stays marked; the status bar says why nothing opened ("port in use").
-    const std::string why = connection_->LastError();
-    statusBar()->showMessage(
-        QString("Cannot open %1%2").arg(port, why.empty() ? QString() : ": " + QString::fromStdString(why)),
-        8000);
-  }
-}
-
-void BaseWindow::About() { emit aboutRequested(); }
-
-void BaseWindow::Quit() { close(); }
 
 namespace {
 QStringList LocalFiles(const QMimeData* data) {
@@ -898,25 +495,12 @@ void BaseWindow::dropEvent(QDropEvent* event) {
   RefsReceived(files);
 }
 
-int BaseWindow::SaveBeforeQuit() {
-  delete panel_.data();
-  QFileDialog panel(this, "Save", LastFolder(), kBankFilters);
-  panel.setOption(QFileDialog::DontUseNativeDialog);
-  panel.setFileMode(QFileDialog::AnyFile);
-  panel.setAcceptMode(QFileDialog::AcceptSave);
-  panel.setDefaultSuffix("syx");
-  if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty()) return 1;
-  const QString path = panel.selectedFiles().front();
-  RememberFolder(path);
-  return Save("bass"_4cc, path);
-}
-
 void BaseWindow::closeEvent(QCloseEvent* event) {
   if (library_->Modified()) {
     const int answer = AskQuestion(
         "The library has changed since it was last loaded or saved.\n\nSave it before quitting?",
         {"Save", "Discard", "Cancel"});
-    if (answer == 2 || (answer == 0 && SaveBeforeQuit() != 0)) {
+    if (answer == 2 || (answer == 0 && files_->SaveBeforeQuit() != 0)) {
       event->ignore();
       return;
     }

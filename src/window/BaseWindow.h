@@ -32,12 +32,13 @@ class MyGlobalItem;
 class MyMixItem;
 class MyProgramItem;
 class RecentFiles;
+class ConnectMenu;
+class FileCommands;
+class ListCommands;
 
 namespace qs {
 class Connection;
 class TransferLibrary;
-template <class T>
-class Background;
 }  // namespace qs
 
 struct BaseWindowOptions {
@@ -80,7 +81,7 @@ class BaseWindow : public QMainWindow {
   // The Edit menu: its commands act on the list that has (or last had) the focus.
   QMenu* EditMenu() const { return edit_menu_; }
   ListKind CurrentList() const { return current_list_; }
-  RecentFiles* Recent() const { return recent_; }
+  RecentFiles* Recent() const;
   // Find (Ctrl+F): the field above the lists that narrows them to matching names.
   LibraryFilter* FindField() const { return find_; }
   // Edit › Select Duplicates: selects in the current list every item whose records
@@ -92,7 +93,7 @@ class BaseWindow : public QMainWindow {
   // effect-only item), the mix or the global window. When as many editors of that
   // kind are open as may be, the status bar says so and nothing opens.
   void OpenEditor(ListKind kind, int row);
-  QMenu* ConnectMenu() const { return connect_menu_; }
+  QMenu* ConnectMenu() const;
   // Lists the MIDI ports into "Connect at" in the background (one listing at a time);
   // a MIDI system that does not answer in time leaves a line saying so.
   void ListMidiPorts();
@@ -135,68 +136,29 @@ class BaseWindow : public QMainWindow {
  private:
   struct CommandRow {
     qs::FourCC code;
-    void (BaseWindow::*run)();
+    void (*run)(BaseWindow& window);
   };
   static const CommandRow kCommands[];
 
-  void BuildMenus();
+  void BuildMenus(const BaseWindowOptions& options);
   void BuildContent();
-  void BuildConnectMenu(const BaseWindowOptions& options);
-  QAction* AddConnectEntry(const QString& name, QAction* before);
-  void PollMidiListing();
   void BuildEditMenu();
   // The Edit menu's commands: each runs the command of the current list.
   void EditCommand(const qs::FourCC (&codes)[3]);
   void OpenSelected();
-  void AuditionProgram();
-  void AuditionMix();
-  void SelectAll();
-  void EditProgramItem(MyProgramItem* item, bool effect);
-  void EditMixItem(MyMixItem* item);
-  void EditGlobalItem(MyGlobalItem* item);
+  // Opens the editors of the selected rows (effect: the effect editors of programs).
+  void EditSelected(ListKind kind, bool effect = false);
+  static qs::RecordKind RecordKindOf(ListKind kind);
+  void OpenEditor(LibraryItem* item, qs::RecordKind kind);
   void ShowEditorLimit(const QString& what, int limit);
-  void OpenEditor(LibraryItem* item, qs::RecordKind kind, const char* what);
-  QString LastFolder() const;
-  void RememberFolder(const QString& file);
   void UpdateCounts();    // 'noic'
   void UpdateSelected();  // 'nosi'
-
-  void NewProgram();
-  void NewEffect();
-  void AddEffect();
-  void RenamePrograms();
-  void EditPrograms();
-  void EditEffects();
-  void RemovePrograms();
-  void RemoveEffects();
-  void NewMix();
-  void EditMixes();
-  void RenameMixes();
-  void RemoveMixes();
-  void NewGlobal();
-  void EditGlobals();
-  void RemoveGlobals();
-  void OpenLoadPanel();
-  void OpenSaveSyx() { OpenSavePanel(qs::MakeFourCC("bass")); }
-  void OpenSaveAll() { OpenSavePanel(qs::MakeFourCC("basa")); }
-  void OpenSaveProgName() { OpenSavePanel(qs::MakeFourCC("bspn")); }
-  void OpenSaveMixName() { OpenSavePanel(qs::MakeFourCC("bsmn")); }
-  void OpenSavePanel(qs::FourCC type);
-  void FromSynth() { OpenTransfer(false); }
-  void ToSynth() { OpenTransfer(true); }
   void OpenTransfer(bool sending);
-  void About();
-  void Quit();
-  void RemoveByRecord(bool program);
-  // Asks before what removes more than one item, or every item of a list; question
-  // is a format with the count (%1) and a note when that is the whole list (%2).
-  bool ConfirmRemove(ListKind kind, const std::vector<int>& rows, const char* question);
-  // The save on quitting: a modal save panel, then Save('bass'). 0 when saved.
-  int SaveBeforeQuit();
 
   std::unique_ptr<Library> library_;
   std::unique_ptr<LibraryUndo> undo_;  // after the library: it goes first
   std::unique_ptr<LibraryAccess> access_;
+  std::unique_ptr<ListCommands> lists_;
   qs::Connection* connection_;
   MyListProgram* program_list_ = nullptr;
   MyListMix* mix_list_ = nullptr;
@@ -204,19 +166,12 @@ class BaseWindow : public QMainWindow {
   QLabel* counts_[3] = {};
   QLabel* selected_[3] = {};
   std::vector<std::pair<qs::FourCC, QAction*>> actions_;
-  QMenu* connect_menu_ = nullptr;
   QMenu* edit_menu_ = nullptr;
-  RecentFiles* recent_ = nullptr;
+  FileCommands* files_ = nullptr;
+  ::ConnectMenu* connect_ = nullptr;
   LibraryFilter* find_ = nullptr;
   Audition* audition_ = nullptr;
   ListKind current_list_ = kPrograms;
-  QActionGroup* connect_group_ = nullptr;
-  QAction* virtual_entry_ = nullptr;  // MIDI ports go before it
-  QAction* midi_status_ = nullptr;    // "Looking for MIDI ports", or that none answered
-  std::shared_ptr<qs::Background<std::vector<std::string>>> midi_listing_;
-  QTimer* midi_poll_ = nullptr;
-  qint64 midi_started_ms_ = 0;
-  QPointer<QFileDialog> panel_;
   QPointer<QWidget> sending_;
   QPointer<QWidget> getting_;
 };
