@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the menu bar, the program, mix and global lists with their counts
-// and context menus, the file panels, the transfer windows and "Connect at". Every
+// and context menus, the transfer windows; "Connect at" (ConnectMenu), the file
+// panels (FileCommands) and the list commands (ListCommands) are its parts. Every
 // command of the menus goes through Command(), which looks it up in one table.
 #include <QMainWindow>
 #include <QPointer>
