@@ -209,6 +209,15 @@ void GlobalView::Build(const std::uint8_t* record) {
 }
 
 void GlobalView::Store(const Control& c, QObject* source) {
+  if (c.kind == Kind::Button) {
+    // Apply commits the text field being edited; it edits no row of its own.
+    if (QWidget* focused = window()->focusWidget()) {
+      focused->clearFocus();
+      focused->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  if (c.kind == Kind::Box || c.kind == Kind::Plain) return;
   std::uint8_t* record = session_->Record();
   const qs::Field& f = FieldOf(c);
   switch (c.kind) {
@@ -253,12 +262,6 @@ void GlobalView::Store(const Control& c, QObject* source) {
       }
       break;
     case Kind::Button:
-      // Apply commits the text field being edited.
-      if (QWidget* focused = window()->focusWidget()) {
-        focused->clearFocus();
-        focused->setFocus(Qt::OtherFocusReason);
-      }
-      return;
     case Kind::Box:
     case Kind::Plain: return;
   }

@@ -360,6 +360,9 @@ class GetProcess {
     int status = 0;
     if (waitpid(pid_, &status, 0) != pid_) return -1;
     pid_ = -1;
+    // A death by the signal reads as the shell reports it: a second signal that comes
+    // after the command put the default handlers back ends the process by itself.
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
