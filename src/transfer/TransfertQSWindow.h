@@ -1,17 +1,17 @@
 #pragma once
-// The window that sends the library to the QS ("to Synth") or gets banks from it
-// ("from Synth"). Its buttons start one worker per press; the worker reaches the
-// library, the status bar and the range fields only through calls run on the GUI
-// thread. Closing the window cancels the transfer; the window deletes itself once
-// it is closed and its worker has ended.
+// What the windows that send the library to the QS ("to Synth", TransfertToQSWindow)
+// or get banks from it ("from Synth", TransfertFromQSWindow) share. Their start button
+// starts one worker per press; the worker reaches the library, the status bar and the
+// range fields only through calls run on the GUI thread. Closing the window cancels
+// the transfer; the window deletes itself once it is closed and its worker has ended.
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "data/Constante.h"
 #include "transfer/core/TransferEngine.h"
 
+class QPushButton;
 class TransferStatusBar;
 class TransfertFromQSView;
 class TransfertToQSView;
@@ -26,22 +26,22 @@ class TransferWorker;
 class TransfertQSWindow : public QWidget {
   Q_OBJECT
  public:
-  // Over any library that belongs to the GUI thread (its progress, range and alert
-  // calls are not used) and any link: the main window's lists and the application's
-  // connection, or a test's.
-  TransfertQSWindow(bool sending, qs::TransferLibrary* library, qs::SynthLink* link,
-                    QWidget* parent = nullptr);
+  // The sending or the getting window over any library that belongs to the GUI
+  // thread (its progress, range and alert calls are not used) and any link: the main
+  // window's lists and the application's connection, or a test's.
+  static TransfertQSWindow* Make(bool sending, qs::TransferLibrary* library, qs::SynthLink* link,
+                                 QWidget* parent = nullptr);
   ~TransfertQSWindow() override;
 
   qs::FourCC Kind() const { return kind_; }  // 'trto' or 'trfr'
-  TransfertToQSView* SendingView() const { return sendingView_; }
-  TransfertFromQSView* GettingView() const { return gettingView_; }
-  TransferStatusBar* StatusBar() const;
+  // The view of the window's direction; nullptr for the other one.
+  virtual TransfertToQSView* SendingView() const { return nullptr; }
+  virtual TransfertFromQSView* GettingView() const { return nullptr; }
+  virtual TransferStatusBar* StatusBar() const = 0;
   bool Running() const;
 
-  // What the send that ended wrote, steps being the steps it did: the status bar's
-  // label names the slots and its tool tip says it in words. Nothing for a get.
-  void ShowSent(int steps);
+  // What the send that ended wrote, steps being the steps it did (sending only).
+  virtual void ShowSent(int steps) { (void)steps; }
 
   // A tool window of main (the main window): it stays above it, and goes down and up
   // with it. It is not main's child, so that it outlives the lists only as long as its
@@ -56,24 +56,32 @@ class TransfertQSWindow : public QWidget {
   void transferEnded(int result);
 
  protected:
+  TransfertQSWindow(qs::FourCC kind, qs::TransferLibrary* library, qs::SynthLink* link,
+                    QWidget* parent);
+  // Sizes the window around its view, titled: title bars draw the title in a bold font
+  // beside the window's icon and buttons, so the window is widened (the view centred)
+  // until the title shows whole.
+  void Fit(QWidget* view, int height, const char* title);
+  void Start();   // 'send', 'getf'
+  void Cancel();  // 'canc'
+  // The choice the view shows, and what is done before the worker starts with it;
+  // false: nothing starts.
+  virtual qs::FourCC Choice() const = 0;
+  virtual bool Prepare(qs::FourCC choice) { (void)choice; return true; }
+  virtual QPushButton* StartButton() const = 0;
+  qs::TransferLibrary* Library() const { return library_; }
+
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void ChangeSelection(bool enable);  // 'chse'
-  void Start();                       // 'send', 'getf'
-  void Cancel();                      // 'canc'
+  bool CanStart() const;
   void WorkerEnded(int result);
-  void SetButtonsRunning(bool running);
-  void FitTitle();
 
   qs::FourCC kind_;
   qs::TransferLibrary* library_;
   qs::SynthLink* link_;
-  TransfertToQSView* sendingView_ = nullptr;
-  TransfertFromQSView* gettingView_ = nullptr;
   std::function<void(TransfertQSWindow*)> closedHandler_;
   bool closing_ = false;
-  std::optional<qs::SendPlan> plan_;  // of the send running or last run
   std::unique_ptr<qs::GuiBridge> bridge_;
   std::unique_ptr<qs::TransferLibrary> workerLibrary_;
   std::unique_ptr<qs::TransferWorker> worker_;

@@ -452,7 +452,7 @@ void BaseWindow::OpenTransfer(bool sending) {
     BringForward(slot);
     return;
   }
-  auto* w = new TransfertQSWindow(sending, &TransferAccess(), connection());
+  auto* w = TransfertQSWindow::Make(sending, &TransferAccess(), connection());
   w->FollowMainWindow(this);
   w->SetClosedHandler([base = QPointer<BaseWindow>(this)](TransfertQSWindow* closed) {
     if (base) base->TransferWindowClosed(closed);

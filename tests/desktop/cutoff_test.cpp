@@ -249,7 +249,7 @@ TEST_P(CutOff, NoTextOfAnyWindowIsCut) {
   QStringList windows, cut;
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible() || qobject_cast<QMenu*>(top)) continue;
-    windows << QString(top->metaObject()->className());
+    for (const QMetaObject* m = top->metaObject(); m; m = m->superClass()) windows << QString(m->className());
     cut << CutOffs(top);
   }
   // The walk saw the windows it was meant to: the editors' and the dialogs'.

@@ -59,7 +59,7 @@ class TransferWindowTest : public ::testing::Test {
 
   // Opens a window that the test owns until it is closed.
   TransfertQSWindow* Open(bool sending) {
-    auto* w = new TransfertQSWindow(sending, &lib_, &synth_);
+    auto* w = TransfertQSWindow::Make(sending, &lib_, &synth_);
     w->SetClosedHandler([this](TransfertQSWindow*) { ++closed_; });
     w->show();
     return w;

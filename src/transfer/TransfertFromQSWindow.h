@@ -1,0 +1,20 @@
+#pragma once
+// "Transfer From QS Synth": gets the instrument's banks, all of them or the ranges
+// chosen, into the library as new items.
+#include "transfer/TransfertQSWindow.h"
+
+class TransfertFromQSWindow : public TransfertQSWindow {
+  Q_OBJECT
+ public:
+  TransfertFromQSWindow(qs::TransferLibrary* library, qs::SynthLink* link, QWidget* parent = nullptr);
+
+  TransfertFromQSView* GettingView() const override { return view_; }
+  TransferStatusBar* StatusBar() const override;
+
+ protected:
+  qs::FourCC Choice() const override;
+  QPushButton* StartButton() const override;
+
+ private:
+  TransfertFromQSView* view_;
+};
