@@ -96,6 +96,15 @@ void PotTyping::Close() {
   deleteLater();
 }
 
+bool PotTyping::event(QEvent* event) {
+  // Escape closes the field, not the window around it.
+  if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+    return true;
+  }
+  return QLineEdit::event(event);
+}
+
 void PotTyping::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     event->accept();

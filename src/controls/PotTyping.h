@@ -19,6 +19,7 @@ class PotTyping : public QLineEdit {
   static PotTyping* Of(const BPot* pot);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

@@ -11,6 +11,8 @@
 #include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
+#include "controls/EditorChrome.h"
+#include "window/LibraryUndo.h"
 #include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "data/layout/EffectLayout.h"
@@ -97,6 +99,7 @@ void EffectWindow::BuildMenus() {
   }
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
+  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
 }
 
 // Builds the blocks of the configuration after writing it into the record (a stored
@@ -111,6 +114,9 @@ void EffectWindow::SetConfiguration(int configuration) {
     view->AttachedToWindow();
     view->show();
   }
+  // The title names the configuration: "Effect 3 — Reverbs".
+  chrome_->SetDetail(qs::kEffectConfigurationNames[std::size_t(configuration)]);
+  chrome_->OrderTabs();
 }
 
 void EffectWindow::RemoveView() {

@@ -13,6 +13,7 @@
 
 class ColorView;
 class DirectEdit;
+class EditorChrome;
 class EffectBlockView;
 class EffectModulationView;
 class MyProgramItem;
@@ -57,6 +58,7 @@ class EffectWindow : public QWidget {
   int configuration_ = 0;
   QMenuBar* menu_bar_ = nullptr;
   QActionGroup* configuration_group_ = nullptr;
+  EditorChrome* chrome_ = nullptr;
   DirectEdit* direct_ = nullptr;
   ColorView* background_ = nullptr;
   EffectModulationView* route1_ = nullptr;

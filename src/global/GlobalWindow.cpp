@@ -8,6 +8,8 @@
 #include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
+#include "controls/EditorChrome.h"
+#include "window/LibraryUndo.h"
 #include "controls/Frame.h"
 #include "data/edit/EditSession.h"
 #include "data/SynthLink.h"
@@ -33,6 +35,7 @@ GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* pa
   direct_->SetReloader([this] { Reload(); });
   direct_->Attach(item_ ? item_->EditSessionOf(qs::RecordKind::Global)
                         : std::make_shared<qs::EditSession>(qs::RecordKind::Global, record_));
+  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
   Reload();
 }
 
@@ -41,6 +44,7 @@ void GlobalWindow::Reload() {
   view_ = new GlobalView(direct_->Session(), this);
   view_->setGeometry(Frame{0, kMenuBarHeight, 220, 435 + kMenuBarHeight}.Rect());
   view_->show();
+  chrome_->OrderTabs();
 }
 
 // "Now" and the refresh ticks: the global set as its dump, through the items' link.

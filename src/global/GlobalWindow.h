@@ -7,6 +7,7 @@
 
 
 class DirectEdit;
+class EditorChrome;
 class GlobalView;
 class MyGlobalItem;
 class QCloseEvent;
@@ -35,5 +36,6 @@ class GlobalWindow : public QWidget {
   std::uint8_t* record_;
   GlobalView* view_ = nullptr;
   QMenuBar* menu_bar_ = nullptr;
+  EditorChrome* chrome_ = nullptr;
   DirectEdit* direct_ = nullptr;
 };

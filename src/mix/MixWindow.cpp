@@ -14,6 +14,8 @@
 #include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
+#include "controls/EditorChrome.h"
+#include "window/LibraryUndo.h"
 #include "controls/Frame.h"
 #include "controls/Pot.h"
 #include "data/edit/EditSession.h"
@@ -77,6 +79,7 @@ void MixWindow::BuildRows() {
     });
     row->show();
   }
+  chrome_->OrderTabs();
 }
 
 // The record was replaced (the QS edit buffer loaded into it): the rows and the Edit
@@ -121,6 +124,7 @@ void MixWindow::BuildMenus() {
                            DirectEdit::Wording::Second, &ItemLiveQueue(), TransmissionError);
   direct_->SetReloader([this] { Reload(); });
   direct_->Attach(session_);
+  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
 }
 
 MixView* MixWindow::Row(int channel) const {

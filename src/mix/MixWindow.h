@@ -14,6 +14,7 @@ namespace qs {
 class EditSession;
 }
 class DirectEdit;
+class EditorChrome;
 class ExpliMixView;
 class MixView;
 class MyMixItem;
@@ -57,6 +58,7 @@ class MixWindow : public QWidget {
   std::unique_ptr<ListPopUp> popup_;
   QMenuBar* menu_bar_ = nullptr;
   ExpliMixView* legend_ = nullptr;
+  EditorChrome* chrome_ = nullptr;
   DirectEdit* direct_ = nullptr;
   QActionGroup* channel_group_ = nullptr;
   QAction* effect_change_ = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
+#include "controls/EditorChrome.h"
 #include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "controls/Pot.h"
@@ -25,6 +26,7 @@
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "library/ItemLink.h"
+#include "window/LibraryUndo.h"
 #include "ui/MyMessageFilter.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
@@ -154,6 +156,7 @@ ProgramWindow::ProgramWindow(MyProgramItem* item, std::uint8_t* sound, int index
 
   BuildMenus();
   BuildContent();
+  chrome_->SetDisabled(!enable_->isChecked());
   // The four windows of a program share its session: each reloads when the program
   // is written as a whole.
   direct_->SetReloader([this] { Reload(); });
@@ -169,6 +172,7 @@ void ProgramWindow::Reload() {
   types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
   BuildContent();
   enable_->setChecked(qs::Read(sound_, SoundRow(sound_, "pena"_4cc)) != 0);
+  chrome_->SetDisabled(!enable_->isChecked());
 }
 
 ProgramWindow::~ProgramWindow() = default;
@@ -199,6 +203,7 @@ void ProgramWindow::BuildMenus() {
 
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
+  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
 }
 
 void ProgramWindow::BuildContent() {
@@ -218,6 +223,7 @@ void ProgramWindow::BuildContent() {
     v->AttachedToWindow();
     v->show();
   }
+  chrome_->OrderTabs();
 }
 
 void ProgramWindow::MessageReceived(const ProgramMessage& message) {
@@ -415,6 +421,7 @@ void ProgramWindow::ChooseSample(const ProgramMessage& m) {
 
 void ProgramWindow::ToggleEnable(const ProgramMessage&) {
   qs::Write(sound_, SoundRow(sound_, "pena"_4cc), enable_->isChecked() ? 1u : 0u);
+  chrome_->SetDisabled(!enable_->isChecked());
 }
 
 // Rebuilds the content for the other layout. Only the type bit changes: the new views
@@ -427,4 +434,5 @@ void ProgramWindow::SwitchLayout(const ProgramMessage& m) {
   BuildContent();
   // "Enable" shows the enable bit of the layout now in use.
   enable_->setChecked(qs::Read(sound_, SoundRow(sound_, "pena"_4cc)) != 0);
+  chrome_->SetDisabled(!enable_->isChecked());
 }

@@ -25,6 +25,7 @@ class QCloseEvent;
 class QMenu;
 class QMenuBar;
 class SampleDrumView;
+class EditorChrome;
 class SoundView;
 
 class ProgramWindow : public QWidget {
@@ -104,5 +105,6 @@ class ProgramWindow : public QWidget {
   QMenuBar* menu_bar_ = nullptr;
   QAction* enable_ = nullptr;
   QAction* types_[2] = {};
+  EditorChrome* chrome_ = nullptr;
   DirectEdit* direct_ = nullptr;
 };

@@ -315,8 +315,9 @@ void BaseWindow::BuildEditMenu() {
   QAction* redo = stack.createRedoAction(edit_menu_, "Redo");
   redo->setObjectName("EditRedo");
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // Every editor window has Undo and Redo of its own on the same keys.
   for (QAction* a : {undo, redo}) {
-    a->setShortcutContext(Qt::ApplicationShortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
     edit_menu_->addAction(a);
   }
   edit_menu_->addSeparator();

@@ -442,7 +442,7 @@ TEST_F(EffectItemTest, AFactoryProgramsEffectWindowIsTitledWithTheProgramsName) 
   item->JoinEffect(RecordBytes(qs::kEffectSize, 0));  // a factory effect: no name of its own
   Editors().EditEffect(item);
   ASSERT_NE(Editors().EffectEditor(item), nullptr);
-  EXPECT_EQ(Editors().EffectEditor(item)->windowTitle(), "Grand Pno");
+  EXPECT_EQ(Editors().EffectEditor(item)->windowTitle(), QString::fromUtf8("Grand Pno \u2014 Reverb"));
 }
 
 // Records every message and hands it on to the connection.

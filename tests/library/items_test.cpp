@@ -119,9 +119,11 @@ TEST_F(ItemsTest, RenamingKeepsTenCharactersAndRetitlesEditors) {
   EXPECT_EQ(ProgramName(p->GetProgram()), "Twelve Cha");
   EXPECT_EQ(EffectName(p->GetEffect()), "Twelve Cha");
   EXPECT_EQ(redraw.count(), 1);
+  // Renamed, the titles keep their states: the new sounds are disabled, and the effect
+  // window names its configuration.
   for (int n = 0; n < 4; ++n)
-    EXPECT_EQ(Editors().ProgramWindows(p)[n]->windowTitle(), QString("Twelve Cha [%1]").arg(n + 1));
-  EXPECT_EQ(Editors().EffectEditor(p)->windowTitle(), "Twelve Cha");
+    EXPECT_EQ(Editors().ProgramWindows(p)[n]->windowTitle(), QString("Twelve Cha [%1] (disabled)").arg(n + 1));
+  EXPECT_EQ(Editors().EffectEditor(p)->windowTitle(), QString::fromUtf8("Twelve Cha \u2014 Reverb"));
 
   p->SetText("");
   EXPECT_EQ(p->Text(), "PE ");
@@ -147,7 +149,7 @@ TEST_F(ItemsTest, ProgramEditorSetsAreLimitedAndCloseTogether) {
   ProgramWindow* w2 = Editors().ProgramWindows(items[0])[1];
   EXPECT_EQ(w2->Sound(), items[0]->GetProgram() + 10 + 85);
   EXPECT_EQ(w2->Index(), 1);
-  EXPECT_EQ(w2->windowTitle(), "New Prog [2]");
+  EXPECT_EQ(w2->windowTitle(), "New Prog [2] (disabled)");  // a new sound does not play
 
   // Opening again brings the same windows forward, minimized ones restored.
   const auto before = Editors().ProgramWindows(items[0]);

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QFile>
@@ -367,4 +369,105 @@ TEST_F(UndoTest, CompareTakesTheWholeProgramAndUndoEndsIt) {
   EXPECT_EQ(Bytes(item->GetProgram(), item->GetProgram() + qs::kProgramSize), edited);
   first->close();
   QCoreApplication::processEvents();
+}
+
+namespace {
+
+// The Edit menu item of an editor window (not the main window's).
+QAction* EditorItem(QWidget* w, const char* name) { return w->findChild<QAction*>(name); }
+
+// Tab from the focused control until it comes back: the controls it reached, in order.
+QList<QWidget*> TabRound(QWidget* w) {
+  QList<QWidget*> seen;
+  for (int i = 0; i < 400; ++i) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || seen.contains(f)) break;
+    seen << f;
+    QTest::keyClick(f, Qt::Key_Tab);
+  }
+  Q_UNUSED(w);
+  return seen;
+}
+
+}  // namespace
+
+// Every editor window: Edit › Undo and Redo of its own, named as in the main window;
+// "(original)" in its title and a tint while comparing; Tab through every control in
+// reading order; Escape and Ctrl+W close it.
+TEST_F(UndoTest, EveryEditorHasItsUndoItsStatesItsTabOrderAndClosesWithEscape) {
+  LoadStart();
+  const std::function<QWidget*(UndoTest&)> opens[] = {
+      [](UndoTest& t) -> QWidget* { Editors().Edit(t.lib().Mixes().at(0)); return Editors().EditorOf(t.lib().Mixes().at(0)); },
+      [](UndoTest& t) -> QWidget* { Editors().EditProgram(t.lib().Programs().at(0)); return Editors().ProgramWindows(t.lib().Programs().at(0))[0]; },
+      [](UndoTest& t) -> QWidget* { Editors().EditEffect(t.lib().Programs().at(1)); return Editors().EffectEditor(t.lib().Programs().at(1)); },
+      [](UndoTest& t) -> QWidget* { Editors().Edit(t.lib().Globals().at(0)); return Editors().EditorOf(t.lib().Globals().at(0)); },
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    QWidget* w = opens[kind](*this);
+    ASSERT_NE(w, nullptr);
+    SCOPED_TRACE(w->metaObject()->className());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QAction* undo = EditorItem(w, "EditUndo");
+    ASSERT_NE(undo, nullptr);
+    if (BPot* knob = FirstKnob(w)) {
+      const Bytes before = lib().SaveAll();
+      int lo = 0, hi = 0;
+      knob->GetValueRange(&lo, &hi);
+      Drag(knob, knob->Value() < hi ? 40 : -40);
+      EXPECT_EQ(undo->text(), Undo()->text());
+      EXPECT_TRUE(undo->text().startsWith("Undo "));
+      undo->trigger();
+      EXPECT_EQ(lib().SaveAll(), before);
+    }
+
+    // Comparing: the title says "(original)" and the views are tinted.
+    const QString title = w->windowTitle();
+    const QColor plain = w->palette().color(QPalette::Window);
+    auto* direct = w->findChild<DirectEdit*>();
+    ASSERT_NE(direct, nullptr);
+    direct->CompareItem()->trigger();
+    EXPECT_EQ(w->windowTitle(), title + " (original)");
+    EXPECT_NE(w->palette().color(QPalette::Window), plain);
+    direct->CompareItem()->trigger();
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_EQ(w->palette().color(QPalette::Window), plain);
+
+    // Tab reaches every control that takes the focus, each once, top rows first.
+    QList<QWidget*> focusable;
+    for (QWidget* c : w->findChildren<QWidget*>())
+      if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !qobject_cast<QMenuBar*>(c)) {
+        // Radio buttons of a group are one stop: Tab goes to the checked one.
+        auto* radio = qobject_cast<QRadioButton*>(c);
+        if (!radio || radio->isChecked()) focusable << c;
+      }
+    ASSERT_FALSE(focusable.isEmpty());
+    auto reading = [w](QWidget* c) {
+      const QPoint p = c->mapTo(w, QPoint());
+      return std::pair(p.y() / 10, p.x());
+    };
+    QWidget* first = *std::min_element(focusable.begin(), focusable.end(),
+                                       [&](QWidget* a, QWidget* b) { return reading(a) < reading(b); });
+    first->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> round = TabRound(w);
+    // A group of radio buttons is one stop, reached through one of its buttons.
+    auto reached = [&](QWidget* c) {
+      if (!qobject_cast<QRadioButton*>(c)) return round.contains(c);
+      return std::any_of(round.begin(), round.end(), [&](QWidget* r) {
+        return qobject_cast<QRadioButton*>(r) && r->parentWidget() == c->parentWidget();
+      });
+    };
+    for (QWidget* c : focusable)
+      EXPECT_TRUE(reached(c)) << c->metaObject()->className() << " " << c->objectName().toStdString() << " at "
+                                     << c->mapTo(w, QPoint()).x() << "," << c->mapTo(w, QPoint()).y();
+    for (qsizetype i = 1; i < round.size(); ++i)
+      if (reading(round[i]) < reading(round[i - 1]))
+        ADD_FAILURE() << "up from " << round[i - 1]->objectName().toStdString() << " to " << round[i]->objectName().toStdString();
+
+    // Escape closes the editor (Ctrl+W for the global one).
+    QTest::keyClick(w, kind == 3 ? Qt::Key_W : Qt::Key_Escape, kind == 3 ? Qt::ControlModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::processEvents();
+  }
 }

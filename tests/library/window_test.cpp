@@ -310,7 +310,7 @@ TEST_F(WindowTest, EditCommandsOpenEditorsForEachSelectedItem) {
   EXPECT_TRUE(Editors().IsOpen(lib().Programs().at(0), qs::RecordKind::Program));
   EXPECT_FALSE(Editors().IsOpen(lib().Programs().at(1), qs::RecordKind::Program));
   EXPECT_TRUE(Editors().IsOpen(lib().Programs().at(2), qs::RecordKind::Program));
-  EXPECT_EQ(Editors().ProgramWindows(lib().Programs().at(2))[3]->windowTitle(), "New Prog [4]");
+  EXPECT_EQ(Editors().ProgramWindows(lib().Programs().at(2))[3]->windowTitle(), "New Prog [4] (disabled)");
   // "Edit Effect" on items without an effect opens nothing.
   ContextCommand(BaseWindow::kPrograms, 0, "Edit Effect");
   EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Effect), 0);

@@ -368,7 +368,10 @@ TEST_F(LiveEditing, GetFromQSLoadsAnEffectOfAnotherConfiguration) {
   DirectEdit* direct = effect->findChild<DirectEdit*>();
   direct->GetItem()->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return effectRecord == onTheQS; }, 3000));
-  QMenu* configurations = effect->MenuBar()->actions().first()->menu();
+  QMenu* configurations = nullptr;
+  for (QAction* a : effect->MenuBar()->actions())
+    if (a->text() == "Configuration") configurations = a->menu();
+  ASSERT_NE(configurations, nullptr);
   EXPECT_TRUE(configurations->actions().at(3)->isChecked());
   bool equalizer = false;
   for (EffectBlockView* b : effect->Blocks()) equalizer = equalizer || b->objectName().contains("Equalizer");

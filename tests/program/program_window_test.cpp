@@ -179,7 +179,9 @@ TEST_F(ProgramWindowTest, OpensTheFourWindowsAtTheirFramesWithTheLayoutOfEachSou
   Open(Pattern());
   for (int n = 0; n < 4; ++n) {
     EXPECT_EQ(W(n)->pos(), QPoint(101 - 20 * n, 100 - 20 * n));
-    EXPECT_EQ(W(n)->windowTitle(), item->Name() + QString(" [%1]").arg(n + 1));
+    // A disabled sound's title says so.
+    const bool enabled = Get(Bytes(), Sound(n), n == 1 ? kDrumEnable : kKeyboardEnable) != 0;
+    EXPECT_EQ(W(n)->windowTitle(), item->Name() + QString(" [%1]").arg(n + 1) + (enabled ? "" : " (disabled)"));
   }
   // Frames are inclusive: (0,0)-(699,470) for the drums, (0,0)-(620,670) for a keyboard.
   EXPECT_EQ(W(1)->size(), QSize(700, 471));
