@@ -60,31 +60,17 @@ bool TakesTab(const QWidget* w, const QWidget* window) {
 
 }  // namespace
 
-EditorChrome::EditorChrome(QWidget* window, QMenuBar* bar, QUndoStack* undo, QAction* compare)
+EditorChrome::EditorChrome(QWidget* window, QMenuBar* bar, QAction* compare)
     : QObject(window), window_(window), title_(window->windowTitle()) {
   window->setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   InstallTextUndoFilter();
-  QMenu* edit = EditMenu(bar);
-  QAction* first = edit->actions().value(0);
-  if (undo) {
-    // Named after the step, as in the main window ("Undo Filter Frequency").
-    undo_ = undo->createUndoAction(edit, "Undo");
-    redo_ = undo->createRedoAction(edit, "Redo");
-    undo_->setObjectName("EditUndo");
-    redo_->setObjectName("EditRedo");
-    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    edit->insertAction(first, undo_);
-    edit->insertAction(first, redo_);
-    if (first) edit->insertSeparator(first);
-  }
-  edit->addSeparator();
+  QMenu* edit = edit_ = EditMenu(bar);
+  if (!edit->isEmpty()) edit->addSeparator();
   close_ = edit->addAction("&Close Window");
   close_->setObjectName("CloseWindow");
   close_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)});
   connect(close_, &QAction::triggered, window, &QWidget::close);
-  for (QAction* a : {undo_, redo_, close_})
-    if (a) a->setShortcutContext(Qt::WindowShortcut);
+  close_->setShortcutContext(Qt::WindowShortcut);
   // A title the window gives itself later (a rename) becomes the title the states
   // are added to.
   connect(window, &QWidget::windowTitleChanged, this, [this](const QString& t) {
@@ -97,6 +83,23 @@ EditorChrome::EditorChrome(QWidget* window, QMenuBar* bar, QUndoStack* undo, QAc
     comparing_ = compare->isChecked();
   }
   Show();
+}
+
+void EditorChrome::SetUndoStack(QUndoStack* undo) {
+  if (!undo || undo_) return;
+  QAction* first = edit_->actions().value(0);
+  // Named after the step, as in the main window ("Undo Filter Frequency").
+  undo_ = undo->createUndoAction(edit_, "Undo");
+  redo_ = undo->createRedoAction(edit_, "Redo");
+  undo_->setObjectName("EditUndo");
+  redo_->setObjectName("EditRedo");
+  undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* a : {undo_, redo_}) {
+    a->setShortcutContext(Qt::WindowShortcut);
+    edit_->insertAction(first, a);
+  }
+  if (first) edit_->insertSeparator(first);
 }
 
 EditorChrome* EditorChrome::Of(const QWidget* window) {

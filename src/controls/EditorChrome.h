@@ -11,6 +11,7 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QUndoStack;
 class QWidget;
@@ -19,7 +20,10 @@ class EditorChrome : public QObject {
   Q_OBJECT
  public:
   // compare: the Direct Edit menu's Compare item (checked while comparing), or null.
-  EditorChrome(QWidget* window, QMenuBar* bar, QUndoStack* undo, QAction* compare);
+  EditorChrome(QWidget* window, QMenuBar* bar, QAction* compare);
+  // The library's history, which whoever opens the editor gives it: Undo and Redo
+  // come first in the Edit menu.
+  void SetUndoStack(QUndoStack* undo);
 
   static EditorChrome* Of(const QWidget* window);
 
@@ -40,6 +44,7 @@ class EditorChrome : public QObject {
   void Show();
 
   QWidget* window_;
+  QMenu* edit_ = nullptr;
   QString title_;
   QString detail_;
   QString shown_;  // the title as last set here

@@ -12,7 +12,6 @@
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/EditorChrome.h"
-#include "window/LibraryUndo.h"
 #include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "data/layout/EffectLayout.h"
@@ -99,7 +98,7 @@ void EffectWindow::BuildMenus() {
   }
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
-  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
+  chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());
 }
 
 // Builds the blocks of the configuration after writing it into the record (a stored

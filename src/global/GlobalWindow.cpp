@@ -9,7 +9,6 @@
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/EditorChrome.h"
-#include "window/LibraryUndo.h"
 #include "controls/Frame.h"
 #include "data/edit/EditSession.h"
 #include "data/SynthLink.h"
@@ -35,7 +34,7 @@ GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* pa
   direct_->SetReloader([this] { Reload(); });
   direct_->Attach(item_ ? item_->EditSessionOf(qs::RecordKind::Global)
                         : std::make_shared<qs::EditSession>(qs::RecordKind::Global, record_));
-  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
+  chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());
   Reload();
 }
 

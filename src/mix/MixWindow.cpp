@@ -15,7 +15,6 @@
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/EditorChrome.h"
-#include "window/LibraryUndo.h"
 #include "controls/Frame.h"
 #include "controls/Pot.h"
 #include "data/edit/EditSession.h"
@@ -124,7 +123,7 @@ void MixWindow::BuildMenus() {
                            DirectEdit::Wording::Second, &ItemLiveQueue(), TransmissionError);
   direct_->SetReloader([this] { Reload(); });
   direct_->Attach(session_);
-  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
+  chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());
 }
 
 MixView* MixWindow::Row(int channel) const {

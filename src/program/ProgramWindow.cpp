@@ -26,7 +26,6 @@
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "library/ItemLink.h"
-#include "window/LibraryUndo.h"
 #include "ui/MyMessageFilter.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
@@ -203,7 +202,7 @@ void ProgramWindow::BuildMenus() {
 
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
-  chrome_ = new EditorChrome(this, menu_bar_, item_ ? UndoStackOf(*item_) : nullptr, direct_->CompareItem());
+  chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());
 }
 
 void ProgramWindow::BuildContent() {

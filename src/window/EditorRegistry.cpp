@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/DirectEdit.h"
+#include "controls/EditorChrome.h"
 #include "data/Constante.h"
 #include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
@@ -12,6 +13,7 @@
 #include "library/MyProgramItem.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
+#include "window/LibraryUndo.h"
 #include "window/WindowCascade.h"
 
 namespace {
@@ -162,6 +164,8 @@ void EditorRegistry::Track(LibraryItem* item, qs::RecordKind kind, std::vector<Q
   for (QWidget* w : windows) {
     e.windows.emplace_back(w);
     w->installEventFilter(this);
+    // The editor's Edit menu undoes and redoes the library's history.
+    if (EditorChrome* chrome = EditorChrome::Of(w)) chrome->SetUndoStack(UndoStackOf(*item));
   }
   item->SetWatcher(this);
   if (kind != qs::RecordKind::Program) return;
