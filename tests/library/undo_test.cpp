@@ -471,3 +471,29 @@ TEST_F(UndoTest, EveryEditorHasItsUndoItsStatesItsTabOrderAndClosesWithEscape) {
     QCoreApplication::processEvents();
   }
 }
+
+// In the global editor Ctrl+Z in a text field takes back the typing there first, and
+// the library's step only once the field has nothing more to undo.
+TEST_F(UndoTest, CtrlZInATextFieldUndoesItsTypingBeforeTheLibrarysStep) {
+  LoadStart();
+  Editors().Edit(lib().Globals().at(0));
+  GlobalWindow* g = Editors().EditorOf(lib().Globals().at(0));
+  ASSERT_NE(g, nullptr);
+  g->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(g));
+  QTest::mouseClick(g->findChildren<QCheckBox*>().value(0), Qt::LeftButton);
+  const int steps = UndoStackOf(lib())->index();
+  QLineEdit* field = g->findChildren<QLineEdit*>().value(0);
+  ASSERT_NE(field, nullptr);
+  const QString before = field->text();
+  field->setFocus(Qt::TabFocusReason);
+  field->end(false);
+  QTest::keyClicks(field, "7");
+  ASSERT_NE(field->text(), before);
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), before);
+  EXPECT_EQ(UndoStackOf(lib())->index(), steps);
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(UndoStackOf(lib())->index(), steps - 1);
+  g->close();
+}

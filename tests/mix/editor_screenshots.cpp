@@ -4,10 +4,15 @@
 //                                DIR/effect-window.png (configuration 0),
 //                                DIR/effect-window-1.png .. -4.png, DIR/drum-window.png,
 //                                DIR/keyboard-window.png,
+//                                DIR/keyboard-knob-drag.png (a knob dragged, its readout
+//                                shown), DIR/card-program.png (a card sample),
 //                                DIR/lfo-picture.png, DIR/vel-picture.png
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -24,6 +29,7 @@
 #include "global/GlobalWindow.h"
 #include "mix/MixWindow.h"
 #include "program/GetBitmap.h"
+#include "controls/Pot.h"
 #include "program/ProgramWindow.h"
 
 namespace {
@@ -201,6 +207,22 @@ std::vector<std::uint8_t> SampleKeyboardProgram() {
   return program;
 }
 
+// Presses the knob of that code and drags it up by dy pixels, without letting go.
+void HoldKnobDragged(QWidget& window, qs::FourCC code, int dy) {
+  for (BPot* pot : window.findChildren<BPot*>()) {
+    if (pot->Code() != code) continue;
+    const QPointF from(8, 8);
+    QMouseEvent press(QEvent::MouseButtonPress, from, pot->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(pot, &press);
+    for (int y = 1; y <= dy; ++y) {
+      const QPointF p(8, 8 - y);
+      QMouseEvent move(QEvent::MouseMove, p, pot->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+      QApplication::sendEvent(pot, &move);
+    }
+    return;
+  }
+}
+
 bool SaveImage(const QImage& image, const QString& path) {
   const bool ok = !image.isNull() && image.save(path, "PNG");
   std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
@@ -225,6 +247,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
+  // Settings of its own: knobs drag up and down whatever the user chose.
+  QTemporaryDir settings;
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  BPot::SetDragStyle(BPot::DragStyle::Linear);
   std::vector<std::uint8_t> mix = SampleMix();
   std::vector<std::uint8_t> global = SampleGlobal();
   MixWindow mixWindow(nullptr, mix.data());
@@ -241,6 +268,25 @@ int main(int argc, char** argv) {
             Save(keyboardWindow, dir.filePath("keyboard-window.png")) &&
             SaveImage(GetBitmap("lfo"), dir.filePath("lfo-picture.png")) &&
             SaveImage(GetBitmap("vel"), dir.filePath("vel-picture.png"));
+  {
+    // The filter's velocity amount dragged up 30 pixels: its readout says "+30".
+    std::vector<std::uint8_t> dragged = SampleKeyboardProgram();
+    ProgramWindow window(nullptr, dragged.data() + qs::ProgramSoundOffset(0), 0, "Grand Pno [1]");
+    window.show();
+    QApplication::processEvents();
+    HoldKnobDragged(window, qs::MakeFourCC("kfvm"), 30);
+    ok = ok && Save(window, dir.filePath("keyboard-knob-drag.png"));
+  }
+  {
+    // A sound of a card program: sample 40 of the card in group 17.
+    std::vector<std::uint8_t> card = SampleKeyboardProgram();
+    qs::EcrireNomProgram(card.data(), "HipHop Kit");
+    std::uint8_t* sound = card.data() + qs::ProgramSoundOffset(0);
+    qs::SetDisplay(sound, *qs::FindByName(qs::kKeyboardSound, "Sound", "Sample group"), 17);
+    qs::SetDisplay(sound, *qs::FindByName(qs::kKeyboardSound, "Sound", "Sample number"), 40);
+    ProgramWindow window(nullptr, sound, 0, "HipHop Kit [1]");
+    ok = ok && Save(window, dir.filePath("card-program.png"));
+  }
   // effect-window.png shows configuration 0, effect-window-N.png configuration N.
   for (int c = 0; c < qs::kEffectConfigurationCount && ok; ++c) {
     std::vector<std::uint8_t> effect = SampleEffect(c);
