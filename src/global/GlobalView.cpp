@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -176,6 +178,9 @@ void GlobalView::Build(const std::uint8_t* record) {
         } else {
           field->SetText(QString::number(qs::ToDisplay(f, stored)));
         }
+        // A number field takes digits (and a sign where its range has one), never letters.
+        const qs::Range range = f.encoding == qs::Encoding::Channel ? qs::Range{1, 16} : qs::RangeOf(f);
+        field->Edit()->setValidator(new QIntValidator(range.min < 0 ? -999 : 0, std::max(range.max, 999), field));
         connect(field, &TextControl::Committed, this, post);
         w = field;
         break;

@@ -142,7 +142,7 @@ TEST(GlobalWindowTest, TypedNumbersAreClampedAndShownAsStored) {
       {p.Field("Kb", "Transpose :"), "20", "12", 5, 12},
       {p.Field("Kb", "Scaling :"), "150", "99", 3, 99},
       {p.Field("Pi", "Transpose :"), "-40", "-12", 1, 0xF4},
-      {p.Field("Pi", "Fine Tuning :"), "12abc", "12", 2, 12},
+      {p.Field("Pi", "Fine Tuning :"), "12abc", "12", 2, 12},  // letters are refused
       {p.Field("Co", "A :"), "x", "0", 7, 0},
       {p.Field("Co", "B :"), "99999999999", "120", 8, 120},
       {p.Named("KeyModeOut"), "0", "1", 6, 2},

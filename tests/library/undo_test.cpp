@@ -473,7 +473,8 @@ TEST_F(UndoTest, EveryEditorHasItsUndoItsStatesItsTabOrderAndClosesWithEscape) {
 }
 
 // In the global editor Ctrl+Z in a text field takes back the typing there first, and
-// the library's step only once the field has nothing more to undo.
+// the library's step only once the field has nothing more to undo; its number fields
+// take no letters.
 TEST_F(UndoTest, CtrlZInATextFieldUndoesItsTypingBeforeTheLibrarysStep) {
   LoadStart();
   Editors().Edit(lib().Globals().at(0));
@@ -487,8 +488,10 @@ TEST_F(UndoTest, CtrlZInATextFieldUndoesItsTypingBeforeTheLibrarysStep) {
   ASSERT_NE(field, nullptr);
   const QString before = field->text();
   field->setFocus(Qt::TabFocusReason);
-  field->end(false);
-  QTest::keyClicks(field, "7");
+  field->selectAll();
+  QTest::keyClicks(field, "ab");  // a number field refuses letters
+  EXPECT_EQ(field->text(), before);
+  QTest::keyClicks(field, before == "7" ? "8" : "7");
   ASSERT_NE(field->text(), before);
   QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(field->text(), before);
