@@ -13,7 +13,7 @@
 #include <QThread>
 #include <memory>
 
-#include "desktop/bank_fixture.h"
+#include "support/NamedBank.h"
 #include "desktop/x_display.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "data/Constante.h"
 #include "synth/VirtualQS.h"
-#include "desktop/bank_fixture.h"
+#include "support/NamedBank.h"
 #include "desktop/x_display.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "data/Codec.h"
 #include "library/core/BankFile.h"
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "library/core/OldMix.h"
 
 using namespace fixture;

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "link/PtyServer.h"
 #include "transfer/core/BankTransfer.h"
 

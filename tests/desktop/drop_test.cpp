@@ -13,19 +13,15 @@
 #include <QUrl>
 
 #include "ui/Alert.h"
-#include "desktop/bank_fixture.h"
+#include "support/NamedBank.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "window/LibraryListView.h"
+#include "support/MainWindow.h"
 
 namespace {
 
-BaseWindowOptions NoPorts() {
-  BaseWindowOptions o;
-  o.serialPorts = std::vector<std::string>{};
-  o.midiPorts = std::vector<std::string>{};
-  return o;
-}
+using fixture::NoPorts;
 
 struct DropResult {
   bool enterAccepted = false;

@@ -14,7 +14,7 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-#include "desktop/bank_fixture.h"
+#include "support/NamedBank.h"
 #include "desktop/x_display.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "program/SamplePopUp.h"
 #include "program/TrackingView.h"
 #include "window/EditorRegistry.h"
+#include "support/RecordBits.h"
 
 namespace {
 
@@ -35,25 +36,10 @@ using Record = std::vector<std::uint8_t>;
 
 // Fields as a keyboard sound places them, written out here independently of the
 // editor's tables: (byte, bit, width) from the start of sound 1 at byte 10.
-struct Bits {
-  int byte, bit, width;
-};
+using fixture::Bits;
 constexpr int kSound = 10;
-unsigned Get(const Record& r, Bits b) {
-  unsigned v = 0;
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = 8 * (kSound + b.byte) + b.bit + i;
-    v |= unsigned((r[std::size_t(pos / 8)] >> (pos % 8)) & 1) << i;
-  }
-  return v;
-}
-void Put(Record& r, Bits b, unsigned v) {
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = 8 * (kSound + b.byte) + b.bit + i;
-    auto& byte = r[std::size_t(pos / 8)];
-    byte = std::uint8_t((byte & ~(1 << (pos % 8))) | (((v >> i) & 1) << (pos % 8)));
-  }
-}
+unsigned Get(const Record& r, Bits b) { return fixture::Get(r, kSound, b); }
+void Put(Record& r, Bits b, unsigned v) { fixture::Put(r, kSound, b, v); }
 
 constexpr Bits kSampleGroup{0, 1, 6}, kSampleNumber{0, 7, 7}, kSemitone{4, 3, 6},
     kPitchEnvelope{8, 6, 8}, kPortamento{9, 6, 2}, kOutput{3, 0, 2}, kLowNote{19, 5, 7},

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "data/Codec.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"

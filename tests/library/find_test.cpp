@@ -15,11 +15,12 @@
 #include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "window/LibraryFilter.h"
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "window/LibraryListView.h"
 #include "library/MyProgramItem.h"
 #include "window/EditorRegistry.h"
 #include "window/LibraryUndo.h"
+#include "support/MainWindow.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -30,12 +31,7 @@ class FindTest : public ::testing::Test {
  public:
   void SetUp() override {
     SetQuestionHandler([](const QString&, const QStringList&) { return 0; });
-    BaseWindowOptions o;
-    o.serialPorts = std::vector<std::string>{};
-    o.midiPorts = std::vector<std::string>{};
-    window = std::make_unique<BaseWindow>(o);
-    window->show();
-    QCoreApplication::processEvents();
+    window = OpenMainWindow();
   }
   void TearDown() override {
     window.reset();
@@ -43,19 +39,9 @@ class FindTest : public ::testing::Test {
   }
   Library& lib() { return window->library(); }
   void Load(const Bytes& b) {
-    const QString path = dir.filePath(QString("b%1.syx").arg(files++));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
-    f.close();
-    ASSERT_EQ(window->LoadSyx(path), 0);
+    ASSERT_EQ(window->LoadSyx(WriteFile(dir, QString("b%1.syx").arg(files++), b)), 0);
   }
-  QAction* EditItem(const QString& text) {
-    for (QAction* a : window->EditMenu()->actions())
-      if (a->text() == text) return a;
-    ADD_FAILURE() << text.toStdString();
-    return nullptr;
-  }
+  QAction* EditItem(const QString& text) { return MenuEntry(window->EditMenu(), text); }
   std::vector<int> Shown(BaseWindow::ListKind k) { return window->FindField()->ShownRows(window->List(k)); }
   void Focus(BaseWindow::ListKind k) {
     window->List(k)->setFocus();

@@ -10,7 +10,7 @@
 #include "global/GlobalWindow.h"
 #include "library/ItemLink.h"
 #include "library/Library.h"
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
 #include "window/EditorRegistry.h"

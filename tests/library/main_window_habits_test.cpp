@@ -24,12 +24,13 @@
 #include "ui/Alert.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "window/LibraryListView.h"
 #include "window/RecentFiles.h"
 #include "window/RenameWindow.h"
 #include "mix/MixWindow.h"
 #include "window/EditorRegistry.h"
+#include "support/MainWindow.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -54,11 +55,7 @@ class MainWindowHabits : public ::testing::Test {
   }
   BaseWindow& Open() {
     window.reset();
-    BaseWindowOptions o;
-    o.serialPorts = std::vector<std::string>{};
-    o.midiPorts = std::vector<std::string>{};
-    window = std::make_unique<BaseWindow>(o);
-    window->show();
+    window = OpenMainWindow();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QCoreApplication::processEvents();
@@ -86,11 +83,7 @@ class MainWindowHabits : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   QString WriteBank(const QTemporaryDir& dir, const QString& name, const char* program) {
-    const Bytes b = ProgramDump(0, Program(1, program));
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
-    return f.fileName();
+    return WriteFile(dir, name, ProgramDump(0, Program(1, program)));
   }
 
   std::unique_ptr<BaseWindow> window;

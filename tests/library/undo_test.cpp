@@ -25,7 +25,7 @@
 #include "global/GlobalWindow.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "window/LibraryListView.h"
 #include "window/RenameWindow.h"
 #include "mix/MixWindow.h"
@@ -33,6 +33,7 @@
 #include "transfer/core/TransferLibrary.h"
 #include "window/EditorRegistry.h"
 #include "window/LibraryUndo.h"
+#include "support/MainWindow.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -51,12 +52,7 @@ class UndoTest : public ::testing::Test {
   void SetUp() override {
     SetAlertHandler([this](const QString& t) { alerts << t; });
     SetQuestionHandler([](const QString&, const QStringList&) { return 0; });
-    BaseWindowOptions o;
-    o.serialPorts = std::vector<std::string>{};
-    o.midiPorts = std::vector<std::string>{};
-    window = std::make_unique<BaseWindow>(o);
-    window->show();
-    QCoreApplication::processEvents();
+    window = OpenMainWindow();
   }
   void TearDown() override {
     window.reset();
@@ -79,13 +75,7 @@ class UndoTest : public ::testing::Test {
     }
     return s;
   }
-  QString WriteBank(const Bytes& b) {
-    const QString path = dir.filePath(QString("bank%1.syx").arg(files++));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
-    return path;
-  }
+  QString WriteBank(const Bytes& b) { return WriteFile(dir, QString("bank%1.syx").arg(files++), b); }
   // Three programs with effects, two mixes, a global set.
   void LoadStart() {
     window->LoadSyx(WriteBank(Concat({StandardBank(3, 10, "Prog"), MixDump(0, Mix(1, "MixA")),

@@ -28,7 +28,7 @@
 #include "window/BankFileIO.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
-#include "library/LibraryFixture.h"
+#include "support/Records.h"
 #include "window/LibraryListView.h"
 #include "window/RenameWindow.h"
 #include "mix/MixWindow.h"

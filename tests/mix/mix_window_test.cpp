@@ -31,6 +31,7 @@
 #include "mix/MixWindow.h"
 #include "synth/VirtualQS.h"
 #include "window/EditorRegistry.h"
+#include "support/RecordBits.h"
 
 namespace {
 
@@ -38,23 +39,9 @@ using Record = std::array<std::uint8_t, 138>;
 
 // A field as the mix record places it, written out here independently of the
 // editor's tables: channel fields are relative to the block at 8 n + 2.
-struct Bits {
-  int byte, bit, width;
-};
-unsigned Get(const Record& r, int base, Bits b) {
-  unsigned v = 0;
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = 8 * (base + b.byte) + b.bit + i;
-    v |= unsigned((r[pos / 8] >> (pos % 8)) & 1) << i;
-  }
-  return v;
-}
-void Put(Record& r, int base, Bits b, unsigned v) {
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = 8 * (base + b.byte) + b.bit + i;
-    r[pos / 8] = std::uint8_t((r[pos / 8] & ~(1 << (pos % 8))) | (((v >> i) & 1) << (pos % 8)));
-  }
-}
+using fixture::Bits;
+using fixture::Get;
+using fixture::Put;
 int Block(int n) { return 8 * n + 2; }
 
 constexpr Bits kProgram{0, 0, 7}, kBank{0, 7, 4}, kEnabled{1, 3, 1}, kVolume{1, 4, 7},
@@ -64,7 +51,7 @@ constexpr Bits kProgram{0, 0, 7}, kBank{0, 7, 4}, kEnabled{1, 3, 1}, kVolume{1, 
 // Bits that are set everywhere, so that a write that spills shows.
 Record Pattern() {
   Record r;
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(0x5A ^ (i * 37));
+  fixture::FillSpillPattern(r);
   return r;
 }
 

@@ -35,6 +35,7 @@
 #include "program/VelocityCurveView.h"
 #include "synth/VirtualQS.h"
 #include "window/EditorRegistry.h"
+#include "support/RecordBits.h"
 
 namespace {
 
@@ -43,24 +44,9 @@ using Record = std::vector<std::uint8_t>;
 
 // Fields as the program record places them, written out here independently of the
 // editor's tables: (byte, bit, width) from a base byte.
-struct Bits {
-  int byte, bit, width;
-};
-unsigned Get(const Record& r, int base, Bits b) {
-  unsigned v = 0;
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = 8 * (base + b.byte) + b.bit + i;
-    v |= unsigned((r[std::size_t(pos / 8)] >> (pos % 8)) & 1) << i;
-  }
-  return v;
-}
-void Put(Record& r, int base, Bits b, unsigned v) {
-  for (int i = 0; i < b.width; ++i) {
-    const int pos = 8 * (base + b.byte) + b.bit + i;
-    auto& byte = r[std::size_t(pos / 8)];
-    byte = std::uint8_t((byte & ~(1 << (pos % 8))) | (((v >> i) & 1) << (pos % 8)));
-  }
-}
+using fixture::Bits;
+using fixture::Get;
+using fixture::Put;
 int Sound(int n) { return 10 + 85 * n; }
 int DrumBase(int n, int d) { return Sound(n) + 8 * d; }
 
@@ -73,7 +59,7 @@ constexpr Bits kSampleGroup{1, 0, 4}, kSampleNumber{1, 4, 7}, kVolume{2, 3, 5}, 
 // Bits set everywhere, so that a write that spills shows; sound 2 is a drum sound.
 Record Pattern() {
   Record r(350);
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(0x5A ^ (i * 37));
+  fixture::FillSpillPattern(r);
   for (int n = 0; n < 4; ++n) Put(r, Sound(n), kType, n == 1 ? 1 : 0);
   return r;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Records and bank files for the library tests.
+// Records with a recognisable pattern, their names, and bank files made of them.
 #include <cstdint>
 #include <string>
 #include <vector>
