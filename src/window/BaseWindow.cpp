@@ -109,6 +109,12 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   BuildContent();
   BuildEditMenu();
   statusBar()->setSizeGripEnabled(true);
+  // The port in use, or that none is, at the right of the status bar.
+  port_status_ = new QLabel(this);
+  port_status_->setObjectName("PortStatus");
+  statusBar()->addPermanentWidget(port_status_);
+  connect(connect_, &::ConnectMenu::Changed, this, &BaseWindow::ShowPort);
+  ShowPort();
   // Where the window was when it last closed; the first time, at (50, 50).
   if (!restoreGeometry(QSettings().value(kGeometryKey).toByteArray())) {
     move(50, 50);
@@ -151,6 +157,11 @@ RecentFiles* BaseWindow::Recent() const { return files_->Recent(); }
 QMenu* BaseWindow::ConnectMenu() const { return connect_->Menu(); }
 void BaseWindow::ListMidiPorts() { connect_->ListMidiPorts(); }
 void BaseWindow::ChangeConnectionType(const QString& port) { connect_->Change(port); }
+
+void BaseWindow::ShowPort() {
+  const bool open = connection_ && connection_->GetConnectionType() != qs::Connection::kNone;
+  port_status_->setText(open ? "Port: " + QString::fromStdString(connection_->PortName()) : QString("Not connected"));
+}
 int BaseWindow::LoadSyx(const QString& path) { return files_->Load(path); }
 int BaseWindow::Save(FourCC type, const QString& path) { return files_->Save(type, path); }
 

@@ -115,6 +115,8 @@ class BaseWindow : public QMainWindow {
   // Marks the "Connect at" entry of that name and opens its port; the entry stays
   // marked when the port cannot be opened.
   void ChangeConnectionType(const QString& port);
+  // "Port: NAME" or "Not connected" in the status bar.
+  void ShowPort();
   // 'iamc': a transfer window closed.
   void TransferWindowClosed(QWidget* window);
 
@@ -170,6 +172,7 @@ class BaseWindow : public QMainWindow {
   QMenu* edit_menu_ = nullptr;
   FileCommands* files_ = nullptr;
   ::ConnectMenu* connect_ = nullptr;
+  QLabel* port_status_ = nullptr;
   LibraryFilter* find_ = nullptr;
   Audition* audition_ = nullptr;
   ListKind current_list_ = kPrograms;

@@ -69,6 +69,7 @@ void ConnectMenu::Change(const QString& port) {
     if (failed_)
       failed_(QString("Cannot open %1%2").arg(port, why.empty() ? QString() : ": " + QString::fromStdString(why)));
   }
+  emit Changed();
 }
 
 void ConnectMenu::ListMidiPorts() {

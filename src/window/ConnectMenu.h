@@ -48,6 +48,10 @@ class ConnectMenu : public QObject {
   // Lists the MIDI ports into the menu in the background (one listing at a time).
   void ListMidiPorts();
 
+ signals:
+  // After each Change, opened or not.
+  void Changed();
+
  private:
   QAction* AddEntry(const QString& name, QAction* before);
   void PollMidiListing();

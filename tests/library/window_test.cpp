@@ -184,15 +184,21 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
   QAction* first = w.ConnectMenu()->actions()[0];
   EXPECT_TRUE(first->isChecked());
   EXPECT_EQ(connection.GetConnectionType(), qs::Connection::kNone);
+  // The status bar says the port in use, or that there is none.
+  auto* port = w.findChild<QLabel*>("PortStatus");
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->text(), "Not connected");
 
   // Choosing "Virtual QS" connects to it; choosing a port that fails marks it anyway.
   w.ConnectMenu()->actions()[3]->trigger();
   EXPECT_TRUE(w.ConnectMenu()->actions()[3]->isChecked());
   EXPECT_EQ(connection.GetConnectionType(), qs::Connection::kVirtual);
+  EXPECT_EQ(port->text(), "Port: Virtual QS");
   w.ConnectMenu()->actions()[1]->trigger();
   EXPECT_TRUE(w.ConnectMenu()->actions()[1]->isChecked());
   EXPECT_FALSE(w.ConnectMenu()->actions()[3]->isChecked());
   EXPECT_EQ(connection.GetConnectionType(), qs::Connection::kNone);
+  EXPECT_EQ(port->text(), "Not connected");
 }
 
 TEST_F(WindowTest, APortNamedAtStartIsMarkedAndOpened) {
