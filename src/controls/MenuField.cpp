@@ -24,7 +24,8 @@ MenuField::MenuField(const QString& menuName, const QStringList& items, QWidget*
 MenuField::MenuField(const QString& menuName, const QStringList& items, std::vector<MenuGroup> groups,
                      QWidget* parent)
     : QPushButton(parent), menuName_(menuName), items_(items), groups_(std::move(groups)) {
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it (Space opens its menu); a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   connect(this, &QPushButton::clicked, this, [this] {
     QMenu* menu = Menu();
     // A grouped menu opens at the group of the marked item.

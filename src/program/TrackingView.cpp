@@ -21,9 +21,8 @@ TrackingView::TrackingView(QPoint topLeft, std::array<std::uint8_t, 12> values, 
     slider->setGeometry(Frame{10 + 22 * (i - 1), 22, 25 + 22 * (i - 1), 115}.Rect());
     slider->setRange(0, 100);
     slider->setValue(values[std::size_t(i)]);
-    // Like the knobs, never focused by Tab: the window never opens with a slider that
-    // the arrow keys move.
-    slider->setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches it, as it reaches the knobs.
+    slider->setFocusPolicy(Qt::StrongFocus);
     // A drag reports once, at release; a click on the groove or a key at once. The
     // readout beside the slider shows the point's value meanwhile.
     connect(slider, &QSlider::sliderReleased, this, [this, i, slider] {
