@@ -9,6 +9,9 @@ struct CliCommand {
   const char* name;
   const char* usage;  // the arguments, as the help shows them
   int (*run)(const std::vector<std::string>& args);
+  // Whether the command needs Qt's application object (the program's folder, Qt's
+  // services); list and resave start quicker without it.
+  bool application = true;
 };
 
 const std::vector<CliCommand>& CliCommands();

@@ -5,8 +5,8 @@
 
 const std::vector<CliCommand>& CliCommands() {
   static const std::vector<CliCommand> commands = {
-      {"list", "FILE", ListCommand},
-      {"resave", "[--first-bank | --split] IN OUT", ResaveCommand},
+      {"list", "FILE", ListCommand, false},
+      {"resave", "[--first-bank | --split] IN OUT", ResaveCommand, false},
       {"names", "programs|mixes IN OUT", NamesCommand},
       {"show", "FILE program|effect|mix|global N", ShowCommand},
       {"get", qs::cli::kGetUsage, qs::cli::GetRow},

@@ -1,5 +1,6 @@
 #include "cli/LibraryCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -78,9 +79,15 @@ bool SavePlan(const qs::BankFileView& view, const std::vector<qs::PlannedDump>& 
   return Written(path, ok, why);
 }
 
+// A name's characters are Latin-1: plain ASCII goes out as it is, the rest in the
+// terminal's encoding.
 void PrintText(const std::string& latin1) {
-  const QByteArray local = QString::fromLatin1(latin1.data(), qsizetype(latin1.size())).toLocal8Bit();
-  std::fwrite(local.constData(), 1, std::size_t(local.size()), stdout);
+  if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return std::uint8_t(c) < 0x80; })) {
+    std::fwrite(latin1.data(), 1, latin1.size(), stdout);
+  } else {
+    const QByteArray local = QString::fromLatin1(latin1.data(), qsizetype(latin1.size())).toLocal8Bit();
+    std::fwrite(local.constData(), 1, std::size_t(local.size()), stdout);
+  }
   std::fputc('\n', stdout);
 }
 

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "cli/CliCommand.h"
 
@@ -14,7 +15,6 @@ void Usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   if (argc < 2) {
     Usage(stderr);
     return kUsageError;
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   for (const CliCommand& c : CliCommands()) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
     const std::vector<std::string> args(argv + 2, argv + argc);
+    std::optional<QCoreApplication> app;
+    if (c.application) app.emplace(argc, argv);
     const int status = c.run(args);
     if (status == kUsageError) std::fprintf(stderr, "usage: tonaric-cli %s %s\n", c.name, c.usage);
     return status;

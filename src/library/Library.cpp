@@ -122,6 +122,14 @@ std::vector<std::uint8_t> Library::SaveAll() const {
 
 int Library::BankCount() const { return int(qs::BankCount(Contents(*this))); }
 
+std::vector<qs::LoadBackChange> Library::LoadBackChanges() const {
+  return qs::LoadBackChanges(qs::ShapeOf(Contents(*this)));
+}
+
+std::vector<std::uint8_t> Library::SaveBank(int bank) const {
+  return qs::WriteOneBank(Contents(*this), std::size_t(bank));
+}
+
 std::string Library::SaveProgName() const {
   std::vector<std::string> names;
   for (int i = 0; i < programs_.Count(); ++i)

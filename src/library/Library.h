@@ -54,6 +54,10 @@ class Library : public QObject {
   std::vector<std::uint8_t> SaveAll() const;
   // How many banks the whole library takes; more than 1 and SaveSyx leaves items out.
   int BankCount() const;
+  // The program items that SaveAll's file would not load back as themselves, and bank
+  // number bank alone as a file of its own (a file per bank always loads back exactly).
+  std::vector<qs::LoadBackChange> LoadBackChanges() const;
+  std::vector<std::uint8_t> SaveBank(int bank) const;
 
   // Whether the library changed since it was last loaded into or saved whole: an
   // item added, removed or renamed, or a record changed by an editor (MarkModified).

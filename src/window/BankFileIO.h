@@ -3,6 +3,7 @@
 // reported with an alert naming it; a save replaces its target only once every byte
 // was written, so a failed save leaves the old file as it was.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,17 +12,27 @@
 
 class Library;
 
-// Appends the bank file's records to the library. 0 on success, -1 (with an alert)
-// when the file cannot be read, is too large to be a bank file or holds nothing that
-// could be read (an empty file is read quietly). Messages skipped in a file that was
-// read in part are told in an alert.
+// Appends the bank file's records to the library. 0 on success, -1 when the file
+// cannot be read, is too large to be a bank file or holds no record ("No QS records in
+// FILE"). What was skipped or converted in a file read in part, and why a file gave
+// nothing, is the report (empty when there is nothing to tell).
+struct LoadOutcome {
+  int result = 0;
+  QString report;
+};
+LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path);
+// The same with the report in an alert.
 int LoadSyxFile(Library& library, const QString& path);
+// The one alert that tells what loading files reported: a report alone as it is;
+// several under "N of the M files opened:", the first few in full.
+QString LoadReportsText(int files, const QStringList& reports);
 
 // Far more than any library (a standard bank file is under 70 KB); what is larger is
 // not read into memory.
 inline const qint64 kMaxBankFileSize = qint64(qs::kMaxBankFileBytes);
 
-// Writes bytes to path. 0 on success, -1 (with an alert) on failure.
+// Writes bytes to path. 0 on success, -1 (with an alert) on failure; a read-only
+// file is replaced only when the user says so (1 when not).
 int WriteWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes);
 int WriteWholeFile(const QString& path, const std::string& text);
 
@@ -29,3 +40,4 @@ int WriteWholeFile(const QString& path, const std::string& text);
 QString CannotReadText(const QString& path);
 QString CannotWriteText(const QString& path);
 QString TooLargeText(const QString& path);
+QString ReadOnlyQuestionText(const QString& path);

@@ -452,9 +452,7 @@ void BaseWindow::ShowEditorLimit(const QString& what, int limit) {
       kStatusTimeout);
 }
 
-void BaseWindow::RefsReceived(const QStringList& files) {
-  for (const QString& f : files) LoadSyx(f);
-}
+void BaseWindow::RefsReceived(const QStringList& files) { files_->Load(files); }
 
 // Transfer windows: one of each kind.
 

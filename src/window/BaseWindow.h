@@ -110,7 +110,8 @@ class BaseWindow : public QMainWindow {
   // its first bank only; 'basa' saves it whole.
   int LoadSyx(const QString& path);
   int Save(qs::FourCC type, const QString& path);  // 'bass', 'basa', 'bspn', 'bsmn'
-  // Files opened with the program from the desktop: each is loaded as a bank file.
+  // Files opened with the program from the desktop (or dropped, or given at start):
+  // each is loaded as a bank file, then one alert tells what they reported.
   void RefsReceived(const QStringList& files);
   // Marks the "Connect at" entry of that name and opens its port; the entry stays
   // marked when the port cannot be opened.

@@ -1,11 +1,13 @@
 #include "window/FileCommands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
 #include "library/Library.h"
+#include "library/core/BankWrite.h"
 #include "ui/Alert.h"
 #include "window/BankFileIO.h"
 #include "window/RecentFiles.h"
@@ -29,6 +31,28 @@ QString BanksQuestionText(const Library& lib) {
       .arg(lib.Globals().Count())
       .arg(lib.BankCount());
 }
+
+QString BankFileName(const QString& path, int bank) {
+  return QFile::decodeName(
+      QByteArray::fromStdString(qs::BankFilePath(QFile::encodeName(path).toStdString(), std::size_t(bank))));
+}
+
+// The same question when one file would not load back the same items.
+QString SplitQuestionText(const Library& lib, const std::string& changes, const QString& path) {
+  return QString(
+             "The library holds %1 program items, %2 mixes and %3 global sets: %4 banks.\n\nSaved "
+             "whole in one file, it would not load back the same items: %5. One file per bank "
+             "(%6, %7, ...) loads back exactly.\n\nSave one file per bank, the whole library in "
+             "one file, or the first bank only?")
+      .arg(lib.Programs().Count())
+      .arg(lib.Mixes().Count())
+      .arg(lib.Globals().Count())
+      .arg(lib.BankCount())
+      .arg(QString::fromStdString(changes), QFileInfo(BankFileName(path, 0)).fileName(),
+           QFileInfo(BankFileName(path, 1)).fileName());
+}
+
+constexpr const char* kNothingToSaveText = "Nothing to save: the library is empty.";
 }  // namespace
 
 FileCommands::FileCommands(Library& library, QWidget* window, QMenu* recent)
@@ -57,7 +81,7 @@ void FileCommands::OpenLoadPanel() {
   panel->setAcceptMode(QFileDialog::AcceptOpen);
   connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& paths) {
     if (!paths.isEmpty()) RememberFolder(paths.first());
-    for (const QString& path : paths) Load(path);
+    Load(paths);
   });
   panel_ = panel;
   panel->show();
@@ -79,35 +103,72 @@ void FileCommands::OpenSavePanel(qs::FourCC type) {
   panel->show();
 }
 
-int FileCommands::Load(const QString& path) {
-  const int result = LoadSyxFile(library_, path);
-  if (result == 0) recent_->Add(path);
+int FileCommands::Load(const QString& path) { return Load(QStringList{path}); }
+
+int FileCommands::Load(const QStringList& paths) {
+  int result = 0;
+  QStringList reports;
+  for (const QString& path : paths) {
+    const LoadOutcome o = LoadSyxFileQuietly(library_, path);
+    if (o.result == 0) recent_->Add(path);
+    if (o.result != 0) result = -1;
+    if (!o.report.isEmpty()) reports << o.report;
+  }
+  if (!reports.isEmpty()) ShowAlert(LoadReportsText(int(paths.size()), reports));
   return result;
+}
+
+int FileCommands::SaveBanks(const QString& path) {
+  for (int b = 0; b < library_.BankCount(); ++b)
+    if (const int r = WriteWholeFile(BankFileName(path, b), library_.SaveBank(b)); r != 0) return r;
+  library_.SetModified(false);
+  return 0;
 }
 
 int FileCommands::Save(qs::FourCC type, const QString& path) {
   switch (type) {
     case "bass"_4cc: {
+      if (library_.BankCount() == 0) {
+        ShowAlert(kNothingToSaveText);
+        return 1;
+      }
       bool whole = true;
       if (library_.BankCount() > 1) {
-        const int answer =
-            AskQuestion(BanksQuestionText(library_), {"Whole Library", "First Bank Only", "Cancel"});
-        if (answer == 2) return 1;
-        whole = answer == 0;
+        const std::string changes = qs::LoadBackText(library_.LoadBackChanges());
+        const QStringList answers =
+            changes.empty() ? QStringList{"Whole Library", "First Bank Only", "Cancel"}
+                            : QStringList{"One File per Bank", "Whole Library in One File",
+                                          "First Bank Only", "Cancel"};
+        const int answer = AskQuestion(
+            changes.empty() ? BanksQuestionText(library_) : SplitQuestionText(library_, changes, path),
+            answers);
+        if (answer == int(answers.size()) - 1) return 1;
+        if (!changes.empty() && answer == 0) return SaveBanks(path);
+        whole = answer == (changes.empty() ? 0 : 1);
       }
       const int r = WriteWholeFile(path, whole ? library_.SaveAll() : library_.SaveSyx());
       if (r == 0 && whole) library_.SetModified(false);
       return r;
     }
     case "basa"_4cc: {
+      if (library_.BankCount() == 0) {
+        ShowAlert(kNothingToSaveText);
+        return 1;
+      }
       const int r = WriteWholeFile(path, library_.SaveAll());
       if (r == 0) library_.SetModified(false);
       return r;
     }
     case "bspn"_4cc:
-      return WriteWholeFile(path, library_.SaveProgName());
-    case "bsmn"_4cc:
-      return WriteWholeFile(path, library_.SaveMixName());
+    case "bsmn"_4cc: {
+      const bool programs = type == "bspn"_4cc;
+      if ((programs ? library_.Programs().Count() : library_.Mixes().Count()) == 0) {
+        ShowAlert(programs ? "Nothing to save: the library holds no program item."
+                           : "Nothing to save: the library holds no mix.");
+        return 1;
+      }
+      return WriteWholeFile(path, programs ? library_.SaveProgName() : library_.SaveMixName());
+    }
     default:
       return -1;
   }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "data/Constante.h"
 
@@ -29,17 +30,24 @@ class FileCommands : public QObject {
   // 'bass', 'basa', 'bspn', 'bsmn'.
   void OpenSavePanel(qs::FourCC type);
   // What the panels do once a file is chosen. 0 on success, -1 (with an alert) when
-  // the file cannot be read or written, 1 when the user cancelled. 'bass' on a library
-  // larger than one bank asks whether to save it whole, bank after bank, or its first
-  // bank only; 'basa' saves it whole.
+  // the file cannot be read or written, 1 when the user cancelled or there was nothing
+  // to save (an alert says so). 'bass' on a library larger than one bank asks whether
+  // to save it whole, bank after bank, or its first bank only, and offers one file per
+  // bank (NAME-1.syx, ...) when one file would not load back the same items; 'basa'
+  // saves it whole.
   int Load(const QString& path);
   int Save(qs::FourCC type, const QString& path);
+  // Loads the files one after the other; what they tell comes in one alert once all
+  // are loaded. 0 when every file loaded.
+  int Load(const QStringList& paths);
   // The save on quitting: a modal save panel, then Save('bass'). 0 when saved.
   int SaveBeforeQuit();
 
  private:
   QString LastFolder() const;
   void RememberFolder(const QString& file);
+  // The library one file per bank, NAME-1.syx, NAME-2.syx, ... beside path.
+  int SaveBanks(const QString& path);
 
   Library& library_;
   QWidget* window_;

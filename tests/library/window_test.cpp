@@ -719,6 +719,82 @@ TEST_F(WindowTest, SavingMoreThanABankAsksForTheWholeLibraryOrTheFirstBank) {
   EXPECT_TRUE(alerts.empty());
 }
 
+// Saves that would write nothing, lose items or replace a read-only file say so first.
+TEST_F(WindowTest, SavesThatWouldWriteNothingLoseItemsOrReplaceAReadOnlyFileAsk) {
+  BaseWindow& w = Open();
+  QTemporaryDir dir;
+  for (const qs::FourCC type : {"bass"_4cc, "basa"_4cc, "bspn"_4cc, "bsmn"_4cc}) {
+    const QString path = dir.filePath("empty");
+    EXPECT_EQ(w.Save(type, path), 1);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_TRUE(alerts.back().startsWith("Nothing to save")) << alerts.back().toStdString();
+  }
+  alerts.clear();
+
+  // 128 program-only items, then New Effect: as one file, its effect would load back
+  // into item 0. One file per bank keeps every item.
+  for (int i = 0; i < 128; ++i)
+    lib().Programs().Append(
+        std::make_unique<MyProgramItem>(Program(std::uint8_t(i), "P"), std::nullopt, MyProgramItem::kProgram));
+  ASSERT_TRUE(w.Command("bnef"_4cc));  // New Effect
+  ASSERT_EQ(lib().Programs().Count(), 129);
+  const QString all = dir.filePath("all.syx");
+  replies = {0};
+  ASSERT_EQ(w.Save("bass"_4cc, all), 0);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_TRUE(questions[0].contains("program item 128 would load back merged into item 0"))
+      << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].contains("(all-1.syx, all-2.syx, ...)")) << questions[0].toStdString();
+  EXPECT_EQ(answers_seen, (QStringList{"One File per Bank", "Whole Library in One File", "First Bank Only", "Cancel"}));
+  EXPECT_FALSE(QFile::exists(all));
+  EXPECT_FALSE(w.isWindowModified());
+  Library back;
+  ASSERT_EQ(LoadSyxFile(back, dir.filePath("all-1.syx")), 0);
+  ASSERT_EQ(LoadSyxFile(back, dir.filePath("all-2.syx")), 0);
+  ASSERT_EQ(back.Programs().Count(), 129);
+  EXPECT_EQ(back.Programs().at(0)->GetEffect(), nullptr);
+  EXPECT_EQ(back.Programs().at(128)->GetProgram(), nullptr);
+  EXPECT_NE(back.Programs().at(128)->GetEffect(), nullptr);
+
+  // A read-only file is replaced only when the user says so, and stays read-only.
+  const QString locked = dir.filePath("locked.txt");
+  WriteFile(locked, {'o', 'l', 'd'});
+  ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  questions.clear();
+  replies = {1};
+  EXPECT_EQ(w.Save("bspn"_4cc, locked), 1);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], ReadOnlyQuestionText(locked));
+  EXPECT_EQ(ReadFile(locked), (Bytes{'o', 'l', 'd'}));
+  replies = {0};
+  EXPECT_EQ(w.Save("bspn"_4cc, locked), 0);
+  EXPECT_EQ(ReadFile(locked).size(), 128u * 2 + std::string("New Effect\n").size());
+  EXPECT_EQ(QFile::permissions(locked) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+  EXPECT_TRUE(alerts.empty());
+}
+
+// Files given at start (or dropped, or chosen together) all load, then one alert
+// tells what each of them reported.
+TEST_F(WindowTest, ManyFilesLoadFirstAndTellOnce) {
+  QTemporaryDir dir;
+  BaseWindowOptions o;
+  for (int i = 0; i < 4; ++i) {
+    Bytes b = Concat({ProgramDump(0, Program(std::uint8_t(i), ("Prog" + std::to_string(i)).c_str())),
+                      {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x05, 0x01, 0xF7}});
+    o.files << dir.filePath(QString("bank%1.syx").arg(i));
+    WriteFile(o.files.back(), b);
+  }
+  o.files << dir.filePath("empty.syx");
+  WriteFile(o.files.back(), {});
+  Open(o);
+  EXPECT_EQ(Texts(BaseWindow::kPrograms).size(), 4u);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_TRUE(alerts[0].startsWith("5 of the 5 files opened:\n\n")) << alerts[0].toStdString();
+  for (const QString& f : o.files) EXPECT_TRUE(alerts[0].contains(f)) << f.toStdString();
+  EXPECT_TRUE(alerts[0].contains("No QS records in " + dir.filePath("empty.syx")));
+}
+
 TEST_F(WindowTest, LoadingTellsWhatItSkippedAndKeepsEachProgramsEffect) {
   QTemporaryDir dir;
   const QString text = dir.filePath("notes.txt"), damaged = dir.filePath("damaged.syx"),

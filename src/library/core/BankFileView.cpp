@@ -54,7 +54,12 @@ std::string NameOf(std::uint8_t opcode, const std::uint8_t* payload) {
 }  // namespace
 
 BankFileView::BankFileView(const std::uint8_t* data, std::size_t size) {
+  // Room for as many dumps as the file could hold: what is never filled is never
+  // touched, and the lists never grow by copying.
+  const std::size_t most = size / kGlobalDumpSize + 1;
   std::vector<BankKey> keys;
+  keys.reserve(most);
+  payloads_.reserve(most);
   skipped_ = ScanBankFile(data, size, [&](const DumpView& d) {
     const std::uint8_t opcode = d.RecordOpcode();
     const std::uint8_t* payload = d.payload;
@@ -64,7 +69,7 @@ BankFileView::BankFileView(const std::uint8_t* data, std::size_t size) {
       QSDataToSysEx(d.Record().data(), converted_.emplace_back().data(), kMixSize);
       payload = converted_.back().data();
     }
-    dumps_.push_back({opcode, payload});
+    payloads_.push_back(payload);
     keys.push_back({opcode, d.number});
   });
   order_ = ArrangeOrder(keys);
@@ -79,12 +84,12 @@ std::string BankFileView::ProgramText(std::size_t item) const {
   const BankOrder::Item& it = order_.programs[item];
   std::string text = it.program >= 0 ? "P" : "/";
   text += it.effect >= 0 ? "E " : "/ ";
-  const std::ptrdiff_t named = it.program >= 0 ? it.program : it.effect;
-  return text + NameOf(Of(named).opcode, Of(named).payload);
+  return text + (it.program >= 0 ? NameOf(kOpProgramDump, Payload(it.program))
+                                 : NameOf(kOpEffectDump, Payload(it.effect)));
 }
 
 std::string BankFileView::MixText(std::size_t mix) const {
-  return NameOf(kOpMixDump, Of(std::ptrdiff_t(order_.mixes[mix])).payload);
+  return NameOf(kOpMixDump, Payload(std::ptrdiff_t(order_.mixes[mix])));
 }
 
 std::string BankFileView::GlobalText(std::size_t global) {
@@ -110,7 +115,7 @@ bool BankFileView::Write(const std::vector<PlannedDump>& plan, const ByteSink& s
         message = std::ptrdiff_t(order_.globals[d.index]);
         break;
     }
-    const std::uint8_t* payload = Of(message).payload;
+    const std::uint8_t* payload = Payload(message);
     const std::size_t n = PayloadOf(d.opcode);
     head[kOpcodeIndex] = d.opcode;
     head[kNumberIndex] = d.number;

@@ -21,7 +21,7 @@ class BankFileView {
   BankFileView(const std::uint8_t* data, std::size_t size);
 
   const BankSkips& Skipped() const { return skipped_; }
-  int Records() const { return int(dumps_.size()); }
+  int Records() const { return int(payloads_.size()); }
   int OldMixes() const { return oldMixes_; }
   const BankShape& Shape() const { return shape_; }
 
@@ -36,13 +36,9 @@ class BankFileView {
   bool Write(const std::vector<PlannedDump>& plan, const ByteSink& sink) const;
 
  private:
-  struct Dump {
-    std::uint8_t opcode;  // the record's kind (an old-format mix is a mix)
-    const std::uint8_t* payload;
-  };
-  const Dump& Of(std::ptrdiff_t message) const { return dumps_[std::size_t(message)]; }
+  const std::uint8_t* Payload(std::ptrdiff_t message) const { return payloads_[std::size_t(message)]; }
 
-  std::vector<Dump> dumps_;
+  std::vector<const std::uint8_t*> payloads_;  // of each record dump, in file order
   BankOrder order_;
   BankShape shape_;
   BankSkips skipped_;
