@@ -86,7 +86,7 @@ void BM_SoundTypeSwitch(benchmark::State& state) {
   w.setAttribute(Qt::WA_DeleteOnClose, false);
   for (auto _ : state) {
     for (int type : {1, 0}) {
-      w.MessageReceived(ProgramMessage{.what = qs::MakeFourCC("ptyp"), .index = type});
+      w.SwitchLayout(type);
       benchmark::DoNotOptimize(w.grab());
     }
   }

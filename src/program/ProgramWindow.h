@@ -2,9 +2,9 @@
 // The editor of one sound of a program (sound index 0..3). The item opens the four
 // sound windows of a program together and closes them together. Edits the 85-byte
 // sound block inside the item's program record in place: the content is the keyboard
-// sound view or ten drum columns, chosen by the sound's type bit. Every control's
-// change arrives as a ProgramMessage at MessageReceived, the window's one store path,
-// and is written through the program layout rows.
+// sound view or ten drum columns, chosen by the sound's type bit. Every control writes
+// through its program layout row into the program's edit session, which the four
+// windows share.
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -12,9 +12,10 @@
 
 #include "controls/ListPopUp.h"
 #include "data/Constante.h"
-#include "program/ProgramMessage.h"
 
+class QLabel;
 namespace qs {
+class EditSession;
 struct Field;
 }
 class DirectEdit;
@@ -41,7 +42,10 @@ class ProgramWindow : public QWidget {
   // 'kety' while the keyboard layout is shown, 'drty' while the drum layout is.
   qs::FourCC Layout() const { return layout_; }
 
-  void MessageReceived(const ProgramMessage& message);
+  // Shows the sound's kind: 0 the keyboard layout, 1 the drum layout (as "Edit" ›
+  // "Type" does). Only the type bit changes: the new views read the same bytes through
+  // the other layout.
+  void SwitchLayout(int type);
 
   // The refresh setting the item shares among the four windows: the period in µs
   // (0: never) drives this window's pulse; the index marks the chosen menu entry.
@@ -72,30 +76,15 @@ class ProgramWindow : public QWidget {
  private:
   void BuildMenus();
   void BuildContent();
-  const qs::Field* Row(const ProgramMessage& m, std::uint8_t** block) const;
-
-  void StoreValue(const ProgramMessage& m);
-  void StoreIndex(const ProgramMessage& m);
-  void StoreCurve(const ProgramMessage& m);
-  void StoreDecay(const ProgramMessage& m);
-  void StoreGated(const ProgramMessage& m);
-  void StoreEnvelope(const ProgramMessage& m);
-  void StoreLFO(const ProgramMessage& m);
-  void StoreRoute(const ProgramMessage& m);
-  void StorePoint(const ProgramMessage& m);
-  void StoreSample(const ProgramMessage& m);
-  void ShowSampleName(const ProgramMessage& m);
-  void ChooseSample(const ProgramMessage& m);
+  std::size_t SoundOffset() const;  // where the sound starts in the program
+  void ShowSampleName(QLabel* display, int group, int number) const;
+  void ChooseSample(QWidget* target, QPoint where);
   QAction* CurrentSampleItem(SoundView* view, QMenu* popup) const;
-  void ToggleEnable(const ProgramMessage& m);
-  void SwitchLayout(const ProgramMessage& m);
-
-  struct Route;
-  static const Route kRoutes[];
 
   MyProgramItem* item_;
   std::uint8_t* sound_;
   int index_;
+  std::shared_ptr<qs::EditSession> session_;
   qs::FourCC layout_ = 0;
   QImage velocity_;
   QImage lfo_;

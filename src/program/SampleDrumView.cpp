@@ -77,14 +77,14 @@ const qs::Field& FieldOf(qs::FourCC what) {
 
 }  // namespace
 
-SampleDrumView::SampleDrumView(const std::uint8_t* drum, int number, const QImage* velocity,
-                               QWidget* parent)
-    : SoundView(parent), drum_(drum), number_(number), velocity_(velocity) {
+SampleDrumView::SampleDrumView(qs::EditSession* session, std::size_t offset, int number,
+                               const QImage* velocity, QWidget* parent)
+    : SoundView(session, offset, parent), drum_(Block()), number_(number), velocity_(velocity) {
   setObjectName(QString("SampleVue%1").arg(number));
   setGeometry(Frame{70 * number, 20, 70 * number + 69, 470}.Rect());
 }
 
-void SampleDrumView::AttachedToWindow() {
+void SampleDrumView::AttachedToWindow(const SampleShower& show) {
   setAutoFillBackground(true);
   // Column 0 heads the rows in bold; every column names its knobs, in a font small
   // enough that the names end before the knobs at x = 50 ("Vel>Pch").
@@ -99,10 +99,6 @@ void SampleDrumView::AttachedToWindow() {
   display_->setAlignment(Qt::AlignCenter);
   display_->setGeometry(kDisplayFrame.Rect());
 
-  const auto post = [this](ProgramMessage m) {
-    m.drum = number_;
-    emit Posted(m);
-  };
   for (const Control& c : kControls) {
     const qs::Field& f = FieldOf(c.what);
     const unsigned stored = qs::Read(drum_, f);
@@ -110,9 +106,12 @@ void SampleDrumView::AttachedToWindow() {
       case Kind::Knob: {
         auto* pot = NewFieldPot(f, c.what, QPoint(c.frame.left, c.frame.top), this);
         pot->SetValue(qs::ToDisplay(f, stored));
-        connect(pot, &BPot::Invoked, this, [post, what = c.what](BPot* source) {
-          post({.what = what, .source = source});
-        });
+        if (c.what == "dpid"_4cc)  // the decay is stored gated while "Gated" is ticked
+          connect(pot, &BPot::Invoked, this, [this, &f](BPot* source) {
+            SetStored(f, qs::GatedDecayToStored(source->Value(), gated_ && gated_->isChecked()));
+          });
+        else
+          connect(pot, &BPot::Invoked, this, [this, &f](BPot* source) { Put(f, source->Value()); });
         break;
       }
       case Kind::Gated: {
@@ -120,13 +119,16 @@ void SampleDrumView::AttachedToWindow() {
         gated_->setObjectName("CB Gated");
         gated_->setGeometry(c.frame.Rect());
         gated_->setChecked(qs::IsGated(stored));
-        connect(gated_, &QCheckBox::clicked, this, [this, post] { post({.what = "dpdg"_4cc, .source = gated_}); });
+        // The box converts the stored decay and leaves the knob where it is.
+        connect(gated_, &QCheckBox::clicked, this, [this, &f] {
+          SetStored(f, qs::ToggleGated(qs::Read(drum_, f), gated_->isChecked()));
+        });
         break;
       }
       case Kind::Curve: {
         auto* curve = new VelocityCurveView(QPoint(c.frame.left, c.frame.top), number_,
                                             qs::ToDisplay(f, stored), velocity_, this);
-        connect(curve, &VelocityCurveView::Posted, this, post);
+        connect(curve, &VelocityCurveView::Stepped, this, [this, &f](int curve) { Set(f, curve); });
         break;
       }
       case Kind::Menu: {
@@ -142,24 +144,19 @@ void SampleDrumView::AttachedToWindow() {
         menu->setObjectName(c.menuName);
         menu->setGeometry(r.adjusted(divider, 0, 0, 0));
         menu->Mark(qs::ToDisplay(f, stored));
-        connect(menu, &MenuField::Chosen, this, [post, what = c.what](MenuField* source, int index) {
-          post({.what = what, .source = source, .index = index});
+        connect(menu, &MenuField::Chosen, this, [this, &f](MenuField*, int index) {
+          if (index >= 0) Set(f, index);
         });
         break;
       }
     }
   }
 
-  const qs::Field& group = *qs::FindByName(qs::kDrum, "Drum", "Sample group");
-  const qs::Field& sample = *qs::FindByName(qs::kDrum, "Drum", "Sample number");
-  // Here the message names the sample, not the drum.
-  emit Posted({.what = "ipsn"_4cc, .source = this, .index = int(qs::Read(drum_, sample)),
-               .bank = int(qs::Read(drum_, group)), .display = display_});
+  if (show) show(display_, int(qs::Read(drum_, SampleRow(false))), int(qs::Read(drum_, SampleRow(true))));
 }
 
-void SampleDrumView::AddInfo(ProgramMessage& message) const {
-  message.drum = number_;
-  message.display = display_;
+const qs::Field& SampleDrumView::SampleRow(bool number) const {
+  return *qs::FindByName(qs::kDrum, "Drum", number ? "Sample number" : "Sample group");
 }
 
 void SampleDrumView::paintEvent(QPaintEvent*) {

@@ -2,8 +2,8 @@
 // One drum of a drum sound: a narrow column of the program window (drum d at x = 70 d)
 // with the drum's sample, note, range, tune, velocity responses, decay and its gated
 // switch, effect level and bus, pan, volume, output and mute group. Built from one
-// control table bound to the drum layout rows; every control posts with the drum's
-// number.
+// control table bound to the drum layout rows; every control writes through its row
+// into the program's edit session.
 #include <QImage>
 #include <cstdint>
 
@@ -14,15 +14,17 @@ class QCheckBox;
 class SampleDrumView : public SoundView {
   Q_OBJECT
  public:
-  // drum = the sound block + 8 d, so that offset k of the drum layout is byte k.
-  SampleDrumView(const std::uint8_t* drum, int number, const QImage* velocity, QWidget* parent);
+  // offset: where drum `number` starts in the session's program (its sound + 8 d).
+  SampleDrumView(qs::EditSession* session, std::size_t offset, int number, const QImage* velocity,
+                 QWidget* parent);
 
   int Number() const { return number_; }
   QLabel* Display() const { return display_; }
   QCheckBox* GatedBox() const { return gated_; }
 
-  void AttachedToWindow() override;
-  void AddInfo(ProgramMessage& message) const override;
+  void AttachedToWindow(const SampleShower& show) override;
+  QLabel* SampleDisplay() const override { return display_; }
+  const qs::Field& SampleRow(bool number) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

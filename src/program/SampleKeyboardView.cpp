@@ -16,6 +16,7 @@
 #include "controls/NoteMenu.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
+#include "data/edit/EditSession.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 #include "program/ADSRView.h"
@@ -147,9 +148,9 @@ std::array<std::uint8_t, N> GroupValues(const std::uint8_t* sound, qs::FourCC co
 
 }  // namespace
 
-SampleKeyboardView::SampleKeyboardView(const std::uint8_t* sound, const QImage* velocity,
-                                       const QImage* lfo, QWidget* parent)
-    : SoundView(parent), sound_(sound), velocity_(velocity), lfo_(lfo) {
+SampleKeyboardView::SampleKeyboardView(qs::EditSession* session, std::size_t offset,
+                                       const QImage* velocity, const QImage* lfo, QWidget* parent)
+    : SoundView(session, offset, parent), sound_(Block()), velocity_(velocity), lfo_(lfo) {
   setObjectName("SampleKeyboardView");
   setGeometry(Frame{0, 20, 620, 670}.Rect());
   QList<PaintedText> texts;
@@ -157,7 +158,7 @@ SampleKeyboardView::SampleKeyboardView(const std::uint8_t* sound, const QImage* 
   SetPaintedTexts(this, texts);
 }
 
-void SampleKeyboardView::AttachedToWindow() {
+void SampleKeyboardView::AttachedToWindow(const SampleShower& show) {
   setAutoFillBackground(true);
   // The panel is laid out for narrow labels ("Sustain Pedal" in 90 pixels with its box):
   // a condensed face of the window's font, where the system has one.
@@ -167,35 +168,32 @@ void SampleKeyboardView::AttachedToWindow() {
   for (int e = 0; e < 3; ++e) {
     auto* v = new ADSRView(kEnvelopes[e], GroupValues<11>(sound_, "mavc"_4cc, e, qs::kADSRMessageFields),
                            kUnits[e], this);
-    connect(v, &ADSRView::Invoked, this, &SampleKeyboardView::PostTagged);
+    connect(v, &ADSRView::Invoked, this, &SampleKeyboardView::StoreTagged);
     envelopes_[e] = v;
   }
   for (int l = 0; l < 3; ++l) {
     auto* v = new LFOView(kLfos[l], GroupValues<7>(sound_, "lfoc"_4cc, l, qs::kLFOMessageFields),
                           kUnits[l], lfo_, this);
-    connect(v, &LFOView::Invoked, this, &SampleKeyboardView::PostTagged);
+    connect(v, &LFOView::Invoked, this, &SampleKeyboardView::StoreTagged);
     lfos_[l] = v;
   }
   BuildControls();
 
   auto* curve = new VelocityCurveView(kVelocityCurve, -1, int(qs::Read(sound_, Row("kvec"_4cc))),
                                       velocity_, this);
-  connect(curve, &VelocityCurveView::Posted, this, &SoundView::Posted);
+  connect(curve, &VelocityCurveView::Stepped, this, [this](int c) { Set(Row("kvec"_4cc), c); });
   controls_.emplace_back("kvec"_4cc, curve);
 
   display_ = new ElidedLabel(this);
   display_->setObjectName("NomDuSample");
   display_->setAlignment(Qt::AlignCenter);
   display_->setGeometry(kSampleDisplay.Rect());
-  const qs::Field& group = *qs::FindByName(qs::kKeyboardSound, "Sound", "Sample group");
-  const qs::Field& number = *qs::FindByName(qs::kKeyboardSound, "Sound", "Sample number");
-  emit Posted({.what = "ipsn"_4cc, .source = this, .index = int(qs::Read(sound_, number)),
-               .bank = int(qs::Read(sound_, group)), .display = display_});
+  if (show) show(display_, int(qs::Read(sound_, SampleRow(false))), int(qs::Read(sound_, SampleRow(true))));
 
   for (int r = 0; r < 6; ++r) {
     auto* v = new ModulationView(
         kRoutes[r], GroupValues<4>(sound_, "mmch"_4cc, r, qs::kModulationMessageFields), r, this);
-    connect(v, &ModulationView::Invoked, this, &SampleKeyboardView::PostTagged);
+    connect(v, &ModulationView::Invoked, this, &SampleKeyboardView::StoreTagged);
     routes_[r] = v;
   }
 
@@ -205,12 +203,10 @@ void SampleKeyboardView::AttachedToWindow() {
     tracking[std::size_t(p)] =
         std::uint8_t(qs::Read(sound_, *qs::FindByCode(qs::kKeyboardSound, "trsl"_4cc, p)));
   tracking_ = new TrackingView(kTracking, tracking, this);
-  connect(tracking_, &TrackingView::PointMoved, this, [this](int point, QSlider* source) {
-    emit Posted({.what = "trsl"_4cc, .source = source, .unit = point});
-  });
-  connect(tracking_, &TrackingView::InputChosen, this, [this](int index) {
-    emit Posted({.what = "trin"_4cc, .source = tracking_->InputMenu(), .index = index});
-  });
+  connect(tracking_, &TrackingView::PointMoved, this,
+          [this](int point, QSlider* source) { StorePoint(point, source->value()); });
+  connect(tracking_, &TrackingView::InputChosen, this,
+          [this](int index) { Set(Row("trin"_4cc), index); });
 }
 
 void SampleKeyboardView::BuildControls() {
@@ -221,8 +217,7 @@ void SampleKeyboardView::BuildControls() {
       case Kind::Knob: {
         auto* pot = NewFieldPot(f, c.what, QPoint(c.frame.left, c.frame.top), this);
         pot->SetValue(qs::ToDisplay(f, stored));
-        connect(pot, &BPot::Invoked, this,
-                [this, what = c.what](BPot* source) { emit Posted({.what = what, .source = source}); });
+        connect(pot, &BPot::Invoked, this, [this, &f](BPot* source) { Put(f, source->Value()); });
         controls_.emplace_back(c.what, pot);
         break;
       }
@@ -234,10 +229,9 @@ void SampleKeyboardView::BuildControls() {
         field->setObjectName(c.label);
         field->setGeometry(c.frame.Rect());
         field->Field()->Mark(qs::ToDisplay(f, stored));
-        connect(field->Field(), &MenuField::Chosen, this,
-                [this, what = c.what](MenuField* source, int index) {
-                  emit Posted({.what = what, .source = source, .index = index});
-                });
+        connect(field->Field(), &MenuField::Chosen, this, [this, &f](MenuField*, int index) {
+          if (index >= 0) Set(f, index);
+        });
         controls_.emplace_back(c.what, field->Field());
         break;
       }
@@ -246,8 +240,7 @@ void SampleKeyboardView::BuildControls() {
         box->setObjectName(c.label);
         box->setGeometry(c.frame.Rect());
         box->setChecked(stored != 0);
-        connect(box, &QCheckBox::clicked, this,
-                [this, box, what = c.what] { emit Posted({.what = what, .source = box}); });
+        connect(box, &QCheckBox::clicked, this, [this, box, &f] { Put(f, box->isChecked() ? 1 : 0); });
         controls_.emplace_back(c.what, box);
         break;
       }
@@ -255,29 +248,45 @@ void SampleKeyboardView::BuildControls() {
   }
 }
 
-// An envelope, LFO or route editor's message, handed to the window with its values in
-// the order of the message fields the layout rows name.
-void SampleKeyboardView::PostTagged(const TaggedValues& t) {
-  ProgramMessage m{.what = t.what, .source = sender()};
+// An envelope, LFO or route editor's values: the rows of its code and instance, each
+// from the value under the row's tag, as one edit.
+void SampleKeyboardView::StoreTagged(const TaggedValues& t) {
+  int instance = -1;
   qs::Labels tags;
-  if (t.what == "mavc"_4cc) {
-    m.type = qs::FourCC(t.Find(kADSRTypeTag).value_or(0));
-    tags = qs::kADSRMessageFields;
-  } else if (t.what == "lfoc"_4cc) {
-    m.type = qs::FourCC(t.Find(kLFOTypeTag).value_or(0));
-    tags = qs::kLFOMessageFields;
+  if (t.what == "mavc"_4cc || t.what == "lfoc"_4cc) {
+    const bool envelope = t.what == "mavc"_4cc;
+    const auto type = qs::FourCC(t.Find(envelope ? kADSRTypeTag : kLFOTypeTag).value_or(0));
+    for (int i = 0; i < 3; ++i)
+      if (kUnits[i] == type) instance = i;
+    tags = envelope ? qs::kADSRMessageFields : qs::kLFOMessageFields;
   } else if (t.what == "mmch"_4cc) {
-    m.unit = t.Find(kModNumberTag).value_or(-1);
+    instance = t.Find(kModNumberTag).value_or(-1);
+    if (instance > 5) instance = -1;
     tags = qs::kModulationMessageFields;
-  } else {
-    return;
   }
-  for (std::size_t k = 0; k < tags.size() && k < m.values.size(); ++k)
-    m.values[k] = t.Find(tags[k]).value_or(0);
-  emit Posted(m);
+  if (instance < 0) return;
+  std::uint8_t* sound = Session()->Record() + Offset();
+  for (const qs::Field* f : qs::FindAllByCode(qs::kKeyboardSound, t.what)) {
+    if (f->index != instance || !f->tag) continue;
+    if (std::none_of(tags.begin(), tags.end(), [f](const char* tag) { return std::string_view(tag) == f->tag; }))
+      continue;
+    const int value = t.Find(f->tag).value_or(0);
+    if (value >= 0 && qs::IsSentinel(*f, unsigned(value)))
+      qs::SetSentinel(sound, *f);
+    else
+      qs::SetDisplay(sound, *f, value);
+  }
+  Session()->Commit();
 }
 
-void SampleKeyboardView::AddInfo(ProgramMessage& message) const { message.display = display_; }
+void SampleKeyboardView::StorePoint(int point, int value) {
+  if (point < 1) return;
+  if (const qs::Field* f = qs::FindByCode(qs::kKeyboardSound, "trsl"_4cc, point)) Put(*f, value);
+}
+
+const qs::Field& SampleKeyboardView::SampleRow(bool number) const {
+  return *qs::FindByName(qs::kKeyboardSound, "Sound", number ? "Sample number" : "Sample group");
+}
 
 QWidget* SampleKeyboardView::Control(qs::FourCC code) const {
   for (const auto& [what, w] : controls_)

@@ -4,13 +4,14 @@
 // the other knobs of the pitch, filter and amplitude sections; along the bottom the
 // sample, level, modulation route and tracking generator sections. Every control is
 // built from one table and bound to its layout row by its code; the values are read
-// from the sound block once, when attached, and the view writes nothing itself: each
-// change is posted to the window, which stores it.
+// from the sound block once, when attached, and each change is written through the
+// control's rows into the program's edit session.
 #include <QImage>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "data/Constante.h"
 #include "program/SoundView.h"
 
 class ADSRView;
@@ -26,14 +27,19 @@ class SampleKeyboardView : public SoundView {
   Q_OBJECT
  public:
   // The pictures are the window's and may be null.
-  SampleKeyboardView(const std::uint8_t* sound, const QImage* velocity, const QImage* lfo,
-                     QWidget* parent);
+  // offset: where the sound starts in the session's program.
+  SampleKeyboardView(qs::EditSession* session, std::size_t offset, const QImage* velocity,
+                     const QImage* lfo, QWidget* parent);
 
-  void AttachedToWindow() override;
-  // Adds the sample name display.
-  void AddInfo(ProgramMessage& message) const override;
+  void AttachedToWindow(const SampleShower& show) override;
+  QLabel* SampleDisplay() const override { return display_; }
+  const qs::Field& SampleRow(bool number) const override;
+  // What an envelope, LFO or route editor sends: its values, each stored through the
+  // row whose tag names its message field, as one edit.
+  void StoreTagged(const TaggedValues& values);
+  // Tracking point 1..11 at value.
+  void StorePoint(int point, int value);
 
-  QLabel* SampleDisplay() const { return display_; }
   // The knob, menu field or box that edits the field of that code (nullptr if none).
   QWidget* Control(qs::FourCC code) const;
   ADSRView* Envelope(int e) const { return envelopes_[e]; }        // 0 pitch, 1 filter, 2 amp
@@ -46,7 +52,6 @@ class SampleKeyboardView : public SoundView {
 
  private:
   void BuildControls();
-  void PostTagged(const TaggedValues& values);
 
   const std::uint8_t* sound_;
   const QImage* velocity_;

@@ -5,7 +5,6 @@
 
 #include "data/PictureArt.h"
 
-using qs::operator""_4cc;
 
 VelocityCurveView::VelocityCurveView(QPoint topLeft, int number, int curve, const QImage* picture,
                                      QWidget* parent)
@@ -27,7 +26,5 @@ void VelocityCurveView::paintEvent(QPaintEvent*) {
 void VelocityCurveView::mousePressEvent(QMouseEvent*) {
   curve_ = (curve_ + 1) % qs::kVelocityFrames;
   update();
-  ProgramMessage m{.what = number_ < 0 ? "kvec"_4cc : "dvec"_4cc, .source = this, .curve = curve_};
-  if (number_ >= 0) m.drum = number_;
-  emit Posted(m);
+  emit Stepped(curve_);
 }

@@ -1,24 +1,23 @@
 #pragma once
 // The velocity curve of a keyboard sound or of one drum: a 60 x 60 frame of the 'vel'
 // picture. Every click steps to the next of the thirteen curves (12 is followed by 0)
-// and posts 'kvec' (keyboard, number < 0) or 'dvec' with the drum's number.
+// and reports it; number is the drum's (-1 for a keyboard sound).
 #include <QImage>
 #include <QWidget>
 
-#include "program/ProgramMessage.h"
 
 class VelocityCurveView : public QWidget {
   Q_OBJECT
  public:
   // A curve above 12 (the field holds up to 15) shows as 12. picture may be null or
-  // absent: the view then draws nothing but still steps and posts.
+  // absent: the view then draws nothing but still steps and reports.
   VelocityCurveView(QPoint topLeft, int number, int curve, const QImage* picture, QWidget* parent);
 
   int Curve() const { return curve_; }
   int Number() const { return number_; }
 
  signals:
-  void Posted(const ProgramMessage& message);
+  void Stepped(int curve);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

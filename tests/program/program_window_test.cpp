@@ -23,6 +23,7 @@
 #include "controls/DirectEdit.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
+#include "data/layout/ProgramLayout.h"
 #include "data/edit/Clock.h"
 #include "library/ItemLink.h"
 #include "library/MyProgramItem.h"
@@ -33,6 +34,9 @@
 #include "program/SamplePopUp.h"
 #include "controls/StateColours.h"
 #include "program/VelocityCurveView.h"
+#include "program/TrackingView.h"
+#include "program/TaggedValues.h"
+#include "program/SoundTags.h"
 #include "synth/VirtualQS.h"
 #include "window/EditorRegistry.h"
 #include "support/RecordBits.h"
@@ -515,30 +519,41 @@ TEST_F(ProgramWindowTest, KeyboardMessagesStoreIntoTheirFields) {
   ProgramWindow* w = W(2);
   Record expected = start;
   const int s = Sound(2);
-  const auto send = [&](ProgramMessage m) { w->MessageReceived(m); };
+  auto* view = qobject_cast<SampleKeyboardView*>(w->Content());
+  ASSERT_TRUE(view);
+  // What an envelope, LFO or route editor sends: its unit, then its values in the
+  // order of its message fields.
+  const auto send = [&](qs::FourCC what, const char* unitTag, int unit, qs::Labels fields,
+                        std::vector<int> values) {
+    TaggedValues t;
+    t.what = what;
+    t.Add(unitTag, unit);
+    for (std::size_t k = 0; k < fields.size() && k < values.size(); ++k) t.Add(fields[k], values[k]);
+    view->StoreTagged(t);
+  };
 
   // Pitch envelope: delay held (100), attack 7 ... velocity modulation 198.
-  send({.what = "mavc"_4cc, .type = "pity"_4cc, .values = {100, 7, 8, 9, 10, 11, 1, 0, 3, 99, 198}});
+  send("mavc"_4cc, kADSRTypeTag, int("pity"_4cc), qs::kADSRMessageFields, {100, 7, 8, 9, 10, 11, 1, 0, 3, 99, 198});
   const Bits pitchEnv[] = {{55, 6, 7}, {52, 2, 7}, {53, 1, 7}, {54, 0, 7}, {56, 5, 7}, {54, 7, 7},
                            {57, 7, 1}, {57, 6, 1}, {57, 4, 2}, {58, 0, 7}, {58, 7, 8}};
   const unsigned pitchValues[] = {100, 7, 8, 9, 10, 11, 1, 0, 3, 99, 198};
   for (std::size_t k = 0; k < 11; ++k) Put(expected, s, pitchEnv[k], pitchValues[k]);
   EXPECT_EQ(Bytes(), expected);
   // The amplitude envelope has no velocity modulation: its eleventh value goes nowhere.
-  send({.what = "mavc"_4cc, .type = "amty"_4cc, .values = {1, 2, 3, 4, 5, 6, 0, 1, 2, 50, 255}});
+  send("mavc"_4cc, kADSRTypeTag, int("amty"_4cc), qs::kADSRMessageFields, {1, 2, 3, 4, 5, 6, 0, 1, 2, 50, 255});
   const Bits ampEnv[] = {{71, 0, 7}, {67, 4, 7}, {68, 3, 7}, {69, 2, 7}, {71, 7, 7}, {70, 1, 7},
                          {73, 1, 1}, {73, 0, 1}, {72, 6, 2}, {73, 2, 7}};
   const unsigned ampValues[] = {1, 2, 3, 4, 5, 6, 0, 1, 2, 50};
   for (std::size_t k = 0; k < 10; ++k) Put(expected, s, ampEnv[k], ampValues[k]);
   EXPECT_EQ(Bytes(), expected);
 
-  send({.what = "lfoc"_4cc, .type = "fity"_4cc, .values = {5, 60, 30, 150, 20, 99, 2}});
+  send("lfoc"_4cc, kLFOTypeTag, int("fity"_4cc), qs::kLFOMessageFields, {5, 60, 30, 150, 20, 99, 2});
   const Bits filterLfo[] = {{41, 6, 3}, {42, 1, 7}, {43, 0, 7}, {45, 0, 8}, {46, 0, 8}, {44, 1, 7}, {43, 7, 2}};
   const unsigned lfoValues[] = {5, 60, 30, 150, 20, 99, 2};
   for (std::size_t k = 0; k < 7; ++k) Put(expected, s, filterLfo[k], lfoValues[k]);
   EXPECT_EQ(Bytes(), expected);
 
-  send({.what = "mmch"_4cc, .unit = 3, .values = {24, 180, 1, 31}});
+  send("mmch"_4cc, kModNumberTag, 3, qs::kModulationMessageFields, {24, 180, 1, 31});
   Put(expected, s, {29, 3, 5}, 24);
   Put(expected, s, {30, 5, 8}, 180);
   Put(expected, s, {31, 5, 1}, 1);
@@ -546,22 +561,22 @@ TEST_F(ProgramWindowTest, KeyboardMessagesStoreIntoTheirFields) {
   EXPECT_EQ(Bytes(), expected);
 
   // The last tracking point ends next to the enable bit, which it leaves alone.
-  QSlider slider(Qt::Horizontal);
-  slider.setRange(0, 100);
-  slider.setValue(100);
-  send({.what = "trsl"_4cc, .source = &slider, .unit = 11});
+  view->StorePoint(11, 100);
   Put(expected, s, {83, 4, 7}, 100);
-  send({.what = "trin"_4cc, .index = 22});
+  view->Tracking()->InputMenu()->Items().at(22)->trigger();
   Put(expected, s, {74, 1, 5}, 22);
-  send({.what = "kvec"_4cc, .curve = 9});
+  auto* curve = view->findChild<VelocityCurveView*>();
+  ASSERT_TRUE(curve);
+  for (int i = 0; i < 13 && curve->Curve() != 9; ++i) QTest::mouseClick(curve, Qt::LeftButton);
   Put(expected, s, {17, 1, 4}, 9);
-  send({.what = "kpdt"_4cc, .index = 1});
+  auto* detune = qobject_cast<MenuField*>(view->Control("kpdt"_4cc));
+  ASSERT_TRUE(detune);
+  detune->Items().at(1)->trigger();
   Put(expected, s, {6, 1, 1}, 1);
   EXPECT_EQ(Bytes(), expected);
 
-  // Drum codes mean nothing to a keyboard sound.
-  send({.what = "dnnu"_4cc, .drum = 0, .index = 5});
-  EXPECT_EQ(Bytes(), expected);
+  // A keyboard sound has no control of a drum's row.
+  EXPECT_EQ(view->Control("dnnu"_4cc), nullptr);
 }
 
 TEST_F(ProgramWindowTest, ACorruptPictureLeavesTheWindowWorking) {
