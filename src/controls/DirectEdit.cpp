@@ -14,7 +14,6 @@
 #include <algorithm>
 
 #include "controls/EventLoopClock.h"
-#include "data/SynthLink.h"
 #include "data/edit/EditSession.h"
 
 namespace {
@@ -229,52 +228,18 @@ void DirectEdit::RecordReplaced(bool) {
 }
 
 void DirectEdit::GetFromQS() {
-  if (!session_ || !session_->Sender() || session_->Kind() == qs::RecordKind::Global || getting_) return;
+  if (!session_ || getting_) return;
+  QPointer<DirectEdit> self(this);
+  const bool asked = session_->GetFromInstrument([self](qs::EditSession::Got got) {
+    if (!self) return;
+    self->getting_ = false;
+    if (self->get_) self->get_->setEnabled(true);
+    // A receive that failed has told the user through the link's alert already.
+    if (got == qs::EditSession::Got::NoConnection || got == qs::EditSession::Got::NotARecord) self->Alarm();
+  });
+  if (!asked) return;
   getting_ = true;
   if (get_) get_->setEnabled(false);
-  const qs::RecordKind kind = session_->Kind();
-  const qs::ReplyExpectation expect{kind, kind == qs::RecordKind::Mix ? qs::kMixEditBuffer : std::uint8_t(0),
-                                    kind != qs::RecordKind::Mix};
-  const qs::SysExMessage request = kind == qs::RecordKind::Program ? qs::BuildProgramEditRequest()
-                                   : kind == qs::RecordKind::Effect
-                                       ? qs::BuildEffectEditRequest()
-                                       : qs::BuildMixRequest(qs::kMixEditBuffer);
-  QPointer<DirectEdit> self(this);
-  // The request waits behind the edits already queued, and its answer is waited for
-  // on the queue's thread.
-  session_->Sender()->PostTask([self, request, expect](qs::SynthLink* link) {
-    std::vector<std::uint8_t> reply(expect.replySize());
-    bool received = false;
-    if (link) {
-      link->DiscardPendingInput();
-      received = link->SendSysExToQS(request.data()) == 0 &&
-                 link->GetSysExFromQS(reply.data(), reply.size()) == 0;
-    }
-    if (!link) reply.clear();
-    OnGuiThread([self, reply = std::move(reply), received]() mutable {
-      if (self) self->Loaded(std::move(reply), received);
-    });
-  });
-}
-
-void DirectEdit::Loaded(std::vector<std::uint8_t> reply, bool received) {
-  getting_ = false;
-  if (get_) get_->setEnabled(true);
-  if (!session_) return;
-  // A receive that failed has told the user through the link's alert already.
-  if (!received) {
-    if (reply.empty()) Alarm();  // no connection
-    return;
-  }
-  const qs::RecordKind kind = session_->Kind();
-  const qs::ReplyExpectation expect{kind, kind == qs::RecordKind::Mix ? qs::kMixEditBuffer : std::uint8_t(0),
-                                    kind != qs::RecordKind::Mix};
-  std::vector<std::uint8_t> record(qs::RecordSize(kind));
-  if (!qs::UnpackReply(expect, reply.data(), reply.size(), record.data())) {
-    Alarm();
-    return;
-  }
-  session_->Load(record.data());
 }
 
 int DirectEdit::TestNoteChannel() {

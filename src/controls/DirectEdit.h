@@ -173,7 +173,6 @@ class DirectEdit : public QObject {
   void Choose(long microseconds, int index);
   void Tick();
   void SetLive(bool live);
-  void Loaded(std::vector<std::uint8_t> reply, bool received);
   void Alarm() const;
 
   Sender send_;

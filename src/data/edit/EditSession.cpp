@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/SynthLink.h"
 #include "data/edit/LiveEdit.h"
 #include "data/layout/FieldAccess.h"
 
@@ -95,6 +96,39 @@ bool EditSession::Load(const std::uint8_t* record) {
   }
   Tell(Event::Replaced);
   return changed;
+}
+
+bool EditSession::GetFromInstrument(std::function<void(Got)> done) {
+  if (!sender_ || !hop_ || kind_ == RecordKind::Global || getting_) return false;
+  getting_ = true;
+  const ReplyExpectation expect{kind_, kind_ == RecordKind::Mix ? kMixEditBuffer : std::uint8_t(0),
+                                kind_ != RecordKind::Mix};
+  const SysExMessage request = kind_ == RecordKind::Program  ? BuildProgramEditRequest()
+                               : kind_ == RecordKind::Effect ? BuildEffectEditRequest()
+                                                             : BuildMixRequest(kMixEditBuffer);
+  std::weak_ptr<EditSession> self = weak_from_this();
+  Hop hop = hop_;
+  // The answer is waited for on the sender's thread.
+  sender_->PostTask([self, hop, request, expect, done = std::move(done)](SynthLink* link) {
+    Got got = Got::NoConnection;
+    std::vector<std::uint8_t> record(RecordSize(expect.kind));
+    if (link) {
+      std::vector<std::uint8_t> reply(expect.replySize());
+      link->DiscardPendingInput();
+      if (link->SendSysExToQS(request.data()) != 0 || link->GetSysExFromQS(reply.data(), reply.size()) != 0)
+        got = Got::NoAnswer;
+      else
+        got = UnpackReply(expect, reply.data(), reply.size(), record.data()) ? Got::Loaded : Got::NotARecord;
+    }
+    hop([self, got, record = std::move(record), done] {
+      auto session = self.lock();
+      if (!session) return;
+      session->getting_ = false;
+      if (got == Got::Loaded) session->Load(record.data());
+      if (done) done(got);
+    });
+  });
+  return true;
 }
 
 void EditSession::SetComparing(bool on) {

@@ -77,6 +77,15 @@ class EditSession : public std::enable_shared_from_this<EditSession> {
   // it equals the record. The instrument holds it already. Returns whether it changed.
   bool Load(const std::uint8_t* record);
 
+  // What asking the instrument for its edit buffer gave: the record loaded (or
+  // already equal), no connection, no answer in time (the link tells that itself), or
+  // an answer that is no record of the kind.
+  enum class Got { Loaded, NoConnection, NoAnswer, NotARecord };
+  // Asks the edit buffer behind the edits already sent and Loads the answer; done runs
+  // on the owner's thread (unless the session is gone by then). False when it cannot
+  // ask: no sender, a global set, or a request under way.
+  bool GetFromInstrument(std::function<void(Got)> done);
+
   bool IsComparing() const { return comparing_; }
   // What Compare shows is the record as it is now: the editor that opened has written
   // what it shows differently (an effect configuration beyond the list opens as the
@@ -115,6 +124,7 @@ class EditSession : public std::enable_shared_from_this<EditSession> {
   bool live_ = false;
   bool failed_ = false;
   bool failure_told_ = true;
+  bool getting_ = false;
   LiveSender* sender_ = nullptr;
   Hop hop_;
   EditListener listener_;
