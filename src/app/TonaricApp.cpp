@@ -1,11 +1,44 @@
 #include "app/TonaricApp.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QTimer>
 #include <cstdio>
+#include <optional>
+
+#include "catalogue/window/CatalogueLink.h"
 
 #include "ui/Alert.h"
 #include "window/BaseWindow.h"
 #include "window/WindowCascade.h"
+
+namespace {
+
+// `--catalogue` opens the catalogue window at start; `--catalogue FILE` or
+// `--catalogue=FILE` opens it over FILE. The word after `--catalogue` is its file when
+// that is an SQLite file or does not exist yet; a bank file there stays one to load.
+std::optional<QString> TakeCatalogueArgument(QStringList& args) {
+  std::optional<QString> catalogue;
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i].startsWith("--catalogue=")) {
+      catalogue = args[i].mid(12);
+      args.removeAt(i--);
+    } else if (args[i] == "--catalogue") {
+      catalogue = QString();
+      args.removeAt(i);
+      if (i < args.size() && !args[i].startsWith('-')) {
+        QFile file(args[i]);
+        const bool sqlite = file.open(QIODevice::ReadOnly) && file.read(15) == "SQLite format 3";
+        if (sqlite || !QFileInfo::exists(args[i])) catalogue = args.takeAt(i);
+      }
+      --i;
+    }
+  }
+  return catalogue;
+}
+
+}  // namespace
 
 TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tonaric");
@@ -14,7 +47,10 @@ TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   // TransmissionError may be called from the transfer thread: the alert is shown by
   // the GUI thread while that thread waits.
   connection_.SetTransmissionErrorHandler([] { TransmissionError(); });
-  ParseArguments(arguments(), &startup_port_, &startup_files_);
+  QStringList args = arguments();
+  const std::optional<QString> catalogue = TakeCatalogueArgument(args);
+  if (catalogue && !catalogue->isEmpty()) CatalogueLink::SetPath(*catalogue);
+  ParseArguments(args, &startup_port_, &startup_files_);
 
   BaseWindowOptions options;
   options.connection = &connection_;
@@ -24,6 +60,7 @@ TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
   connect(base, &BaseWindow::aboutRequested, this, &TonaricApp::AboutRequested);
   base_window_ = base;
   base_window_->show();
+  if (catalogue) QTimer::singleShot(0, base, &BaseWindow::OpenCatalogue);
 }
 
 TonaricApp::~TonaricApp() {

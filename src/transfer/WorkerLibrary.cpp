@@ -76,6 +76,8 @@ void WorkerLibrary::Advance() {
 }
 void WorkerLibrary::Finish(int result) {
   bridge_.Run([&] {
+    // The library sees where a transfer ends too (the catalogue keeps what a get brought).
+    library_.Finish(result);
     const int steps = window_.StatusBar()->CurrentValue();
     window_.StatusBar()->Reset(transfer_layout::kProgress, ResultText(result));
     window_.ShowSent(steps);

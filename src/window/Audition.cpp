@@ -133,6 +133,18 @@ bool Audition::Play(LibraryListView* list, bool browsing) {
   return true;
 }
 
+bool Audition::PlayRecords(const QByteArray& program, const QByteArray& effect, const QByteArray& mix) {
+  auto bytes = [](const QByteArray& a) { return reinterpret_cast<const std::uint8_t*>(a.constData()); };
+  std::vector<std::vector<std::uint8_t>> dumps;
+  if (program.size() == qsizetype(qs::kProgramSize)) dumps.push_back(qs::BuildProgramEditDump(bytes(program)));
+  if (effect.size() == qsizetype(qs::kEffectSize)) dumps.push_back(qs::BuildEffectEditDump(bytes(effect)));
+  if (mix.size() == qsizetype(qs::kMixSize)) dumps.push_back(qs::BuildMixDump(qs::kMixEditBuffer, bytes(mix)));
+  if (dumps.empty()) return false;
+  last_ = QPersistentModelIndex();
+  Send(std::move(dumps), false);
+  return true;
+}
+
 void Audition::Send(std::vector<std::vector<std::uint8_t>> dumps, bool browsing) {
   const std::uint64_t number = shared_->Ask();
   const int channel = DirectEdit::TestNoteChannel();

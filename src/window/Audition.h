@@ -50,6 +50,9 @@ class Audition : public QObject {
   // Auditions the item of list (the current list when nullptr). False when there is
   // none to audition.
   bool Play(LibraryListView* list = nullptr);
+  // Auditions records that are in no list (a catalogue result): a program with its
+  // effect, an effect alone, or a mix; empty arrays are left out. False when all are.
+  bool PlayRecords(const QByteArray& program, const QByteArray& effect, const QByteArray& mix);
 
   static bool WhileBrowsing();
   static void SetWhileBrowsing(bool on);

@@ -20,6 +20,8 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include "catalogue/window/CatalogueLink.h"
+#include "catalogue/window/CatalogueModel.h"
 #include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "controls/Pot.h"
@@ -89,6 +91,7 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"blqs"_4cc, [](BaseWindow& w) { w.OpenTransfer(false); }},
     {"bsqs"_4cc, [](BaseWindow& w) { w.OpenTransfer(true); }},
     {"baab"_4cc, [](BaseWindow& w) { emit w.aboutRequested(); }},
+    {"bcat"_4cc, [](BaseWindow& w) { w.OpenCatalogue(); }},
     {"quit"_4cc, [](BaseWindow& w) { w.close(); }},
 };
 
@@ -108,6 +111,9 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   BuildMenus(options);
   BuildContent();
   BuildEditMenu();
+  catalogue_ = new CatalogueLink(this);
+  connect(catalogue_, &CatalogueLink::addToLibrary, this, &BaseWindow::LoadBank);
+  connect(catalogue_, &CatalogueLink::audition, audition_, &Audition::PlayRecords);
   statusBar()->setSizeGripEnabled(true);
   // The port in use, or that none is, at the right of the status bar.
   port_status_ = new QLabel(this);
@@ -462,7 +468,9 @@ void BaseWindow::OpenTransfer(bool sending) {
     BringForward(slot);
     return;
   }
-  auto* w = TransfertQSWindow::Make(sending, &TransferAccess(), connection());
+  // What a get receives goes into the catalogue too.
+  auto* w = TransfertQSWindow::Make(sending, sending ? &TransferAccess() : catalogue_->Recording(TransferAccess()),
+                                    connection());
   w->FollowMainWindow(this);
   w->SetClosedHandler([base = QPointer<BaseWindow>(this)](TransfertQSWindow* closed) {
     if (base) base->TransferWindowClosed(closed);
@@ -488,17 +496,36 @@ QStringList LocalFiles(const QMimeData* data) {
 }
 }  // namespace
 
+void BaseWindow::OpenCatalogue() { catalogue_->Open(); }
+
+void BaseWindow::LoadBank(const QByteArray& bank) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bank.constData());
+  library_->LoadSyx(std::vector<std::uint8_t>(data, data + bank.size()));
+}
+
+namespace {
+// Catalogue results dragged onto the window (its lists) come as a bank file.
+bool HoldsBank(const QMimeData* data) { return data && data->hasFormat(CatalogueModel::kBankMime); }
+}  // namespace
+
 void BaseWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (HoldsBank(event->mimeData())) return event->acceptProposedAction();
   if (LocalFiles(event->mimeData()).isEmpty()) return event->ignore();
   event->acceptProposedAction();
 }
 
 void BaseWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (HoldsBank(event->mimeData())) return event->acceptProposedAction();
   if (LocalFiles(event->mimeData()).isEmpty()) return event->ignore();
   event->acceptProposedAction();
 }
 
 void BaseWindow::dropEvent(QDropEvent* event) {
+  if (HoldsBank(event->mimeData())) {
+    event->acceptProposedAction();
+    LoadBank(event->mimeData()->data(CatalogueModel::kBankMime));
+    return;
+  }
   const QStringList files = LocalFiles(event->mimeData());
   if (files.isEmpty()) return event->ignore();
   event->acceptProposedAction();

@@ -20,6 +20,7 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class Audition;
+class CatalogueLink;
 class Library;
 class LibraryItem;
 class LibraryUndo;
@@ -120,6 +121,12 @@ class BaseWindow : public QMainWindow {
   void ShowPort();
   // 'iamc': a transfer window closed.
   void TransferWindowClosed(QWidget* window);
+  // File › Catalogue: the catalogue window, opened or brought forward.
+  void OpenCatalogue();
+  CatalogueLink* Catalogue() const { return catalogue_; }
+  // Records handed over as a bank file (a catalogue's results): appended to the lists
+  // as a loaded file's are.
+  void LoadBank(const QByteArray& bank);
 
  signals:
   // "About": the application shows its About box.
@@ -176,6 +183,7 @@ class BaseWindow : public QMainWindow {
   QLabel* port_status_ = nullptr;
   LibraryFilter* find_ = nullptr;
   Audition* audition_ = nullptr;
+  CatalogueLink* catalogue_ = nullptr;
   ListKind current_list_ = kPrograms;
   QPointer<QWidget> sending_;
   QPointer<QWidget> getting_;

@@ -26,6 +26,8 @@ constexpr MenuRow kFileMenu[] = {
     {"Save", "Program Name", "bspn"_4cc},
     {"Save", "Mix Name", "bsmn"_4cc},
     {nullptr, nullptr, 0},
+    {nullptr, "Catalogue", "bcat"_4cc, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
+    {nullptr, nullptr, 0},
     {nullptr, "About", "baab"_4cc},
     {nullptr, nullptr, 0},
     {nullptr, "Quit", "quit"_4cc, Qt::CTRL | Qt::Key_Q},

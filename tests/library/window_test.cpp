@@ -164,7 +164,7 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
 
   QMenu* file = w.menuBar()->actions()[0]->menu();
   EXPECT_EQ(MenuTexts(file),
-            (std::vector<QString>{"Load", "Open Recent", "-", "Save", "-", "About", "-", "Quit"}));
+            (std::vector<QString>{"Load", "Open Recent", "-", "Save", "-", "Catalogue", "-", "About", "-", "Quit"}));
   EXPECT_EQ(MenuTexts(file->actions()[0]->menu()), (std::vector<QString>{"File", "from Synth"}));
   EXPECT_EQ(MenuTexts(file->actions()[3]->menu()),
             (std::vector<QString>{"Standard Format", "to Synth", "Program Name", "Mix Name"}));

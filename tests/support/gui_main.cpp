@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  // So is the catalogue that every get from the QS goes into.
+  setenv("XDG_DATA_HOME", settings.path().toLocal8Bit().constData(), 1);
   // The editors' tests turn knobs by the classic sideways drag (2 degrees a pixel); the
   // knob tests drag in both styles.
   // (BPot reads the style from this setting.)

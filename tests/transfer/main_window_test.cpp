@@ -17,6 +17,8 @@
 #include <sstream>
 
 #include "PtyQS.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/window/CatalogueLink.h"
 #include "ui/Alert.h"
 #include "cli/TransferCommands.h"
 #include "app/link/Connection.h"
@@ -182,6 +184,28 @@ TEST_F(MainWindowTransfer, FromSynthGetsEverythingIntoTheLists) {
   QPointer<TransfertQSWindow> again = OpenTransfer(false);
   ASSERT_TRUE(again);
   again->close();
+}
+
+// Every get goes into the catalogue too, with its date: the history of the memory.
+TEST_F(MainWindowTransfer, AGetGoesIntoTheCatalogue) {
+  const QString path = QDir::temp().filePath(QString("tonaric-get-catalogue-%1.sqlite").arg(QCoreApplication::applicationPid()));
+  QFile::remove(path);
+  CatalogueLink::SetPath(path);
+  OpenMain(qs::Connection::kVirtualQSName);
+  QPointer<TransfertQSWindow> w = OpenTransfer(false);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Press(w, w->GettingView()->GetButton()), qs::kResultOK);
+  qs::catalogue::Catalogue c;
+  ASSERT_TRUE(c.Open(path.toStdString()).Ok());
+  const qs::catalogue::Stats st = c.GetStats();
+  EXPECT_EQ(st.sources, 1);
+  EXPECT_EQ(st.occurrences, 128 + 100 + 1);  // program items (with their effects), mixes, the global set
+  const auto d = c.Detail(c.Find(qs::catalogue::ParseQuery("kind:program"))[0]);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->occurrences[0].source.rfind("got from the QS on ", 0), 0u) << d->occurrences[0].source;
+  w->close();
+  CatalogueLink::SetPath({});
+  for (const char* end : {"", "-wal", "-shm"}) QFile::remove(path + end);
 }
 
 TEST_F(MainWindowTransfer, ToSynthSendsTheSelectedItems) {

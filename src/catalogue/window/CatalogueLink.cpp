@@ -37,6 +37,8 @@ QString CatalogueLink::Path() {
 
 void CatalogueLink::SetPath(const QString& path) { RunPath() = path; }
 
+CatalogueWindow* CatalogueLink::Window() const { return window_; }
+
 CatalogueWindow* CatalogueLink::Open() {
   if (!window_) {
     // A window of its own (no parent), so that it stays open beside the main window.

@@ -25,7 +25,7 @@ class CatalogueLink : public QObject {
 
   // Opens the catalogue window, or brings it forward.
   CatalogueWindow* Open();
-  CatalogueWindow* Window() const { return window_; }
+  CatalogueWindow* Window() const;
 
   // A library for a get that passes every call to library and hands what came to the
   // catalogue; it lives as long as this link.
