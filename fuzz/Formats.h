@@ -41,7 +41,7 @@ enum MidiOp : std::uint8_t {
 inline constexpr qs::Fault kFaults[] = {
     qs::Fault::kNone,     qs::Fault::kNoReply,         qs::Fault::kWrongSlot,
     qs::Fault::kCutShort, qs::Fault::kGarbageBeforeF0, qs::Fault::kLateReply,
-    qs::Fault::kHighBitInPayload};
+    qs::Fault::kHighBitInPayload, qs::Fault::kBadChecksum};
 inline constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
 
 }  // namespace fuzz

@@ -1,12 +1,14 @@
 // The virtual QS answers whatever the program (or a tool on its port) sends it, and
 // gathers its messages out of the bytes of its line.
-// Without a fault, every reply is a whole dump of the size its request asks for, and
-// a dump it stored comes back unchanged when that slot is requested.
+// Without a fault, every reply is a whole dump of the size its request asks for (or a
+// whole card message), and a dump it stored comes back unchanged when that slot is
+// requested.
 #include <memory>
 #include <optional>
 
 #include "Formats.h"
 #include "FuzzSupport.h"
+#include "data/CardMessages.h"
 #include "data/Codec.h"
 #include "data/SysExCatalogue.h"
 #include "synth/MessageAssembler.h"
@@ -67,7 +69,10 @@ void CheckStoredComesBack(qs::VirtualQS& synth, const std::vector<std::uint8_t>&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
   auto synth = std::make_unique<qs::VirtualQS>();
-  synth->options.fault = fuzz::kFaults[in.Byte() % fuzz::kFaultCount];
+  const std::uint8_t faultByte = in.Byte();
+  synth->options.fault = fuzz::kFaults[(faultByte & 0x7F) % fuzz::kFaultCount];
+  // The top bit puts a card of one sector in the slot.
+  if (faultByte & 0x80) synth->card.InsertBlank(qs::kCardSectorSize);
   synth->options.faultRequest = int(in.Byte()) - 1;
   const bool faultless = synth->options.fault == qs::Fault::kNone;
   const std::vector<std::uint8_t> stream = in.Rest();
@@ -76,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   synth->Respond(stream.data(), stream.size());
 
   // The messages of the stream as the served instrument gathers them off its line.
-  qs::MessageAssembler assembler(qs::kProgramDumpSize * 2);
+  qs::MessageAssembler assembler(qs::kCardBlockMessageSize * 2);
   std::vector<std::uint8_t> msg;
   for (std::uint8_t byte : stream) {
     if (!assembler.Feed(byte, &msg)) continue;
     FUZZ_CHECK(fuzz::IsWholeMessage(msg.data(), msg.size()) || IsChannelMessage(msg));
-    FUZZ_CHECK(msg.size() <= qs::kProgramDumpSize * 2);
+    FUZZ_CHECK(msg.size() <= qs::kCardBlockMessageSize * 2);
 
     const int dumpsBefore = synth->dumpCount;
     const int requestsBefore = synth->requestCount;
@@ -93,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(int(replies.size()) == synth->requestCount - requestsBefore);
       for (const auto& reply : replies) {
         FUZZ_CHECK(fuzz::IsWholeMessage(reply.bytes.data(), reply.bytes.size()));
-        FUZZ_CHECK(IsDumpSize(reply.bytes.size()));
+        FUZZ_CHECK(IsDumpSize(reply.bytes.size()) ||
+                   qs::ParseCardMessage(reply.bytes.data(), reply.bytes.size()).kind !=
+                       qs::CardMessageKind::kNone);
         FUZZ_CHECK(reply.delay.count() == 0);
       }
       if (synth->dumpCount > dumpsBefore) CheckStoredComesBack(*synth, msg);

@@ -12,6 +12,7 @@
 #include "Formats.h"
 #include "data/Codec.h"
 #include "data/Bmp4.h"
+#include "data/CardMessages.h"
 #include "data/PictureArt.h"
 #include "data/SysExCatalogue.h"
 #include "library/core/BankFile.h"
@@ -177,6 +178,26 @@ void VirtualQSSeeds(const qs::VirtualQS& synth) {
   Write("virtual_qs", "bank", Bytes{0, 0} + bank);
 }
 
+// Every card message, damaged copies, and a card session for the virtual QS.
+void CardSeeds(const qs::VirtualQS& synth) {
+  qs::CardBlock block;
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = synth.programs[1][i % qs::kProgramSize];
+  const Bytes write = qs::BuildCardBlock(3, 77, block.data());
+  Write("card_reply", "block", write);
+  Write("card_reply", "erase", qs::BuildCardErase(63));
+  Write("card_reply", "request", qs::BuildCardBlockRequest(0, 127));
+  Write("card_reply", "ack", qs::BuildCardAck());
+  for (std::uint8_t e = 0; e < 6; ++e) Write("card_reply", "nack" + std::to_string(e), qs::BuildCardNack(e));
+  Bytes damaged = write;
+  damaged[qs::kCardChecksumIndex] ^= 0x40;
+  Write("card_reply", "bad-checksum", damaged);
+  Write("card_reply", "cut", Bytes(write.begin(), write.begin() + 600) + Bytes{0xF7});
+  const Bytes session = qs::BuildCardErase(0) + write + qs::BuildCardBlockRequest(3, 77) +
+                        qs::BuildCardBlock(0, 0, block.data()) + qs::BuildCardBlockRequest(8, 0);
+  Write("virtual_qs", "card", Bytes{0x80, 0} + session);
+  Write("virtual_qs", "no-card", Bytes{0, 0} + session);
+}
+
 }  // namespace
 
 // The two pictures as the generator draws them, a small one, and damaged copies.
@@ -211,6 +232,7 @@ int main(int argc, char** argv) {
   SlotRangeSeeds();
   SerialAndQueueSeeds();
   VirtualQSSeeds(synth);
+  CardSeeds(synth);
   PictureSeeds();
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "cli/CardCommands.h"
 #include "cli/CatalogueCommands.h"
 #include "cli/CliCommand.h"
 #include "cli/LibraryCommands.h"
@@ -12,6 +13,9 @@ const std::vector<CliCommand>& CliCommands() {
       {"get", qs::cli::kGetUsage, qs::cli::GetRow},
       {"send", qs::cli::kSendUsage, qs::cli::SendRow},
       {"catalogue", kCatalogueUsage, CatalogueCommand},
+      {"card-backup", qs::cli::kCardBackupUsage, qs::cli::CardBackupRow},
+      {"card-restore", qs::cli::kCardRestoreUsage, qs::cli::CardRestoreRow},
+      {"card-verify", qs::cli::kCardVerifyUsage, qs::cli::CardVerifyRow},
   };
   return commands;
 }

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/link/Connection.h"
+#include "cli/SignalCancel.h"
 #include "library/core/FileAccess.h"
 #include "transfer/core/BankTransfer.h"
 #include "transfer/core/GetBank.h"
@@ -75,52 +76,6 @@ std::string RangeError(const char* option, const std::optional<std::string>& ran
          " as N, N-M or N- (N to the last), separated by ;\n" + kRangeSyntaxText;
 }
 
-int Open(Connection& link, const std::string& port, std::ostream& err) {
-  link.SetTransmissionErrorHandler([&err] { err << kTransmissionErrorLine << std::endl; });
-  if (link.ChangeConnectionType(port) != 0) {
-    const std::string why = link.LastError();
-    err << "cannot open port " << port << (why.empty() ? "" : ": " + why) << std::endl;
-    return -1;
-  }
-  return 0;
-}
-
-// Ctrl-C or a termination during a get: the first ends the transfer after its
-// current step, so that what arrived is kept; a second ends the program at once,
-// removing a file half written.
-std::atomic<bool> g_cancel{false};
-volatile sig_atomic_t g_signal = 0;
-
-void OnSignal(int sig) {
-  if (g_signal != 0) {
-    const char* tmp = PendingTemporaryFile();
-    if (*tmp) unlink(tmp);
-    _exit(128 + sig);
-  }
-  g_signal = sig;
-  g_cancel.store(true);
-}
-
-class SignalsCancel {
- public:
-  SignalsCancel() {
-    g_cancel = false;
-    g_signal = 0;
-    struct sigaction sa{};
-    sa.sa_handler = &OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt_);
-    sigaction(SIGTERM, &sa, &oldTerm_);
-  }
-  ~SignalsCancel() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-
- private:
-  struct sigaction oldInt_{}, oldTerm_{};
-};
-
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -168,6 +123,16 @@ bool ReportRead(ReadResult r, const std::string& path, const std::string& why, s
 
 }  // namespace
 
+int OpenPort(Connection& link, const std::string& port, std::ostream& err) {
+  link.SetTransmissionErrorHandler([&err] { err << kTransmissionErrorLine << std::endl; });
+  if (link.ChangeConnectionType(port) != 0) {
+    const std::string why = link.LastError();
+    err << "cannot open port " << port << (why.empty() ? "" : ": " + why) << std::endl;
+    return -1;
+  }
+  return 0;
+}
+
 int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Args a = Parse(args, true);
   if (a.error.empty()) a.error = RangeError("program", a.get.programs, kUserPrograms - 1);
@@ -177,12 +142,12 @@ int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   Connection link;
-  if (Open(link, a.port, err) != 0) return 1;
+  if (OpenPort(link, a.port, err) != 0) return 1;
   MemoryLibrary lib;
   // Until the last file is written: a second signal while one is written removes it.
   SignalsCancel signals;
-  const int result = GetBankFromQS(link, a.get, lib, out, &g_cancel);
-  const int status = g_signal != 0 && result != kResultOK ? 128 + g_signal : 1;
+  const int result = GetBankFromQS(link, a.get, lib, out, &CancelFlag());
+  const int status = CancelSignal() != 0 && result != kResultOK ? 128 + CancelSignal() : 1;
   const bool any = !lib.programs.empty() || !lib.mixes.empty() || !lib.globals.empty();
   if (!any) {
     if (result == kResultOK) err << "nothing was received; " << a.file << " was not written" << std::endl;
@@ -219,7 +184,7 @@ int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     return 1;
   }
   Connection link;
-  if (Open(link, a.port, err) != 0) return 1;
+  if (OpenPort(link, a.port, err) != 0) return 1;
   int result = SendBankToQS(link, lib, out);
   if (result != kResultOK && !link.LastError().empty()) err << link.LastError() << std::endl;
   return result == kResultOK ? 0 : 1;

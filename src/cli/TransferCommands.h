@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+namespace qs {
+class Connection;
+}
+
 namespace qs::cli {
+
+// Opens the port for a transfer, its transmission errors written to err; 0, or -1
+// after saying why it could not be opened.
+int OpenPort(Connection& link, const std::string& port, std::ostream& err);
 
 inline constexpr const char* kGetUsage =
     "--port NAME [--programs RANGE] [--mixes RANGE] [--global] OUT";

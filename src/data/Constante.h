@@ -43,6 +43,12 @@ enum Opcode : std::uint8_t {
   kOpMixDump = 0x0E,
   kOpMixRequest = 0x0F,
   kOpParameterEdit = 0x10,
+  // The Flash card in the QS's PCMCIA slot (data/CardMessages.h).
+  kOpCardErase = 0x11,
+  kOpCardBlock = 0x12,
+  kOpCardBlockRequest = 0x13,
+  kOpCardAck = 0x14,
+  kOpCardNack = 0x15,
 };
 
 // Bank sizes of the instrument's user memory.

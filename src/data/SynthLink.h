@@ -1,6 +1,7 @@
 #pragma once
 // What the library, the editors and the transfer engine need of the connection to
 // the QS: send one whole message, receive one whole message.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,14 @@ class SynthLink {
   // Receives one message into buf, never writing more than capacity bytes. 0 on
   // success, -1 on failure (time-out, broken line, message too long, no connection).
   virtual int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) = 0;
+  // Receives one message as GetSysExFromQS does, but waits up to `wait` for it to
+  // begin and raises no transmission-error alert: the caller names the failure
+  // itself. The card transfers use it (an erase takes seconds; a block asked for once
+  // more needs no alert).
+  virtual int ReceiveQuietly(std::uint8_t* buf, std::size_t capacity,
+                             std::chrono::milliseconds /*wait*/) {
+    return GetSysExFromQS(buf, capacity);
+  }
   // Drops whatever has arrived unasked (a reply that came after its request timed
   // out, an unsolicited dump), so that it is not taken for the answer to the next
   // request. The transfer engine calls it before each request; it must not block.

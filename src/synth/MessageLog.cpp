@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/CardMessages.h"
 #include "data/Constante.h"
 #include "data/SysExCatalogue.h"
 
@@ -25,6 +26,23 @@ constexpr OpcodeRow kOpcodes[] = {
 };
 
 constexpr const char* kModes[] = {"global", "mix", "program", "effect"};
+
+// "card erase 3", "card block 3/5", "card NACK 3 (checksum mismatch)".
+std::string DescribeCardMessage(const std::uint8_t* msg, std::size_t len) {
+  const CardMessage m = ParseCardMessage(msg, len);
+  const std::string where = std::to_string(m.sector) + "/" + std::to_string(m.block);
+  switch (m.kind) {
+    case CardMessageKind::kErase: return "card erase " + std::to_string(m.sector);
+    case CardMessageKind::kBlock:
+      return "card block " + where + (m.checksumOk ? "" : " with a bad checksum");
+    case CardMessageKind::kBlockRequest: return "card block request " + where;
+    case CardMessageKind::kAck: return "card ACK";
+    case CardMessageKind::kNack:
+      return "card NACK " + std::to_string(m.error) + " (" + CardErrorName(m.error) + ")";
+    case CardMessageKind::kNone: break;
+  }
+  return "malformed card message";
+}
 }  // namespace
 
 std::string DescribeMessage(const std::uint8_t* msg, std::size_t len) {
@@ -46,6 +64,7 @@ std::string DescribeMessage(const std::uint8_t* msg, std::size_t len) {
   }
   if (len < 7 || msg[0] != kSysExStart || !std::equal(kHeader, kHeader + kHeaderSize, msg))
     return "unknown message" + size;
+  if (IsCardOpcode(msg[kOpcodeIndex])) return DescribeCardMessage(msg, len) + size;
   for (const OpcodeRow& row : kOpcodes) {
     if (row.opcode != msg[kOpcodeIndex]) continue;
     std::string text = row.name;

@@ -23,7 +23,7 @@ constexpr FaultRow kFaults[] = {
     {Fault::kNone, "none"},           {Fault::kNoReply, "no-reply"},
     {Fault::kWrongSlot, "wrong-slot"}, {Fault::kCutShort, "cut"},
     {Fault::kGarbageBeforeF0, "garbage"}, {Fault::kLateReply, "late"},
-    {Fault::kHighBitInPayload, "high-bit"},
+    {Fault::kHighBitInPayload, "high-bit"}, {Fault::kBadChecksum, "checksum"},
 };
 
 // Stray bytes sent before a reply: not a multiple of three, so that the F0 that
@@ -53,6 +53,11 @@ bool ParseFault(const std::string& name, Fault* out) {
 }
 
 VirtualQS::VirtualQS() { LoadDefaultBank(); }
+
+std::chrono::microseconds VirtualQS::Paced(std::chrono::microseconds t) const {
+  if (options.pace <= 0.0) return std::chrono::microseconds(0);
+  return std::chrono::microseconds(std::llround(double(t.count()) / options.pace));
+}
 
 std::chrono::microseconds VirtualQS::WireTime(std::size_t bytes) const {
   if (options.pace <= 0.0 || options.bitRate <= 0) return std::chrono::microseconds(0);
@@ -152,7 +157,14 @@ std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::s
   const std::uint8_t opcode = msg[kOpcodeIndex];
   const std::uint8_t number = msg[kNumberIndex];
   SysExMessage reply;
-  if (opcode == kOpGlobalRequest && len == kGlobalRequestSize) {
+  std::chrono::microseconds busy{0};
+  if (IsCardOpcode(opcode)) {
+    const bool damaged = options.fault == Fault::kBadChecksum && FaultHits(requestCount);
+    auto answer = card.Respond(ParseCardMessage(msg, len), damaged);
+    if (!answer) return replies;
+    reply = std::move(answer->reply);
+    busy = answer->busy;
+  } else if (opcode == kOpGlobalRequest && len == kGlobalRequestSize) {
     reply = BuildGlobalDump(global.data());
   } else if (len == kRequestSize && opcode == kOpProgramRequest && number < kUserPrograms) {
     reply = BuildProgramDump(number, programs[number].data());
@@ -178,9 +190,8 @@ std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::s
 
   const int index = requestCount++;
   replies.push_back(Reply{std::move(reply), std::chrono::microseconds(0)});
-  replies.front().delay = WireTime(replies.front().bytes.size());
-  if (options.fault != Fault::kNone && (options.faultRequest < 0 || options.faultRequest == index))
-    ApplyFault(number, &replies);
+  replies.front().delay = WireTime(replies.front().bytes.size()) + Paced(busy);
+  if (FaultHits(index)) ApplyFault(number, &replies);
   return replies;
 }
 
@@ -193,7 +204,8 @@ void VirtualQS::ApplyFault(std::uint8_t number, std::vector<Reply>* replies) con
       replies->clear();
       break;
     case Fault::kWrongSlot:
-      bytes[kNumberIndex] = std::uint8_t((number + 1) % kUserMixes);
+      // An ACK or NACK carries no number to get wrong.
+      if (bytes.size() > kRequestSize) bytes[kNumberIndex] = std::uint8_t((number + 1) % kUserMixes);
       break;
     case Fault::kCutShort:
       bytes.resize(bytes.size() / 2);
@@ -209,7 +221,13 @@ void VirtualQS::ApplyFault(std::uint8_t number, std::vector<Reply>* replies) con
       replies->front().delay += options.lateDelay;
       break;
     case Fault::kHighBitInPayload:
-      bytes[kPayloadIndex + 2] = std::uint8_t(0x80 | (bytes[kPayloadIndex + 2] & 0x0F));
+      if (bytes.size() > kPayloadIndex + 3)
+        bytes[kPayloadIndex + 2] = std::uint8_t(0x80 | (bytes[kPayloadIndex + 2] & 0x0F));
+      break;
+    case Fault::kBadChecksum:
+      // A block write has been answered with NACK 3 already.
+      if (bytes.size() == kCardBlockMessageSize && bytes[kOpcodeIndex] == kOpCardBlock)
+        bytes[kCardChecksumIndex] ^= 0x01;
       break;
   }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/Constante.h"
+#include "synth/VirtualCard.h"
 
 namespace qs {
 
@@ -28,9 +29,11 @@ enum class Fault {
   kGarbageBeforeF0,  // stray bytes precede the reply
   kLateReply,        // the reply comes after lateDelay
   kHighBitInPayload, // one payload byte has bit 7 set
+  kBadChecksum,      // a card block goes with a wrong checksum, or a block write is
+                     // taken as arriving damaged (NACK 3)
 };
 
-// "none", "no-reply", "wrong-slot", "cut", "garbage", "late", "high-bit".
+// "none", "no-reply", "wrong-slot", "cut", "garbage", "late", "high-bit", "checksum".
 const char* FaultName(Fault fault);
 bool ParseFault(const std::string& name, Fault* out);
 
@@ -80,6 +83,8 @@ class VirtualQS {
 
   // Time n bytes take on the wire at the paced rate (0 without pacing).
   std::chrono::microseconds WireTime(std::size_t bytes) const;
+  // A time of the instrument's own (erasing, programming) at the pace (0 without).
+  std::chrono::microseconds Paced(std::chrono::microseconds t) const;
 
   VirtualQSOptions options;
   int requestCount = 0;  // requests received
@@ -106,12 +111,17 @@ class VirtualQS {
   Program programEdit{};
   Effect effectEdit{};
   Mix mixEdit{};
+  // The Flash card in the slot; none until one is inserted.
+  VirtualCard card;
 
  private:
   bool Store(std::uint8_t opcode, std::uint8_t number, const std::uint8_t* payload);
   bool ApplyParameterEdit(const std::uint8_t* msg, std::size_t len);
   void Hear(const std::uint8_t* msg, std::size_t len);
   void ApplyFault(std::uint8_t number, std::vector<Reply>* replies) const;
+  bool FaultHits(int request) const {
+    return options.fault != Fault::kNone && (options.faultRequest < 0 || options.faultRequest == request);
+  }
 };
 
 }  // namespace qs

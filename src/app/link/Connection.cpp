@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "app/link/MidiPort.h"
 #include "app/link/MidiReceiver.h"
@@ -77,8 +78,11 @@ namespace {
 
 enum class Received { kOk, kFailed, kFailedSilently };
 
-Received ReceiveSerial(SerialPort& serial, std::uint8_t* buf, std::size_t capacity) {
-  if (!serial.WaitForInput()) return Received::kFailed;
+// The first byte may take until `first` (the port's byte time-out when none is given).
+Received ReceiveSerial(SerialPort& serial, std::uint8_t* buf, std::size_t capacity,
+                       std::optional<std::chrono::steady_clock::time_point> first = {}) {
+  while (!serial.WaitForInput())
+    if (!first || std::chrono::steady_clock::now() >= *first) return Received::kFailed;
   // Bytes before the F0 are skipped one at a time; a silent line here fails quietly.
   std::uint8_t b = 0;
   do {
@@ -259,6 +263,22 @@ int Connection::SendShortToQS(const std::uint8_t* msg, std::size_t len) {
 }
 
 int Connection::GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) {
+  bool alert = false;
+  const int result = Receive(buf, capacity, std::nullopt, &alert);
+  // The alert may need the GUI thread: nothing of the link is held while it shows.
+  if (alert) impl_->Error();
+  return result;
+}
+
+int Connection::ReceiveQuietly(std::uint8_t* buf, std::size_t capacity,
+                               std::chrono::milliseconds wait) {
+  bool alert = false;
+  return Receive(buf, capacity, wait, &alert);
+}
+
+int Connection::Receive(std::uint8_t* buf, std::size_t capacity,
+                        std::optional<std::chrono::milliseconds> wait, bool* alert) {
+  *alert = false;
   if (buf == nullptr || capacity == 0) return -1;
   Received result = Received::kFailedSilently;
   {
@@ -271,17 +291,17 @@ int Connection::GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) {
       receiver = impl_->receiver;
     }
     if (serial) {
-      result = ReceiveSerial(*serial, buf, capacity);
+      result = wait ? ReceiveSerial(*serial, buf, capacity, std::chrono::steady_clock::now() + *wait)
+                    : ReceiveSerial(*serial, buf, capacity);
     } else if (receiver) {
       const auto deadline = MidiReceiver::Clock::now() +
-                            std::chrono::milliseconds(impl_->replyDeadlineMs.load());
+                            (wait ? *wait : std::chrono::milliseconds(impl_->replyDeadlineMs.load()));
       result = receiver->WaitFirstItem(buf, capacity, deadline) == MidiReceiver::kOk
                    ? Received::kOk
                    : Received::kFailed;
     }
   }
-  // The alert may need the GUI thread: nothing of the link is held while it shows.
-  if (result == Received::kFailed) impl_->Error();
+  *alert = result == Received::kFailed;
   return result == Received::kOk ? 0 : -1;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ class Connection : public SynthLink {
   std::string LastError() const;
   int SendShortToQS(const std::uint8_t* msg, std::size_t len) override;
   int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) override;
+  int ReceiveQuietly(std::uint8_t* buf, std::size_t capacity,
+                     std::chrono::milliseconds wait) override;
 
   // Called once per failed receive that the user must hear of.
   void SetTransmissionErrorHandler(std::function<void()> handler);
@@ -80,6 +83,10 @@ class Connection : public SynthLink {
   void DiscardPendingInput() override;
 
  private:
+  // One receive; wait, when given, is how long the message may take to begin. 0 or
+  // -1; *alert tells whether a failure is one the user must hear of.
+  int Receive(std::uint8_t* buf, std::size_t capacity,
+              std::optional<std::chrono::milliseconds> wait, bool* alert);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -3,7 +3,9 @@
 //   virtual-qs --serial       a pseudo-terminal; its device path is the first line printed
 // Options: --bank FILE (start from a bank file), --pace F (F times faster than the
 // wire; 1: the wire rate), --fault KIND[@N] (KIND: no-reply, wrong-slot, cut, garbage,
-// late, high-bit; N: only the N-th request, from 0), --late MS (delay of a late reply).
+// late, high-bit, checksum; N: only the N-th request, from 0), --late MS (delay of a
+// late reply), --card IMAGE|SIZE (a Flash card in the slot: an image file, or a blank
+// card of that size such as 2M), --card-protected (its write-protect switch on).
 // Runs until interrupted, printing what it receives (dumps, requests, parameter edits,
 // notes) and answers.
 #include <atomic>
@@ -25,16 +27,16 @@ void OnSignal(int) { g_stop = true; }
 
 int Usage() {
   std::cerr << "usage: virtual-qs (--midi NAME | --serial) [--bank FILE] [--pace F]\n"
-               "                  [--fault KIND[@N]] [--late MS]\n"
-               "  KIND: no-reply, wrong-slot, cut, garbage, late, high-bit\n";
+               "                  [--fault KIND[@N]] [--late MS] [--card IMAGE|SIZE [--card-protected]]\n"
+               "  KIND: no-reply, wrong-slot, cut, garbage, late, high-bit, checksum\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string midiName, bank, fault;
-  bool serial = false;
+  std::string midiName, bank, fault, card;
+  bool serial = false, cardProtected = false;
   double pace = 0;
   long lateMs = -1;
   for (int i = 1; i < argc; ++i) {
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
     } else if (a == "--late") {
       if (!value(&v)) return Usage();
       lateMs = std::atol(v.c_str());
+    } else if (a == "--card") {
+      if (!value(&card) || card.empty()) return Usage();
+    } else if (a == "--card-protected") {
+      cardProtected = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -107,6 +113,16 @@ int main(int argc, char** argv) {
   });
   if (!bankOk) {
     std::cerr << "virtual-qs: " << bank << " holds no QS records\n";
+    return 1;
+  }
+  if (cardProtected && card.empty()) return Usage();
+  std::string cardError;
+  synth.With([&](qs::VirtualQS& s) {
+    if (!card.empty() && !s.card.InsertFromOption(card, &cardError)) return;
+    s.card.writeProtected = cardProtected;
+  });
+  if (!cardError.empty()) {
+    std::cerr << "virtual-qs: " << cardError << "\n";
     return 1;
   }
 

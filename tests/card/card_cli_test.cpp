@@ -1,0 +1,130 @@
+// tonaric-cli's card commands against the virtual-qs program with a card, both run as
+// the processes a person starts, over a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "card/CardLink.h"
+#include "synth/ToolProcess.h"
+
+namespace qs::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+Ran Cli(const std::vector<std::string>& args) {
+  const std::string out = TempPath("out"), err = TempPath("err");
+  std::string cmd = Quoted(TONARIC_CLI);
+  for (const std::string& a : args) cmd += " " + Quoted(a);
+  const int raw = std::system((cmd + " >" + out + " 2>" + err).c_str());
+  Ran r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Reads the tool's lines until one holds text, counting those that hold count.
+int CountUntil(ToolProcess& tool, const std::string& text, const std::string& count) {
+  int n = 0;
+  for (std::string line = tool.ReadLine(); !line.empty(); line = tool.ReadLine()) {
+    n += line.find(count) != std::string::npos;
+    if (line.find(text) != std::string::npos) return n;
+  }
+  return -1;
+}
+
+TEST(CardCli, BackupVerifyAndRestoreAgainstTheTool) {
+  const std::vector<std::uint8_t> card = CardPattern(2 * kCardSectorSize, 11);
+  const std::string cardFile = TempPath("tool-card.img");
+  Write(cardFile, card);
+  ToolProcess tool({"--serial", "--card", cardFile});
+  const std::string port = tool.ReadLine();
+  ASSERT_EQ(port.rfind("/dev/", 0), 0u) << port;
+
+  const std::string image = TempPath("cli.img");
+  Ran r = Cli({"card-backup", "--port", port, "--size", "256K", image});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("256 of 256 blocks"), std::string::npos);
+  EXPECT_NE(r.out.find("Result : OK"), std::string::npos);
+  EXPECT_EQ(ReadBytes(image), card);
+  EXPECT_EQ(CountUntil(tool, "answered card block 1/127", "received card block request"), 256);
+
+  r = Cli({"card-verify", "--port", port, image});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  // A restore asks first: without --yes nothing is sent.
+  const std::vector<std::uint8_t> other = Thinned(CardPattern(2 * kCardSectorSize, 12), 4);
+  const std::string otherFile = TempPath("other.img");
+  Write(otherFile, other);
+  r = Cli({"card-restore", "--port", port, otherFile});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("256 KB (2 sectors) are erased"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--yes"), std::string::npos);
+
+  r = Cli({"card-restore", "--port", port, "--yes", "--verify", otherFile});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The restore without --yes sent nothing: one erase came before the first block.
+  EXPECT_EQ(CountUntil(tool, "received card block 0/1 ", "received card erase"), 1);
+  r = Cli({"card-verify", "--port", port, image});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("blocks differ from the image: block 0 of sector 0"), std::string::npos) << r.err;
+  for (const std::string& f : {cardFile, image, otherFile}) fs::remove(f);
+}
+
+TEST(CardCli, RefusalsAreNamed) {
+  {
+    ToolProcess tool({"--serial", "--card", "1M", "--card-protected"});
+    const std::string port = tool.ReadLine();
+    const std::string image = TempPath("protected.img");
+    Write(image, CardPattern(kCardSectorSize, 13));
+    const Ran r = Cli({"card-restore", "--port", port, "--yes", image});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("write-protected"), std::string::npos) << r.err;
+    EXPECT_TRUE(tool.WaitFor("answered card NACK 1 (write protected)"));
+    fs::remove(image);
+  }
+  {
+    ToolProcess tool({"--serial"});
+    const std::string port = tool.ReadLine();
+    const std::string image = TempPath("none.img");
+    const Ran r = Cli({"card-backup", "--port", port, "--size", "1M", image});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no Flash card"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image + ".partial"));
+  }
+  ToolProcess badCard({"--serial", "--card", "3 cards"});
+  EXPECT_EQ(badCard.Wait(), 1);
+  ToolProcess lone({"--serial", "--card-protected"});
+  EXPECT_EQ(lone.Wait(), 2);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"card-backup", "--port", "/dev/null", "--size", "100K", "x"},
+        {"card-backup", "--port", "/dev/null", "--sectors", "65", "x"},
+        {"card-backup", "x"},
+        {"card-verify", "--port", "/dev/null", "--yes", "x"},
+        {"card-restore", "--port", "/dev/null", "a", "b"}})
+    EXPECT_EQ(Cli(args).status, 2) << args[0] << " " << args.back();
+}
+
+}  // namespace
+}  // namespace qs::test
