@@ -1,6 +1,7 @@
 #include "cli/CardCommands.h"
 #include "cli/CatalogueCommands.h"
 #include "cli/CliCommand.h"
+#include "cli/ExportCommands.h"
 #include "cli/LibraryCommands.h"
 #include "cli/TransferCommands.h"
 
@@ -16,6 +17,9 @@ const std::vector<CliCommand>& CliCommands() {
       {"card-backup", qs::cli::kCardBackupUsage, qs::cli::CardBackupRow},
       {"card-restore", qs::cli::kCardRestoreUsage, qs::cli::CardRestoreRow},
       {"card-verify", qs::cli::kCardVerifyUsage, qs::cli::CardVerifyRow},
+      {"setup", kSetUpUsage, SetUpCommand},
+      {"midnam", kMidnamUsage, MidnamCommand},
+      {"sheet", kSheetUsage, SheetCommand},
   };
   return commands;
 }

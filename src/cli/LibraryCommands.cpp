@@ -93,6 +93,8 @@ void PrintText(const std::string& latin1) {
 
 }  // namespace
 
+bool LoadBankFileInto(Library& library, const std::string& path) { return Load(library, path); }
+
 int ListCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) return kUsageError;
   std::vector<std::uint8_t> bytes;

@@ -20,6 +20,11 @@ struct BankList {
 
 inline constexpr std::size_t kBankListLineMax = 99;
 
+// The files' names in the data folder.
+inline constexpr const char* kProgramListFile = "QS_ProgramBank";
+inline constexpr const char* kKeyboardSampleListFile = "QS_SoundKeyboardBank";
+inline constexpr const char* kDrumSampleListFile = "QS_SoundDrumBank";
+
 // Lines end at a line feed (the last needs none) and are cut to 99 characters.
 // "[" opens the next group, named by the text after it up to, not including, the
 // line's last character. Empty lines and lines starting with a blank or "*" are

@@ -40,6 +40,7 @@ enum Opcode : std::uint8_t {
   kOpEffectEditRequest = 0x09,
   kOpGlobalDump = 0x0A,
   kOpGlobalRequest = 0x0B,
+  kOpModeSelect = 0x0D,
   kOpMixDump = 0x0E,
   kOpMixRequest = 0x0F,
   kOpParameterEdit = 0x10,
@@ -66,6 +67,7 @@ inline constexpr std::size_t kUnused04Size = 149;
 inline constexpr std::size_t kRequestSize = 8;
 inline constexpr std::size_t kGlobalRequestSize = 7;
 inline constexpr std::size_t kParameterEditSize = 11;
+inline constexpr std::size_t kModeSelectSize = 8;
 
 // A four-character code: 'refr' is the 32-bit value whose bytes from most to least
 // significant are r, e, f, r.

@@ -57,6 +57,7 @@ SysExMessage Request(std::uint8_t opcode, std::uint8_t slot) {
 SysExMessage BuildProgramRequest(std::uint8_t slot) { return Request(kOpProgramRequest, slot); }
 SysExMessage BuildEffectRequest(std::uint8_t slot) { return Request(kOpEffectRequest, slot); }
 SysExMessage BuildMixRequest(std::uint8_t slot) { return Request(kOpMixRequest, slot); }
+SysExMessage BuildModeSelect(PlayMode mode) { return Request(kOpModeSelect, std::uint8_t(mode)); }
 SysExMessage BuildGlobalRequest() {
   return {kHeader[0], kHeader[1], kHeader[2], kHeader[3], kHeader[4], kOpGlobalRequest, kSysExEnd};
 }

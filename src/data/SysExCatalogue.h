@@ -37,6 +37,10 @@ SysExMessage BuildGlobalRequest();
 SysExMessage BuildProgramEditRequest(std::uint8_t edit = 0);
 SysExMessage BuildEffectEditRequest(std::uint8_t edit = 0);
 
+// Puts the instrument in Program or Mix mode: F0 00 00 0E 0E 0D <mode> F7.
+enum class PlayMode : std::uint8_t { Program = 0, Mix = 1 };
+SysExMessage BuildModeSelect(PlayMode mode);
+
 // One parameter of an edit buffer, edited directly:
 //   F0 00 00 0E 0E 10 <0mmfffff> <0ssppppp> <0ccccddv> <0vvvvvvv> F7
 // mode: 0 global, 1 mix, 2 program, 3 effect; sound: the sound (program) or send

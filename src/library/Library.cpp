@@ -98,8 +98,8 @@ Library::LoadResult Library::Load(qs::BankRead read) {
   return result;
 }
 
-namespace {
-qs::BankContents Contents(const Library& lib) {
+qs::BankContents Library::Contents() const {
+  const Library& lib = *this;
   qs::BankContents c;
   const auto& programs = lib.Programs();
   c.programs.reserve(std::size_t(programs.Count()));
@@ -110,24 +110,23 @@ qs::BankContents Contents(const Library& lib) {
     c.globals.push_back(lib.Globals().at(i)->GetGlobal());
   return c;
 }
-}  // namespace
 
 std::vector<std::uint8_t> Library::SaveSyx() const {
-  return qs::WriteBankFile(Contents(*this), qs::BankLayout::Standard);
+  return qs::WriteBankFile(Contents(), qs::BankLayout::Standard);
 }
 
 std::vector<std::uint8_t> Library::SaveAll() const {
-  return qs::WriteBankFile(Contents(*this), qs::BankLayout::All);
+  return qs::WriteBankFile(Contents(), qs::BankLayout::All);
 }
 
-int Library::BankCount() const { return int(qs::BankCount(Contents(*this))); }
+int Library::BankCount() const { return int(qs::BankCount(Contents())); }
 
 std::vector<qs::LoadBackChange> Library::LoadBackChanges() const {
-  return qs::LoadBackChanges(qs::ShapeOf(Contents(*this)));
+  return qs::LoadBackChanges(qs::ShapeOf(Contents()));
 }
 
 std::vector<std::uint8_t> Library::SaveBank(int bank) const {
-  return qs::WriteOneBank(Contents(*this), std::size_t(bank));
+  return qs::WriteOneBank(Contents(), std::size_t(bank));
 }
 
 std::string Library::SaveProgName() const {

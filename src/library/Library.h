@@ -52,6 +52,9 @@ class Library : public QObject {
   // set: what the instrument's memory takes), and the whole library bank after bank.
   std::vector<std::uint8_t> SaveSyx() const;
   std::vector<std::uint8_t> SaveAll() const;
+  // The records of every list, in list order (pointers into the items), as the
+  // bank-file writer and the exports read them.
+  qs::BankContents Contents() const;
   // How many banks the whole library takes; more than 1 and SaveSyx leaves items out.
   int BankCount() const;
   // The program items that SaveAll's file would not load back as themselves, and bank

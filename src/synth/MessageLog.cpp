@@ -22,7 +22,7 @@ constexpr OpcodeRow kOpcodes[] = {
     {kOpEffectDump, "effect dump", true},        {kOpEffectRequest, "effect request", true},
     {kOpEffectEditDump, "effect edit dump", false}, {kOpGlobalDump, "global dump", false},
     {kOpGlobalRequest, "global request", false}, {kOpMixDump, "mix dump", true},
-    {kOpMixRequest, "mix request", true},
+    {kOpMixRequest, "mix request", true},        {kOpModeSelect, "mode select", true},
 };
 
 constexpr const char* kModes[] = {"global", "mix", "program", "effect"};

@@ -178,6 +178,9 @@ std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::s
     reply = BuildDump(kOpProgramEditDump, number, programEdit.data(), kProgramSize);
   } else if (len == kRequestSize && opcode == kOpEffectEditRequest && number <= 1) {
     reply = BuildDump(kOpEffectEditDump, number, effectEdit.data(), kEffectSize);
+  } else if (opcode == kOpModeSelect && len == kModeSelectSize) {
+    if (number <= std::uint8_t(PlayMode::Mix)) mode = PlayMode(number);
+    return replies;
   } else if (opcode == kOpParameterEdit) {
     ApplyParameterEdit(msg, len);
     return replies;

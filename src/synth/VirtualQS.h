@@ -14,6 +14,7 @@
 
 #include "data/Constante.h"
 #include "synth/VirtualCard.h"
+#include "data/SysExCatalogue.h"
 
 namespace qs {
 
@@ -113,6 +114,7 @@ class VirtualQS {
   Mix mixEdit{};
   // The Flash card in the slot; none until one is inserted.
   VirtualCard card;
+  PlayMode mode = PlayMode::Program;  // as the last Mode Select message set it
 
  private:
   bool Store(std::uint8_t opcode, std::uint8_t number, const std::uint8_t* payload);
