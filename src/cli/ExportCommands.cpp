@@ -1,12 +1,13 @@
 #include "cli/ExportCommands.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 #include "cli/CliCommand.h"
 #include "cli/LibraryCommands.h"
-#include "app/DataFiles.h"
 #include "export/ExportFile.h"
 #include "export/Midnam.h"
 #include "export/PatchSheet.h"
@@ -68,9 +69,8 @@ int Write(const std::string& path, const std::vector<std::uint8_t>& bytes, bool 
 
 // A bank list file from the data folder; empty (and said) when it is missing.
 qs::BankList ReadList(const char* name) {
-  const QString path = DataFilePath(QString::fromLatin1(name));
-  qs::BankList list;
-  if (!path.isEmpty()) list = qs::ReadBankListFile(path.toStdString());
+  const qs::BankList list =
+      qs::ReadShippedBankList(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), name);
   if (list.empty()) Error(std::string("the list file ") + name + " was not found; its names are left out");
   return list;
 }

@@ -1,5 +1,6 @@
 #include "data/BankListFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +34,15 @@ BankList ReadBankListFile(const std::string& path) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ParseBankList(ss.str());
+}
+
+BankList ReadShippedBankList(const std::string& executableDir, const char* name) {
+  const std::filesystem::path bin(executableDir);
+  for (const auto& folder : {bin, bin / ".." / "share" / "tonaric"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder / name, ec)) return ReadBankListFile((folder / name).string());
+  }
+  return {};
 }
 
 }  // namespace qs

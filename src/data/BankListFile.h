@@ -35,4 +35,9 @@ BankList ParseBankList(std::string_view text);
 // Reads a file; a missing or unreadable file gives an empty list.
 BankList ReadBankListFile(const std::string& path);
 
+// A list shipped with Tonaric, for a program in executableDir: beside it (a build
+// tree), else in the install data folder <prefix>/share/tonaric beside <prefix>/bin.
+// Empty when neither holds it.
+BankList ReadShippedBankList(const std::string& executableDir, const char* name);
+
 }  // namespace qs

@@ -120,9 +120,14 @@ void DescribeMix(const std::uint8_t* mix, const BankContents& library, const She
 
 }  // namespace
 
-PatchSheet MakePatchSheet(const BankContents& library, const SheetLists& lists) {
+PatchSheet MakePatchSheet(const BankContents& library, const SheetLists& lists,
+                          const SheetSelection& selection) {
+  auto shown = [&selection](const std::vector<int>& rows, std::size_t i) {
+    return selection.all || std::find(rows.begin(), rows.end(), int(i)) != rows.end();
+  };
   PatchSheet sheet;
   for (std::size_t i = 0; i < library.programs.size(); ++i) {
+    if (!shown(selection.programs, i)) continue;
     const BankProgramSlot& item = library.programs[i];
     ProgramRow row;
     row.bank = int(i / kUserPrograms);
@@ -138,6 +143,7 @@ PatchSheet MakePatchSheet(const BankContents& library, const SheetLists& lists) 
     sheet.programs.push_back(std::move(row));
   }
   for (std::size_t i = 0; i < library.mixes.size(); ++i) {
+    if (!shown(selection.mixes, i)) continue;
     MixRow row;
     row.bank = int(i / kUserMixes);
     row.slot = int(i % kUserMixes);

@@ -35,7 +35,16 @@ struct PatchSheet {
   int banks = 0;
 };
 
-PatchSheet MakePatchSheet(const BankContents& library, const SheetLists& lists);
+// Which items a sheet shows, by list position; empty lists with `all` show everything.
+struct SheetSelection {
+  bool all = true;
+  std::vector<int> programs, mixes;
+};
+
+// Names of the user programs a mix plays come from the whole library, whatever the
+// selection shows.
+PatchSheet MakePatchSheet(const BankContents& library, const SheetLists& lists,
+                          const SheetSelection& selection = {});
 
 // What a sheet is written for: the library file's name and the date, in the footer.
 struct SheetPage {

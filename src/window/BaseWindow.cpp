@@ -38,6 +38,7 @@
 #include "window/ListCommands.h"
 #include "window/MainMenus.h"
 #include "window/FileCommands.h"
+#include "window/LibraryExports.h"
 #include "window/RenameWindow.h"
 #include "window/WindowCascade.h"
 
@@ -88,6 +89,9 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"basa"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("basa"_4cc); }},
     {"bspn"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("bspn"_4cc); }},
     {"bsmn"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("bsmn"_4cc); }},
+    {"bxsu"_4cc, [](BaseWindow& w) { w.exports_->ExportSetUp(); }},
+    {"bxmn"_4cc, [](BaseWindow& w) { w.exports_->ExportMidnam(); }},
+    {"bxps"_4cc, [](BaseWindow& w) { w.exports_->ExportSheet(); }},
     {"blqs"_4cc, [](BaseWindow& w) { w.OpenTransfer(false); }},
     {"bsqs"_4cc, [](BaseWindow& w) { w.OpenTransfer(true); }},
     {"baab"_4cc, [](BaseWindow& w) { emit w.aboutRequested(); }},
@@ -102,6 +106,8 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
       connection_(options.connection) {
   access_ = std::make_unique<LibraryAccess>(*this);
   lists_ = std::make_unique<ListCommands>(*library_, *this);
+  exports_ = new LibraryExports(this, library_.get(), [this] { return Selected(kPrograms); },
+                                [this] { return Selected(kMixes); });
   // The items send their edit-buffer dumps through the same connection.
   if (connection_) SetItemLink(connection_);
   // "*" in the title while the library holds changes that are in no file.

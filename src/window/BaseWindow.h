@@ -36,6 +36,7 @@ class MyProgramItem;
 class RecentFiles;
 class ConnectMenu;
 class FileCommands;
+class LibraryExports;
 class ListCommands;
 
 namespace qs {
@@ -100,6 +101,8 @@ class BaseWindow : public QMainWindow {
   // a MIDI system that does not answer in time leaves a line saying so.
   void ListMidiPorts();
   QFileDialog* FilePanel() const;
+  // File › Export: the song set-up, MIDNAM and patch sheet commands.
+  LibraryExports* Exports() const { return exports_; }
   QWidget* SendingWindow() const { return sending_.data(); }
   QWidget* GettingWindow() const { return getting_.data(); }
 
@@ -179,6 +182,7 @@ class BaseWindow : public QMainWindow {
   std::vector<std::pair<qs::FourCC, QAction*>> actions_;
   QMenu* edit_menu_ = nullptr;
   FileCommands* files_ = nullptr;
+  LibraryExports* exports_ = nullptr;
   ::ConnectMenu* connect_ = nullptr;
   QLabel* port_status_ = nullptr;
   LibraryFilter* find_ = nullptr;
