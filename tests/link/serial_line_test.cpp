@@ -102,6 +102,35 @@ TEST(SerialLine, AGetRightAfterASendReadsBackWhatWasSent) {
   EXPECT_EQ(got.mixes, sent.mixes);
 }
 
+TEST(SerialLine, AGetRightAfterASendAtTheWireRateReadsBackWhatWasSent) {
+  PtyServer pty;
+  ASSERT_TRUE(pty.ok());
+  Pace(pty, 1);
+  pty.Start();
+  // 48 x 491 bytes: more than a pseudo-terminal reports queued, so the send's end
+  // would otherwise come while the far end still reads its last dumps.
+  const MemoryLibrary sent = Bank(48, 0, 21);
+  {
+    Connection sender;
+    ASSERT_EQ(sender.ChangeConnectionType(pty.path()), 0);
+    MemoryLibrary lib = sent;
+    std::ostringstream progress;
+    ASSERT_EQ(SendBankToQS(sender, lib, progress), kResultOK) << sender.LastError();
+  }
+  Connection getter;
+  ASSERT_EQ(getter.ChangeConnectionType(pty.path()), 0);
+  MemoryLibrary got;
+  std::ostringstream progress;
+  GetOptions ranges;
+  ranges.programs = "0-47";
+  ASSERT_EQ(GetBankFromQS(getter, ranges, got, progress), kResultOK) << progress.str();
+  ASSERT_EQ(got.programs.size(), sent.programs.size());
+  for (std::size_t i = 0; i < sent.programs.size(); ++i) {
+    EXPECT_EQ(got.programs[i].program, sent.programs[i].program) << i;
+    EXPECT_EQ(got.programs[i].effect, sent.programs[i].effect) << i;
+  }
+}
+
 TEST(SerialLine, ASecondOpenerIsToldThePortIsInUse) {
   PtyServer pty;
   ASSERT_TRUE(pty.ok());

@@ -237,6 +237,16 @@ bool SerialPort::Drain() {
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(LineTime(std::size_t(queued)), std::chrono::milliseconds(20)));
   }
+  // A pseudo-terminal, and some USB adapters, report an empty queue while the bytes
+  // are still on their way. The line carries no more than its rate, whatever the
+  // driver says: the last byte has arrived only once the line clock of everything
+  // written has run out.
+  std::chrono::steady_clock::time_point carried;
+  {
+    std::lock_guard<std::mutex> lock(wireMutex_);
+    carried = wire_.Next();
+  }
+  std::this_thread::sleep_until(carried);
   return true;
 }
 

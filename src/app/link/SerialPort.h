@@ -47,7 +47,8 @@ class SerialPort {
   // LastError) when the line took nothing in that time or refused the bytes.
   bool Write(const std::uint8_t* data, std::size_t len);
   // Waits until every byte written has left the line, as long as they need at its
-  // rate plus a margin. False (with LastError) when they did not.
+  // rate plus a margin, and at least until the line, at its rate, has carried them
+  // all. False (with LastError) when they did not leave.
   bool Drain();
   // Drops bytes received but not yet read; what is still to be sent stays.
   void DiscardInput();
