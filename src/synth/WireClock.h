@@ -14,8 +14,19 @@ class WireClock {
 
   // The moment the wire has carried `time` more after what it already carries, for a
   // message that starts now or as soon as the wire is free.
-  Clock::time_point Take(std::chrono::microseconds time) {
-    next_ = std::max(next_, Clock::now()) + time;
+  Clock::time_point Take(std::chrono::microseconds time) { return Take(time, Clock::now()); }
+  // The same for a message that cannot start before `from` (a reply, once its request
+  // has arrived on the other wire).
+  Clock::time_point Take(std::chrono::microseconds time, Clock::time_point from) {
+    next_ = std::max(next_, from) + time;
+    return next_;
+  }
+  // Bytes that were read now, and were sent no earlier than notBefore (a request that
+  // answers the other wire's last reply): the clock runs on across reads, so that they
+  // follow what the wire carried before without a gap and the reader's late wake-ups
+  // do not slow the wire down. They have arrived by now at the latest.
+  Clock::time_point Arrive(std::chrono::microseconds time, Clock::time_point notBefore = {}) {
+    next_ = std::max({next_ + time, notBefore + time, Clock::now()});
     return next_;
   }
   // The same for the next piece of a message already on the wire: it follows the

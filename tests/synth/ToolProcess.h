@@ -15,12 +15,14 @@ namespace qs {
 
 class ToolProcess {
  public:
-  explicit ToolProcess(std::vector<std::string> args) {
+  // withErrors: what it writes on its standard error is read as lines too.
+  explicit ToolProcess(std::vector<std::string> args, bool withErrors = false) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
+      if (withErrors) dup2(out[1], 2);
       close(out[0]);
       close(out[1]);
       std::vector<char*> argv;
@@ -42,6 +44,25 @@ class ToolProcess {
     }
     if (fd_ >= 0) close(fd_);
   }
+
+  // Sends it a signal and waits up to timeout for it to end: its exit status (128 +
+  // the signal when it ended by it), or -1 when it is still running.
+  int Stop(int sig, std::chrono::milliseconds timeout) {
+    if (pid_ <= 0) return -1;
+    kill(pid_, sig);
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() >= until) return -1;
+      usleep(10000);
+    }
+  }
+  // The descriptor its output is read from (to shrink the pipe, or to stop reading).
+  int OutputFd() const { return fd_; }
 
   // Waits for it to end by itself; its exit status, or -1.
   int Wait() {

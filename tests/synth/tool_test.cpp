@@ -1,6 +1,8 @@
 // virtual-qs reached from this process through the real transports: a pseudo-terminal
 // and JACK MIDI ports.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -88,14 +90,66 @@ TEST(VirtualQSTool, ServesJackMidiPortsOfTheGivenName) {
   EXPECT_TRUE(tool.WaitFor("answered program dump 127 (408 bytes)"));
 }
 
-TEST(VirtualQSTool, RefusesBadArguments) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {}, {"--serial", "--midi", "x"}, {"--serial", "--fault", "sometimes"},
-           {"--serial", "--pace", "0"}, {"--serial", "--bank", "/nonexistent/bank.syx"}}) {
-    ToolProcess tool(args);
-    EXPECT_EQ(tool.ReadLine(std::chrono::milliseconds(2000)), "");
+TEST(VirtualQSTool, RefusesBadArgumentsAndSaysWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, "choose --serial or --midi NAME"},
+      {{"--serial", "--midi", "x"}, "not both"},
+      {{"--serial", "--fault", "sometimes"}, "unknown fault \"sometimes\""},
+      {{"--serial", "--pace", "0"}, "--pace takes a number from 0.01 to 1000"},
+      {{"--serial", "--pace", "nan"}, "not \"nan\""},
+      {{"--serial", "--pace", "inf"}, "not \"inf\""},
+      {{"--serial", "--pace", "1e999"}, "not \"1e999\""},
+      {{"--serial", "--pace", "1e-300"}, "not \"1e-300\""},
+      {{"--serial", "--late", "99999999999999999999"}, "--late takes milliseconds"},
+      {{"--serial", "--late", "abc"}, "--late takes milliseconds"},
+      {{"--serial", "--late", "-5"}, "not \"-5\""},
+      {{"--serial", "--fault", "late@abc"}, "after @ comes the number of the request"},
+      {{"--serial", "--fault", "late@-3"}, "after @ comes the number of the request"},
+      {{"--serial", "--bogus"}, "unknown argument \"--bogus\""},
+      {{"--serial", "--bank", "/nonexistent/bank.syx"}, "cannot read the bank file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    ToolProcess tool(c.args, true);
+    const std::string first = tool.ReadLine(std::chrono::milliseconds(2000));
+    EXPECT_NE(first.find(c.says), std::string::npos) << first;
+    EXPECT_EQ(first.rfind("/dev/", 0), std::string::npos);  // it never started serving
     EXPECT_GT(tool.Wait(), 0);
   }
+}
+
+// A log that nobody reads (a stopped reader of a pipe) holds up neither the instrument
+// nor its end: the lines it cannot take are dropped and counted.
+TEST(VirtualQSTool, ALogNobodyReadsStopsNeitherTheServingNorTheSignals) {
+  ToolProcess tool({"--serial"});
+  const std::string path = tool.ReadLine();
+  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+  // The smallest pipe the system gives: a few dozen lines fill it.
+  fcntl(tool.OutputFd(), F_SETPIPE_SZ, 4096);
+  Connection link;
+  ASSERT_EQ(link.ChangeConnectionType(path), 0);
+  auto rounds = [&](int n) {
+    for (int round = 0; round < n; ++round) {
+      for (std::uint8_t slot = 0; slot < 128; ++slot)
+        ASSERT_NE(RequestProgramName(link, slot).front(), '(') << int(slot);
+      for (std::uint8_t slot = 0; slot < 100; ++slot) {
+        ASSERT_EQ(link.SendSysExToQS(BuildMixRequest(slot).data()), 0);
+        std::uint8_t buf[kMixDumpSize];
+        ASSERT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0) << int(slot);
+      }
+    }
+  };
+  // Some 3,600 lines, more than the pipe and the log's own queue hold.
+  rounds(8);
+  // Read again, the log tells how many lines it had to drop.
+  EXPECT_TRUE(tool.WaitFor("lines of this log were dropped: it was not read fast enough"));
+  // Stuck again in a write to the full pipe, it still ends at a signal.
+  rounds(2);
+  EXPECT_EQ(tool.Stop(SIGTERM, std::chrono::milliseconds(3000)), 0);
 }
 
 }  // namespace

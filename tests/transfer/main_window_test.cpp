@@ -99,7 +99,8 @@ class MainWindowTransfer : public ::testing::Test {
       result = r;
       loop.quit();
     });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    // A whole bank sent over a serial line ends once the line has carried it: 21 s.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     QTest::mouseClick(button, Qt::LeftButton);
     loop.exec();
     QObject::disconnect(c);

@@ -167,11 +167,14 @@ void MidiServer::Run(const std::atomic<bool>& stop) {
     // Paced, a message is taken once the wire has carried it, and a reply leaves once
     // the wire would have carried it, both against the wire's own clock so that the
     // sleeps' small overshoots do not add up over a long exchange.
-    if (!SleepUntilUnlessStopped(inWire_.Take(synth_.WireTime(msg.size())), stop)) return;
+    const auto arrived = inWire_.Take(synth_.WireTime(msg.size()));
+    if (!SleepUntilUnlessStopped(arrived, stop)) return;
     for (const VirtualQS::Reply& r : synth_.Receive(msg)) {
-      // A fault's extra delay (a late reply) holds back that reply only.
+      // A reply starts once its request has arrived, however late this thread woke up;
+      // a fault's extra delay (a late reply) holds back that reply only.
       const auto onWire = std::min(r.delay, synth_.WireTime(r.bytes.size()));
-      if (!SleepUntilUnlessStopped(outWire_.Take(onWire) + (r.delay - onWire), stop)) return;
+      if (!SleepUntilUnlessStopped(outWire_.Take(onWire, arrived) + (r.delay - onWire), stop))
+        return;
       if (!Send(r.bytes, stop)) {
         synth_.LogLine("cannot send: the MIDI output takes nothing");
         continue;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -39,9 +40,14 @@ bool SerialServer::OpenPty() {
 }
 
 bool SerialServer::WritePaced(const std::uint8_t* data, std::size_t len,
+                              std::chrono::steady_clock::time_point from,
                               const std::atomic<bool>& stop) {
   const bool paced = synth_.WireTime(1).count() > 0;
-  const std::size_t chunk = paced ? 16 : len;
+  // A chunk is what the line carries in about a millisecond (16 bytes at least): at a
+  // fast pace, many tiny chunks would cost more in wake-ups than the wire time.
+  const auto perThousand = synth_.WireTime(1000).count();  // microseconds
+  const std::size_t chunk =
+      !paced ? len : std::max<std::size_t>(16, std::size_t(1000 * 1000 / std::max<long long>(1, perThousand)));
   bool first = true;
   while (len > 0 && !stop) {
     const std::size_t n = std::min(chunk, len);
@@ -49,7 +55,7 @@ bool SerialServer::WritePaced(const std::uint8_t* data, std::size_t len,
     // line's own clock so that the sleeps' small overshoots do not add up.
     if (paced) {
       const auto t = synth_.WireTime(n);
-      if (!SleepUntilUnlessStopped(first ? out_.Take(t) : out_.Continue(t), stop)) break;
+      if (!SleepUntilUnlessStopped(first ? out_.Take(t, from) : out_.Continue(t), stop)) break;
     }
     first = false;
     std::size_t done = 0;
@@ -87,14 +93,24 @@ void SerialServer::Run(const std::atomic<bool>& stop) {
       SleepUnlessStopped(std::chrono::milliseconds(50), stop);  // no one on the line
       continue;
     }
-    if (paced && !SleepUntilUnlessStopped(in_.Take(synth_.WireTime(std::size_t(n))), stop))
-      return;
+    // The model sets the pace, not the sleeps: the bytes follow those before them on
+    // the line's clock, and a reply starts when its request has arrived, however late
+    // this thread woke up.
+    auto arrived = std::chrono::steady_clock::now();
+    if (paced) {
+      arrived = in_.Arrive(synth_.WireTime(std::size_t(n)), out_.Next());
+      if (!SleepUntilUnlessStopped(arrived, stop)) return;
+    }
     for (ssize_t i = 0; i < n; ++i) {
       if (!assembler.Feed(buf[i], &msg)) continue;
       for (const VirtualQS::Reply& r : synth_.Receive(msg)) {
         const auto wire = synth_.WireTime(r.bytes.size());
-        if (r.delay > wire && !SleepUnlessStopped(r.delay - wire, stop)) return;
-        if (!WritePaced(r.bytes.data(), r.bytes.size(), stop)) break;
+        auto from = arrived;
+        if (r.delay > wire) {  // a late reply
+          from = std::max(from, std::chrono::steady_clock::now()) + (r.delay - wire);
+          if (!SleepUntilUnlessStopped(from, stop)) return;
+        }
+        if (!WritePaced(r.bytes.data(), r.bytes.size(), from, stop)) break;
         synth_.LogSent(r.bytes);
       }
     }

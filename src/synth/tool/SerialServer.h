@@ -2,6 +2,7 @@
 // The virtual QS on a serial line: it serves the master side of a pseudo-terminal
 // whose device (/dev/pts/N) the other program opens as its serial port.
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "synth/WireClock.h"
@@ -26,7 +27,9 @@ class SerialServer {
   void Run(const std::atomic<bool>& stop);
 
  private:
-  bool WritePaced(const std::uint8_t* data, std::size_t len, const std::atomic<bool>& stop);
+  // The first byte goes on the line no earlier than from.
+  bool WritePaced(const std::uint8_t* data, std::size_t len,
+                  std::chrono::steady_clock::time_point from, const std::atomic<bool>& stop);
 
   ServedSynth& synth_;
   int master_ = -1;

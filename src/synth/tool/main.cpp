@@ -8,7 +8,13 @@
 // card of that size such as 2M), --card-protected (its write-protect switch on).
 // Runs until interrupted, printing what it receives (dumps, requests, parameter edits,
 // notes) and answers.
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +22,7 @@
 #include <string>
 
 #include "library/core/FileAccess.h"
+#include "synth/tool/LogWriter.h"
 #include "synth/tool/MidiServer.h"
 #include "synth/tool/SerialServer.h"
 #include "synth/tool/ServedSynth.h"
@@ -23,7 +30,11 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+// The first signal ends the serving loop; a second, should closing the ports hang
+// (a frozen MIDI server), ends the program at once.
+void OnSignal(int sig) {
+  if (g_stop.exchange(true)) _exit(128 + sig);
+}
 
 int Usage() {
   std::cerr << "usage: virtual-qs (--midi NAME | --serial) [--bank FILE] [--pace F]\n"
@@ -32,13 +43,45 @@ int Usage() {
   return 2;
 }
 
+int Bad(const std::string& what) {
+  std::cerr << "virtual-qs: " << what << "\n";
+  return 2;
+}
+
+// The whole text as a number within [low, high]; nothing else (no sign where low is 0,
+// no blanks, no "nan" or "inf").
+bool ParseNumber(const std::string& text, double low, double high, double* out) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(v) || v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseCount(const std::string& text, long long high, long long* out) {
+  if (text.empty() || text.size() > 18 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const long long v = std::stoll(text);
+  if (v > high) return false;
+  *out = v;
+  return true;
+}
+
+constexpr double kMinPace = 0.01, kMaxPace = 1000;
+constexpr long long kMaxLateMs = 3600 * 1000;  // an hour
+constexpr long long kMaxRequest = 1000000;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string midiName, bank, fault, card;
   bool serial = false, cardProtected = false;
   double pace = 0;
-  long lateMs = -1;
+  long long lateMs = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string* out) {
@@ -48,40 +91,52 @@ int main(int argc, char** argv) {
     };
     std::string v;
     if (a == "--midi") {
-      if (!value(&midiName) || midiName.empty()) return Usage();
+      if (!value(&midiName) || midiName.empty()) return Bad("--midi needs a port name");
     } else if (a == "--serial") {
       serial = true;
     } else if (a == "--bank") {
-      if (!value(&bank)) return Usage();
+      if (!value(&bank)) return Bad("--bank needs a file");
     } else if (a == "--pace") {
-      if (!value(&v)) return Usage();
-      char* end = nullptr;
-      pace = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end || pace <= 0) return Usage();
+      if (!value(&v) || !ParseNumber(v, kMinPace, kMaxPace, &pace))
+        return Bad("--pace takes a number from 0.01 to 1000 (1: the speed of the wire; 10: ten "
+                   "times faster), not \"" + v + "\"");
     } else if (a == "--fault") {
-      if (!value(&fault)) return Usage();
+      if (!value(&fault)) return Bad("--fault needs KIND or KIND@N");
     } else if (a == "--late") {
-      if (!value(&v)) return Usage();
-      lateMs = std::atol(v.c_str());
+      if (!value(&v) || !ParseCount(v, kMaxLateMs, &lateMs))
+        return Bad("--late takes milliseconds, a whole number from 0 to " +
+                   std::to_string(kMaxLateMs) + ", not \"" + v + "\"");
     } else if (a == "--card") {
-      if (!value(&card) || card.empty()) return Usage();
+      if (!value(&card) || card.empty()) return Bad("--card needs an image file or a size such as 2M");
     } else if (a == "--card-protected") {
       cardProtected = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
     } else {
+      Bad("unknown argument \"" + a + "\"");
       return Usage();
     }
   }
-  if (serial == !midiName.empty()) return Usage();
+  if (serial == !midiName.empty()) {
+    Bad(serial ? "choose --serial or --midi NAME, not both" : "choose --serial or --midi NAME");
+    return Usage();
+  }
 
   qs::Fault kind = qs::Fault::kNone;
   int faultRequest = -1;
   if (!fault.empty()) {
     const auto at = fault.find('@');
-    if (at != std::string::npos) faultRequest = std::atoi(fault.c_str() + at + 1);
-    if (!qs::ParseFault(fault.substr(0, at), &kind)) return Usage();
+    if (!qs::ParseFault(fault.substr(0, at), &kind))
+      return Bad("unknown fault \"" + fault.substr(0, at) +
+                 "\" (no-reply, wrong-slot, cut, garbage, late, high-bit or checksum)");
+    if (at != std::string::npos) {
+      long long n = 0;
+      if (!ParseCount(fault.substr(at + 1), kMaxRequest, &n))
+        return Bad("--fault " + fault + ": after @ comes the number of the request (from 0 to " +
+                   std::to_string(kMaxRequest) + ")");
+      faultRequest = int(n);
+    }
   }
 
   std::vector<std::uint8_t> bankBytes;
@@ -101,7 +156,9 @@ int main(int argc, char** argv) {
         return 1;
     }
   }
-  qs::ServedSynth synth([](const std::string& line) { std::cout << line << std::endl; });
+  // Written off the serving thread: a log nobody reads must not stop the instrument.
+  qs::LogWriter log(STDOUT_FILENO);
+  qs::ServedSynth synth([&log](const std::string& line) { log.Line(line); });
   bool bankOk = true;
   synth.With([&](qs::VirtualQS& s) {
     if (!bank.empty()) bankOk = s.LoadBank(bankBytes.data(), bankBytes.size()) > 0;
@@ -115,7 +172,7 @@ int main(int argc, char** argv) {
     std::cerr << "virtual-qs: " << bank << " holds no QS records\n";
     return 1;
   }
-  if (cardProtected && card.empty()) return Usage();
+  if (cardProtected && card.empty()) return Bad("--card-protected goes with --card");
   std::string cardError;
   synth.With([&](qs::VirtualQS& s) {
     if (!card.empty() && !s.card.InsertFromOption(card, &cardError)) return;
@@ -135,7 +192,7 @@ int main(int argc, char** argv) {
       std::cerr << "virtual-qs: cannot open a pseudo-terminal\n";
       return 1;
     }
-    std::cout << server.Path() << std::endl;
+    log.Line(server.Path());
     server.Run(g_stop);
   } else {
     qs::MidiServer server(synth);
@@ -144,7 +201,7 @@ int main(int argc, char** argv) {
       std::cerr << "virtual-qs: cannot open MIDI port " << midiName << ": " << error << "\n";
       return 1;
     }
-    std::cout << midiName << " (" << server.ApiName() << ")" << std::endl;
+    log.Line(midiName + " (" + server.ApiName() + ")");
     server.Run(g_stop);
   }
   return 0;
