@@ -147,6 +147,7 @@ int GetCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   // Until the last file is written: a second signal while one is written removes it.
   SignalsCancel signals;
   const int result = GetBankFromQS(link, a.get, lib, out, &CancelFlag());
+  if (result == kResultError) err << TransmissionErrorText(lib.failure) << std::endl;
   const int status = CancelSignal() != 0 && result != kResultOK ? 128 + CancelSignal() : 1;
   const bool any = !lib.programs.empty() || !lib.mixes.empty() || !lib.globals.empty();
   if (!any) {
@@ -186,7 +187,7 @@ int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   Connection link;
   if (OpenPort(link, a.port, err) != 0) return 1;
   int result = SendBankToQS(link, lib, out);
-  if (result != kResultOK && !link.LastError().empty()) err << link.LastError() << std::endl;
+  if (result == kResultError) err << lib.failure << std::endl;
   return result == kResultOK ? 0 : 1;
 }
 

@@ -4,8 +4,18 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace qs {
+
+// Why a receive brought no message.
+enum class ReceiveFailure {
+  kNone,
+  kNoAnswer,  // nothing came within the reply time-out
+  kCutShort,  // a message began but broke off (a pause, no end, a status byte inside)
+  kNotQS,     // what came is no message (stray bytes only, or one longer than any reply)
+  kPortGone,  // the port went away (unplugged, closed at the far end)
+};
 
 class SynthLink {
  public:
@@ -28,14 +38,26 @@ class SynthLink {
                              std::chrono::milliseconds /*wait*/) {
     return GetSysExFromQS(buf, capacity);
   }
+  // Receives one message as GetSysExFromQS does, without the transmission-error alert:
+  // the caller (a transfer, which may ask again) tells the user what went wrong.
+  virtual ReceiveFailure ReceiveQuietly(std::uint8_t* buf, std::size_t capacity) {
+    return GetSysExFromQS(buf, capacity) == 0 ? ReceiveFailure::kNone : ReceiveFailure::kNoAnswer;
+  }
   // Drops whatever has arrived unasked (a reply that came after its request timed
   // out, an unsolicited dump), so that it is not taken for the answer to the next
   // request. The transfer engine calls it before each request; it must not block.
   virtual void DiscardPendingInput() {}
+  // Drops input until nothing has come for the reply time-out, so that a reply later
+  // than its request's time-out cannot answer the next request. Blocks that long at
+  // most, unless the line is known to have been quiet already.
+  virtual void DiscardUntilQuiet() { DiscardPendingInput(); }
   // Waits until every message sent has left the port (the bytes are on the wire, not
   // in a buffer of ours or the system's). 0 once they have, -1 when they did not in
   // the time the wire needs for them.
   virtual int DrainOutput() { return 0; }
+  // Why the last send or drain failed, naming the port when it went away; empty when
+  // it did not fail or the link cannot tell.
+  virtual std::string LastError() const { return {}; }
 };
 
 }  // namespace qs

@@ -47,6 +47,8 @@ struct VirtualQSOptions {
   // The request (counted from 0 since the last reset of requestCount) that the
   // fault hits; -1: every request.
   int faultRequest = -1;
+  // How many requests from faultRequest on it hits.
+  int faultCount = 1;
   std::chrono::milliseconds lateDelay{6000};
 };
 
@@ -122,7 +124,9 @@ class VirtualQS {
   void Hear(const std::uint8_t* msg, std::size_t len);
   void ApplyFault(std::uint8_t number, std::vector<Reply>* replies) const;
   bool FaultHits(int request) const {
-    return options.fault != Fault::kNone && (options.faultRequest < 0 || options.faultRequest == request);
+    return options.fault != Fault::kNone &&
+           (options.faultRequest < 0 ||
+            (request >= options.faultRequest && request < options.faultRequest + options.faultCount));
   }
 };
 

@@ -32,6 +32,8 @@ void TransferStatusBar::Reset(const QString& label, const QString& trailing) {
   bar_->setValue(0);
 }
 
+void TransferStatusBar::SetLabel(const QString& label) { label_->setText(label); }
+
 void TransferStatusBar::SetMaxValue(int maximum) {
   // An empty transfer shows an empty bar rather than Qt's busy indicator.
   bar_->setRange(0, maximum > 0 ? maximum : 1);

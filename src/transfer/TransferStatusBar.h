@@ -13,6 +13,8 @@ class TransferStatusBar : public QWidget {
 
   // Value 0, the given label and trailing text.
   void Reset(const QString& label, const QString& trailing = QString());
+  // The label alone; the bar keeps its value.
+  void SetLabel(const QString& label);
   void SetMaxValue(int maximum);
   void Update(int delta);
 

@@ -66,25 +66,48 @@ RangeChoice WorkerLibrary::ReadRanges() {
 
 void WorkerLibrary::StartProgress(int maximum) {
   bridge_.Run([&] {
+    failure_.clear();
     window_.StatusBar()->Reset(transfer_layout::kProgress);
     window_.StatusBar()->setToolTip(QString());
     window_.StatusBar()->SetMaxValue(maximum);
   });
 }
 void WorkerLibrary::Advance() {
-  bridge_.Run([&] { window_.StatusBar()->Update(1); });
+  bridge_.Run([&] {
+    window_.StatusBar()->Update(1);
+    // The step that was asked again has come.
+    if (said_) window_.StatusBar()->SetLabel(transfer_layout::kProgress);
+    said_ = false;
+  });
 }
 void WorkerLibrary::Finish(int result) {
   bridge_.Run([&] {
     // The library sees where a transfer ends too (the catalogue keeps what a get brought).
     library_.Finish(result);
     const int steps = window_.StatusBar()->CurrentValue();
-    window_.StatusBar()->Reset(transfer_layout::kProgress, ResultText(result));
+    // A failure stays named in the bar: the slot and the cause.
+    const QString label = result == kResultError && !failure_.empty()
+                              ? QString::fromStdString(failure_)
+                              : QString(transfer_layout::kProgress);
+    window_.StatusBar()->Reset(label, ResultText(result));
     window_.ShowSent(steps);
   });
 }
 void WorkerLibrary::Alert(const std::string& text) {
   bridge_.Run([&] { ShowAlert(QString::fromStdString(text)); });
+}
+void WorkerLibrary::Say(const std::string& text) {
+  bridge_.Run([&] {
+    window_.StatusBar()->SetLabel(QString::fromStdString(text));
+    said_ = true;
+  });
+}
+void WorkerLibrary::Failed(const std::string& why) {
+  bridge_.Run([&] {
+    failure_ = why;
+    window_.StatusBar()->SetLabel(QString::fromStdString(why));
+    ShowAlert(QString::fromStdString(TransmissionErrorText(why)));
+  });
 }
 
 }  // namespace qs

@@ -31,6 +31,8 @@ class WorkerLibrary : public TransferLibrary {
   void Advance() override;
   void Finish(int result) override;
   void Alert(const std::string& text) override;
+  void Say(const std::string& text) override;
+  void Failed(const std::string& why) override;
 
  private:
   template <class T, class F>
@@ -42,6 +44,9 @@ class WorkerLibrary : public TransferLibrary {
   GuiBridge& bridge_;
   TransferLibrary& library_;
   TransfertQSWindow& window_;
+  // Of the transfer under way; GUI thread only.
+  std::string failure_;
+  bool said_ = false;  // the status bar shows a word of Say
 };
 
 }  // namespace qs

@@ -125,20 +125,6 @@ struct Expected {
   std::size_t requestsDone = 0;  // requests whose records were kept
 };
 
-// Which requests a fault at request f makes fail: a wrong slot number is checked
-// only in program replies, and stray bytes before a reply are skipped.
-bool Fails(Fault fault, const Request& r) {
-  switch (fault) {
-    case Fault::kNone:
-    case Fault::kGarbageBeforeF0:
-      return false;
-    case Fault::kWrongSlot:
-      return r.kind == Request::kProgram;
-    default:
-      return true;
-  }
-}
-
 class Soak : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -243,16 +229,13 @@ void Soak::Get(int n) {
   std::optional<int> cancelAt;
   if (steps > 1 && rng_() % 8 == 0) cancelAt = 1 + int(rng_() % (steps - 1));
 
+  // A fault hits one request: it is asked again, and the get goes on.
   Expected want;
   want.requestsDone = requests.size();
   for (std::size_t i = 0; i < requests.size(); ++i) {
     // The flag is looked at before each step's first request.
     if (cancelAt && requests[i].step == *cancelAt && requests[i].kind != Request::kEffect) {
       want = {qs::kResultCanceled, i};
-      break;
-    }
-    if (int(i) == faultAt && Fails(fault, requests[i])) {
-      want = {qs::kResultError, i};
       break;
     }
   }
@@ -327,7 +310,10 @@ void Soak::Get(int n) {
 
 void Soak::Send(int n) {
   MemoryLibrary lib;
-  const int programCount = int(rng_() % 135), mixCount = int(rng_() % 104);
+  // A send ends once the line has carried it: over the serial line, at 38,400 bit/s,
+  // a whole bank takes 21 s, so sends there stay small.
+  const bool line = std::string(GetParam()) == "pty";
+  const int programCount = int(rng_() % (line ? 13 : 135)), mixCount = int(rng_() % (line ? 11 : 104));
   for (int i = 0; i < programCount; ++i) {
     qs::ProgramRecords item;
     if (rng_() % 8) item.program = Random(rng_, qs::kProgramSize);

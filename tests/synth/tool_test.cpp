@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "app/link/Connection.h"
 #include "data/Codec.h"
 #include "data/SysExCatalogue.h"
 #include "link/ThreadSanitizer.h"
 #include "synth/ToolProcess.h"
+#include "synth/VirtualQS.h"
+#include "transfer/core/BankTransfer.h"
+#include "transfer/core/TransferEngine.h"
 
 namespace qs {
 namespace {
@@ -119,6 +123,41 @@ TEST(VirtualQSTool, RefusesBadArgumentsAndSaysWhy) {
     EXPECT_NE(first.find(c.says), std::string::npos) << first;
     EXPECT_EQ(first.rfind("/dev/", 0), std::string::npos);  // it never started serving
     EXPECT_GT(tool.Wait(), 0);
+  }
+}
+
+// One missed, cut or garbled reply is asked for again: the get completes with every
+// slot.
+TEST(VirtualQSTool, AGetThroughOneFaultCompletesWithEverySlot) {
+  struct Case {
+    const char* fault;
+    const char* said;  // empty: nothing to ask again
+  };
+  const Case cases[] = {
+      {"no-reply@3", "slot 1 (effect): asking again"},
+      {"cut@5", "slot 2 (effect): asking again"},
+      {"garbage@7", ""},
+  };
+  const VirtualQS own;  // the bank the tool starts with
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ToolProcess tool({"--serial", "--fault", c.fault});
+    const std::string path = tool.ReadLine();
+    Connection link;
+    ASSERT_EQ(link.ChangeConnectionType(path), 0);
+    MemoryLibrary lib;
+    std::ostringstream progress;
+    ASSERT_EQ(GetBankFromQS(link, GetOptions{}, lib, progress), kResultOK) << lib.failure;
+    ASSERT_EQ(lib.programs.size(), 128u);
+    for (int s = 0; s < 128; ++s) {
+      EXPECT_EQ(*lib.programs[s].program, Record(own.programs[s].begin(), own.programs[s].end()));
+      EXPECT_EQ(*lib.programs[s].effect, Record(own.effects[s].begin(), own.effects[s].end()));
+    }
+    ASSERT_EQ(lib.mixes.size(), 100u);
+    for (int s = 0; s < 100; ++s)
+      EXPECT_EQ(lib.mixes[s], Record(own.mixes[s].begin(), own.mixes[s].end()));
+    EXPECT_EQ(lib.globals.size(), 1u);
+    EXPECT_EQ(lib.said, *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
   }
 }
 

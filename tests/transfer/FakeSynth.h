@@ -25,7 +25,8 @@ class FakeSynth : public SynthLink {
   std::vector<std::vector<std::uint8_t>> programs, effects, mixes;
   std::vector<std::uint8_t> global;
   Fault fault = Fault::None;
-  int faultAtRequest = -1;  // 0-based index of the request that misbehaves
+  int faultAtRequest = -1;  // 0-based index of the first request that misbehaves
+  int faultCount = 1;       // how many requests from there on
   std::atomic<int> requests{0};
   std::atomic<int> dumps{0};
   std::atomic<int> alerts{0};
@@ -63,7 +64,7 @@ class FakeSynth : public SynthLink {
     int index = requests++;
     if (onRequest) onRequest(index);
     std::vector<std::uint8_t> reply = Answer(op, op == kOpGlobalRequest ? 0 : msg[kNumberIndex]);
-    if (index == faultAtRequest) {
+    if (faultAtRequest >= 0 && index >= faultAtRequest && index < faultAtRequest + faultCount) {
       switch (fault) {
         case Fault::None:
           break;

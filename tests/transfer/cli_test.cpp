@@ -12,6 +12,7 @@
 #include "PtyQS.h"
 #include "cli/TransferCommands.h"
 #include "synth/VirtualQS.h"
+#include "transfer/core/AskForReply.h"
 #include "transfer/core/BankTransfer.h"
 
 namespace {
@@ -193,7 +194,8 @@ TEST_F(CliTransfer, AFailedGetKeepsAnOlderBackupAndSavesWhatCame) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     synth_.options.fault = qs::Fault::kNoReply;
-    synth_.options.faultRequest = 6;  // program 3
+    synth_.options.faultRequest = 6;  // program 3, and the two tries after
+    synth_.options.faultCount = qs::kTries;
   }
   // A file of the user's that happens to bear a temporary-looking name is left alone.
   const std::vector<std::uint8_t> mine = {'m', 'i', 'n', 'e'};
@@ -205,7 +207,9 @@ TEST_F(CliTransfer, AFailedGetKeepsAnOlderBackupAndSavesWhatCame) {
   EXPECT_EQ(ReadAll(File("b.syx.tmp")), mine);
   EXPECT_EQ(ReadAll(File("b.syx.partial.tmp")), mine);
   EXPECT_NE(out_.str().find("Result : Error"), std::string::npos);
-  EXPECT_NE(err_.str().find("OUPS!!! Transmission error."), std::string::npos);
+  EXPECT_NE(err_.str().find("OUPS!!! Transmission error.\nslot 3: no answer, asked 3 times\n"),
+            std::string::npos)
+      << err_.str();
   EXPECT_EQ(ReadAll(File("b.syx")), older);
   qs::MemoryLibrary partial = qs::LibraryFromBankFile(ReadAll(File("b.syx.partial")));
   EXPECT_EQ(partial.programs.size(), 3u);

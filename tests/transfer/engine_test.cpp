@@ -3,6 +3,7 @@
 #include <set>
 
 #include "FakeSynth.h"
+#include "transfer/core/AskForReply.h"
 #include "transfer/core/MemoryLibrary.h"
 #include "transfer/core/TransferWorker.h"
 
@@ -157,20 +158,17 @@ TEST(TransferEngine, ASendThePortRefusesEndsWithError) {
   EXPECT_EQ(synth.dumps, 5);
 }
 
-TEST(TransferEngine, FaultEndsWithErrorAndKeepsWhatCameBefore) {
+TEST(TransferEngine, AFaultyReplyIsAskedForAgainAndTheGetCompletes) {
   struct Case {
     FakeSynth::Fault fault;
     int atRequest;  // 2s: program s, 2s+1: its effect; 256 + m: mix m
-    std::size_t programs;
-    bool lastHasEffect;
-    std::size_t mixes;
-    int alerts;
+    const char* said;
   };
   const Case cases[] = {
-      {FakeSynth::Fault::NoReply, 0, 0, false, 0, 1},
-      {FakeSynth::Fault::OtherSlot, 10, 5, true, 0, 0},
-      {FakeSynth::Fault::CutShort, 11, 6, false, 0, 0},
-      {FakeSynth::Fault::LateReply, 257, 128, true, 1, 1},
+      {FakeSynth::Fault::NoReply, 0, "slot 0: asking again"},
+      {FakeSynth::Fault::OtherSlot, 10, "slot 5: asking again"},
+      {FakeSynth::Fault::CutShort, 11, "slot 5 (effect): asking again"},
+      {FakeSynth::Fault::LateReply, 257, "mix 1: asking again"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.atRequest);
@@ -178,10 +176,43 @@ TEST(TransferEngine, FaultEndsWithErrorAndKeepsWhatCameBefore) {
     synth.fault = c.fault;
     synth.faultAtRequest = c.atRequest;
     MemoryLibrary lib;
+    EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, synth, lib), qs::kResultOK);
+    ExpectAllReceived(synth, lib);
+    EXPECT_EQ(synth.requests, 357 + 1);
+    EXPECT_EQ(lib.said, std::vector<std::string>{c.said});
+    EXPECT_TRUE(lib.remarks.empty());
+    EXPECT_EQ(lib.failure, "");
+  }
+}
+
+TEST(TransferEngine, AFaultThatLastsEndsWithItsSlotAndCauseAndKeepsWhatCameBefore) {
+  struct Case {
+    FakeSynth::Fault fault;
+    int atRequest;
+    std::size_t programs;
+    bool lastHasEffect;
+    std::size_t mixes;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {FakeSynth::Fault::NoReply, 0, 0, false, 0, "slot 0: no answer, asked 3 times"},
+      {FakeSynth::Fault::OtherSlot, 10, 5, true, 0,
+       "slot 5: the QS answered with program 6, asked 3 times"},
+      {FakeSynth::Fault::CutShort, 11, 6, false, 0,
+       "slot 5 (effect): a cut reply (42 of 83 bytes), asked 3 times"},
+      {FakeSynth::Fault::LateReply, 257, 128, true, 1, "mix 1: no answer, asked 3 times"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atRequest);
+    FakeSynth synth;
+    synth.fault = c.fault;
+    synth.faultAtRequest = c.atRequest;
+    synth.faultCount = qs::kTries;
+    MemoryLibrary lib;
     EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, synth, lib), qs::kResultError);
     EXPECT_EQ(lib.result, qs::kResultError);
-    EXPECT_EQ(synth.requests, c.atRequest + 1);  // nothing after the failed request
-    EXPECT_EQ(synth.alerts, c.alerts);
+    EXPECT_EQ(lib.failure, c.failure);
+    EXPECT_EQ(synth.requests, c.atRequest + qs::kTries);  // nothing after the failed slot
     ASSERT_EQ(lib.programs.size(), c.programs);
     if (c.programs) {
       EXPECT_EQ(lib.programs.back().effect.has_value(), c.lastHasEffect);
@@ -196,6 +227,20 @@ TEST(TransferEngine, FaultEndsWithErrorAndKeepsWhatCameBefore) {
     EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, synth, again), qs::kResultOK);
     ExpectAllReceived(synth, again);
   }
+}
+
+// A mix or an effect that comes back with another number is taken, as nothing else
+// comes, and the result names it.
+TEST(TransferEngine, AMixOfAnotherNumberIsTakenAndNamed) {
+  FakeSynth synth;
+  synth.fault = FakeSynth::Fault::OtherSlot;
+  synth.faultAtRequest = 256 + 3;
+  MemoryLibrary lib;
+  EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, synth, lib), qs::kResultOK);
+  EXPECT_EQ(lib.remarks, std::vector<std::string>{"mix 3: the QS answered with number 4"});
+  ASSERT_EQ(lib.mixes.size(), 100u);
+  EXPECT_EQ(lib.mixes[3], synth.mixes[3]);  // the same record, under another number
+  EXPECT_EQ(synth.requests, 357);
 }
 
 TEST(TransferEngine, CancelStopsBetweenSteps) {

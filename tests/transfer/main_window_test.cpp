@@ -31,6 +31,7 @@
 #include "transfer/TransfertFromQSView.h"
 #include "transfer/TransfertQSWindow.h"
 #include "transfer/TransfertToQSView.h"
+#include "transfer/core/AskForReply.h"
 #include "transfer/core/BankTransfer.h"
 #include "transfer/core/TransferEngine.h"
 
@@ -235,18 +236,22 @@ TEST_F(MainWindowTransfer, ToSynthSendsTheSelectedItems) {
   w->close();
 }
 
-TEST_F(MainWindowTransfer, ASilentSynthShowsTheAlertOnceAndKeepsWhatCame) {
+TEST_F(MainWindowTransfer, ASilentSynthShowsTheAlertOnceNamingSlotAndCauseAndKeepsWhatCame) {
   OpenMain(qs::Connection::kVirtualQSName);
   With([](VirtualQS& qs) {
     qs.options.fault = qs::Fault::kNoReply;
-    qs.options.faultRequest = 7;  // the effect of program 3
+    qs.options.faultRequest = 7;  // the effect of program 3, and the two tries after
+    qs.options.faultCount = qs::kTries;
     qs.requestCount = 0;
   });
   QPointer<TransfertQSWindow> w = OpenTransfer(false);
   EXPECT_EQ(Press(w, w->GettingView()->GetButton()), qs::kResultError);
   EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : Error");
+  const QString why = "slot 3 (effect): no answer, asked 3 times";
+  EXPECT_EQ(w->StatusBar()->Label(), why);
   ASSERT_EQ(alerts_.size(), 1u);
-  EXPECT_EQ(alerts_[0], kTransmissionErrorText);
+  EXPECT_EQ(alerts_[0], "OUPS!!! Transmission error.\n" + why +
+                            "\nPlease check the cable and/or connection type.");
   ASSERT_EQ(base_->library().Programs().Count(), 4);
   EXPECT_EQ(base_->library().Programs().at(3)->GetEffect(), nullptr);
   EXPECT_NE(base_->library().Programs().at(2)->GetEffect(), nullptr);

@@ -160,50 +160,82 @@ TEST_P(TransferTransport, StrayBytesBeforeAReplyAreSkipped) {
   EXPECT_EQ(alerts_, 0);
 }
 
-TEST_P(TransferTransport, FaultsEndTheGetAndTheNextOneWorks) {
-  struct Case {
-    qs::Fault fault;
-    int alerts;  // -1: at most one, as the transport reports it
-  };
-  const Case cases[] = {
-      {qs::Fault::kNoReply, 1},         {qs::Fault::kWrongSlot, 0},
-      {qs::Fault::kCutShort, -1},       {qs::Fault::kLateReply, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(qs::FaultName(c.fault));
+TEST_P(TransferTransport, AFaultIsAskedAgainAndTheGetCompletesWithEverySlot) {
+  const qs::Fault faults[] = {qs::Fault::kNoReply,  qs::Fault::kWrongSlot,
+                              qs::Fault::kCutShort, qs::Fault::kLateReply,
+                              qs::Fault::kHighBitInPayload};
+  for (const qs::Fault fault : faults) {
+    SCOPED_TRACE(qs::FaultName(fault));
     With([&](VirtualQS& qs) {
-      qs.options.fault = c.fault;
+      qs.options.fault = fault;
       qs.options.faultRequest = 4;  // the request for program 2
       qs.options.lateDelay = std::chrono::duration_cast<std::chrono::milliseconds>(kLateDelay);
       qs.requestCount = 0;
     });
     alerts_ = 0;
     MemoryLibrary lib;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, lib), qs::kResultError);
-    EXPECT_EQ(lib.result, qs::kResultError);
-    if (c.alerts >= 0)
-      EXPECT_EQ(alerts_, c.alerts);
-    else
-      EXPECT_LE(alerts_, 1);
-    // Programs 0 and 1 with their effects came before the failure; nothing was asked
-    // after it.
-    ASSERT_EQ(lib.programs.size(), 2u);
-    EXPECT_TRUE(lib.programs[1].effect.has_value());
-    With([&](VirtualQS& qs) {
-      EXPECT_EQ(qs.requestCount, 5);
-      EXPECT_TRUE(std::equal(qs.programs[1].begin(), qs.programs[1].end(),
-                             lib.programs[1].program->begin()));
-      qs.options.fault = qs::Fault::kNone;
-    });
-    // As a user would, try again once the late reply has come and gone.
-    std::this_thread::sleep_until(start + kLateDelay + 300ms);
-    alerts_ = 0;
-    MemoryLibrary again;
-    EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, again), qs::kResultOK);
-    ExpectHolds(again);
-    EXPECT_EQ(alerts_, 0);
+    EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, lib), qs::kResultOK) << lib.failure;
+    ExpectHolds(lib);
+    // Asked again once; a late reply over the line may hold up the answer to the
+    // second try as well (the instrument sends one message at a time).
+    ASSERT_FALSE(lib.said.empty());
+    EXPECT_LE(lib.said.size(), 2u);
+    for (const std::string& said : lib.said) EXPECT_EQ(said, "slot 2: asking again");
+    EXPECT_EQ(alerts_, 0);  // nothing failed in the end
+    With([&](VirtualQS& qs) { EXPECT_EQ(qs.requestCount, 357 + int(lib.said.size())); });
   }
+}
+
+// A reply that comes after its request has timed out answers nothing: neither the
+// request asked again, nor the next get started at once.
+TEST_P(TransferTransport, ALateReplyLandsInNoSlot) {
+  With([&](VirtualQS& qs) {
+    for (int s = 0; s < 100; ++s) qs.mixes[s] = VirtualQS::Mix{std::uint8_t(s)};
+    qs.options.fault = qs::Fault::kLateReply;
+    qs.options.faultRequest = 3;
+    qs.options.lateDelay = std::chrono::duration_cast<std::chrono::milliseconds>(kLateDelay);
+    qs.requestCount = 0;
+  });
+  auto expectMixes = [&](const MemoryLibrary& lib, int count) {
+    ASSERT_EQ(int(lib.mixes.size()), count);
+    for (int s = 0; s < count; ++s) EXPECT_EQ(lib.mixes[s][0], s) << "mix " << s;
+  };
+  qs::MemoryLibrary first;
+  first.ranges = {"", "0-3", false};
+  EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceSelected, first), qs::kResultOK);
+  expectMixes(first, 4);
+  // The late answer to mix 3 is still on its way.
+  qs::MemoryLibrary second;
+  second.ranges = {"", "0-9", false};
+  EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceSelected, second), qs::kResultOK);
+  expectMixes(second, 10);
+  EXPECT_TRUE(second.remarks.empty());
+}
+
+// When every try fails, the get ends naming the slot and the cause, with one alert at
+// most (the window's) and what came before kept.
+TEST_P(TransferTransport, AFaultOnEveryTryEndsNamingSlotAndCause) {
+  struct Case {
+    qs::Fault fault;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {qs::Fault::kNoReply, "slot 0: no answer, asked 3 times"},
+      {qs::Fault::kWrongSlot, "slot 0: the QS answered with program 1, asked 3 times"},
+      {qs::Fault::kCutShort, "slot 0: a cut reply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qs::FaultName(c.fault));
+    With([&](VirtualQS& qs) {
+      qs.options.fault = c.fault;
+      qs.options.faultRequest = -1;
+    });
+    MemoryLibrary lib;
+    EXPECT_EQ(Transfer(qs::kTransferFromQS, qs::kChoiceAll, lib), qs::kResultError);
+    EXPECT_EQ(lib.failure.rfind(c.failure, 0), 0u) << lib.failure;
+    EXPECT_TRUE(lib.programs.empty());
+  }
+  With([&](VirtualQS& qs) { qs.options.fault = qs::Fault::kNone; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, TransferTransport, ::testing::Values("virtual", "pty"));

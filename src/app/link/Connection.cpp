@@ -76,27 +76,37 @@ struct Connection::Impl {
 
 namespace {
 
-enum class Received { kOk, kFailed, kFailedSilently };
+// A failed receive and whether the user is told of it through the alert: bytes that
+// are no message, followed by silence, fail quietly.
+struct Received {
+  ReceiveFailure failure = ReceiveFailure::kNone;
+  bool silent = false;
+};
 
 // The first byte may take until `first` (the port's byte time-out when none is given).
 Received ReceiveSerial(SerialPort& serial, std::uint8_t* buf, std::size_t capacity,
                        std::optional<std::chrono::steady_clock::time_point> first = {}) {
+  auto failed = [&serial](ReceiveFailure why, bool silent = false) {
+    return Received{serial.HungUp() ? ReceiveFailure::kPortGone : why, silent && !serial.HungUp()};
+  };
   while (!serial.WaitForInput())
-    if (!first || std::chrono::steady_clock::now() >= *first) return Received::kFailed;
+    if (serial.HungUp() || !first || std::chrono::steady_clock::now() >= *first)
+      return failed(ReceiveFailure::kNoAnswer);
   // Bytes before the F0 are skipped one at a time; a silent line here fails quietly.
   std::uint8_t b = 0;
   do {
-    if (serial.ReadByte(&b) != 1) return Received::kFailedSilently;
+    if (serial.ReadByte(&b) != 1) return failed(ReceiveFailure::kNotQS, true);
   } while (b != kSysExStart);
   buf[0] = b;
   std::size_t i = 1;
   for (;;) {
-    if (serial.ReadByte(&b) != 1) return Received::kFailed;
+    if (serial.ReadByte(&b) != 1) return failed(ReceiveFailure::kCutShort);
     if (b >= 0xF8) continue;  // real-time bytes may come between any two bytes
-    if ((b & 0x80) && b != kSysExEnd) return Received::kFailed;  // a status byte breaks it off
-    if (i >= capacity) return Received::kFailed;
+    // A status byte breaks the message off.
+    if ((b & 0x80) && b != kSysExEnd) return failed(ReceiveFailure::kCutShort);
+    if (i >= capacity) return failed(ReceiveFailure::kNotQS);
     buf[i++] = b;
-    if (b == kSysExEnd) return Received::kOk;
+    if (b == kSysExEnd) return {};
   }
 }
 
@@ -262,26 +272,29 @@ int Connection::SendShortToQS(const std::uint8_t* msg, std::size_t len) {
   return sent ? 0 : -1;
 }
 
-int Connection::GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) {
-  bool alert = false;
-  const int result = Receive(buf, capacity, std::nullopt, &alert);
-  // The alert may need the GUI thread: nothing of the link is held while it shows.
-  if (alert) impl_->Error();
-  return result;
+namespace {
+
+Received ReceiveMidi(MidiReceiver& receiver, std::uint8_t* buf, std::size_t capacity,
+                     std::chrono::milliseconds deadline) {
+  switch (receiver.WaitFirstItem(buf, capacity, MidiReceiver::Clock::now() + deadline)) {
+    case MidiReceiver::kOk:
+      return {};
+    case MidiReceiver::kEmpty:
+      return {ReceiveFailure::kNoAnswer};
+    case MidiReceiver::kBroken:
+      return {ReceiveFailure::kCutShort};
+    case MidiReceiver::kClosed:
+      break;
+  }
+  return {ReceiveFailure::kPortGone};
 }
 
-int Connection::ReceiveQuietly(std::uint8_t* buf, std::size_t capacity,
-                               std::chrono::milliseconds wait) {
-  bool alert = false;
-  return Receive(buf, capacity, wait, &alert);
-}
+}  // namespace
 
-int Connection::Receive(std::uint8_t* buf, std::size_t capacity,
-                        std::optional<std::chrono::milliseconds> wait, bool* alert) {
-  *alert = false;
-  if (buf == nullptr || capacity == 0) return -1;
-  Received result = Received::kFailedSilently;
-  {
+ReceiveFailure Connection::Receive(std::uint8_t* buf, std::size_t capacity,
+                                   std::optional<std::chrono::milliseconds> wait, bool* silent) {
+  Received r{ReceiveFailure::kNoAnswer, true};  // no connection
+  if (buf != nullptr && capacity > 0) {
     std::lock_guard<std::mutex> receiving(impl_->receiveMutex);
     std::shared_ptr<SerialPort> serial;
     std::shared_ptr<MidiReceiver> receiver;
@@ -291,18 +304,58 @@ int Connection::Receive(std::uint8_t* buf, std::size_t capacity,
       receiver = impl_->receiver;
     }
     if (serial) {
-      result = wait ? ReceiveSerial(*serial, buf, capacity, std::chrono::steady_clock::now() + *wait)
-                    : ReceiveSerial(*serial, buf, capacity);
+      r = wait ? ReceiveSerial(*serial, buf, capacity, std::chrono::steady_clock::now() + *wait)
+               : ReceiveSerial(*serial, buf, capacity);
     } else if (receiver) {
-      const auto deadline = MidiReceiver::Clock::now() +
-                            (wait ? *wait : std::chrono::milliseconds(impl_->replyDeadlineMs.load()));
-      result = receiver->WaitFirstItem(buf, capacity, deadline) == MidiReceiver::kOk
-                   ? Received::kOk
-                   : Received::kFailed;
+      r = ReceiveMidi(*receiver, buf, capacity,
+                      wait ? *wait : std::chrono::milliseconds(impl_->replyDeadlineMs.load()));
     }
   }
-  *alert = result == Received::kFailed;
-  return result == Received::kOk ? 0 : -1;
+  *silent = r.silent;
+  return r.failure;
+}
+
+int Connection::GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) {
+  bool silent = false;
+  const ReceiveFailure failure = Receive(buf, capacity, std::nullopt, &silent);
+  // The alert may need the GUI thread: nothing of the link is held while it shows.
+  if (failure != ReceiveFailure::kNone && !silent) impl_->Error();
+  return failure == ReceiveFailure::kNone ? 0 : -1;
+}
+
+int Connection::ReceiveQuietly(std::uint8_t* buf, std::size_t capacity,
+                               std::chrono::milliseconds wait) {
+  bool silent = false;
+  return Receive(buf, capacity, wait, &silent) == ReceiveFailure::kNone ? 0 : -1;
+}
+
+ReceiveFailure Connection::ReceiveQuietly(std::uint8_t* buf, std::size_t capacity) {
+  bool silent = false;
+  const ReceiveFailure failure = Receive(buf, capacity, std::nullopt, &silent);
+  if (failure == ReceiveFailure::kPortGone)
+    impl_->SetLastError("the port " + PortName() + " went away");
+  return failure;
+}
+
+void Connection::DiscardUntilQuiet() {
+  std::shared_ptr<SerialPort> serial;
+  std::shared_ptr<MidiReceiver> receiver;
+  Type type = kNone;
+  {
+    std::lock_guard<std::mutex> lock(impl_->portMutex);
+    serial = impl_->serial;
+    receiver = impl_->receiver;
+    type = impl_->type;
+  }
+  // The in-process instrument's replies are all queued already, even the late ones.
+  if (type == kVirtual && receiver) return receiver->DiscardAll();
+  const auto quiet = std::chrono::milliseconds(serial ? impl_->byteTimeoutMs.load()
+                                                      : impl_->replyDeadlineMs.load());
+  // A far end that never stops sending is given up on after a while: the requests
+  // then fail on their own.
+  const auto limit = std::chrono::steady_clock::now() + 4 * quiet;
+  if (serial) serial->DiscardUntilQuiet(quiet, limit);
+  else if (receiver) receiver->DiscardUntilQuiet(quiet, limit);
 }
 
 void Connection::DiscardPendingInput() {

@@ -54,12 +54,14 @@ class Connection : public SynthLink {
 
   int SendSysExToQS(const std::uint8_t* msg) override;
   int DrainOutput() override;
-  // Why the last open, send or drain failed ("port in use", ...); empty when it did not.
-  std::string LastError() const;
+  // Why the last open, send, drain or quiet receive failed ("port in use", ...); empty
+  // when it did not.
+  std::string LastError() const override;
   int SendShortToQS(const std::uint8_t* msg, std::size_t len) override;
   int GetSysExFromQS(std::uint8_t* buf, std::size_t capacity) override;
   int ReceiveQuietly(std::uint8_t* buf, std::size_t capacity,
                      std::chrono::milliseconds wait) override;
+  ReceiveFailure ReceiveQuietly(std::uint8_t* buf, std::size_t capacity) override;
 
   // Called once per failed receive that the user must hear of.
   void SetTransmissionErrorHandler(std::function<void()> handler);
@@ -81,12 +83,17 @@ class Connection : public SynthLink {
   // Drops what has arrived unasked: the ready entries of the queue, or the bytes
   // waiting on the serial line.
   void DiscardPendingInput() override;
+  // Serial: until no byte has come for the byte time-out; MIDI: until no message has
+  // come for the reply deadline, both counted from the port's opening at the earliest.
+  // The "Virtual QS" drops its queued replies at once.
+  void DiscardUntilQuiet() override;
 
  private:
-  // One receive; wait, when given, is how long the message may take to begin. 0 or
-  // -1; *alert tells whether a failure is one the user must hear of.
-  int Receive(std::uint8_t* buf, std::size_t capacity,
-              std::optional<std::chrono::milliseconds> wait, bool* alert);
+  // One message; wait, when given, is how long it may take to begin; *silent tells
+  // whether its failure goes without the alert.
+  ReceiveFailure Receive(std::uint8_t* buf, std::size_t capacity,
+                         std::optional<std::chrono::milliseconds> wait, bool* silent);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -18,6 +18,7 @@ void MidiReceiver::Push(std::vector<std::uint8_t> bytes, Clock::time_point ready
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
+    lastArrival_ = std::max(lastArrival_, readyAt);
     auto at = std::upper_bound(queue_.begin(), queue_.end(), readyAt,
                                [](Clock::time_point t, const Entry& e) { return t < e.readyAt; });
     queue_.insert(at, Entry{std::move(bytes), readyAt});
@@ -54,8 +55,9 @@ MidiReceiver::Result MidiReceiver::WaitFirstItem(std::uint8_t* dst, std::size_t 
   for (;;) {
     const Result r = TakeLocked(dst, capacity);
     if (r != kEmpty) return r;
+    if (closed_) return kClosed;
     const auto now = Clock::now();
-    if (now >= deadline || closed_) return kEmpty;
+    if (now >= deadline) return kEmpty;
     // Wake for a new arrival, for the next entry that becomes ready, or at the deadline.
     auto until = deadline;
     if (!queue_.empty()) until = std::min(until, queue_.front().readyAt);
@@ -76,6 +78,21 @@ void MidiReceiver::DiscardReady() {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto now = Clock::now();
   while (!queue_.empty() && queue_.front().readyAt <= now) queue_.pop_front();
+}
+
+void MidiReceiver::DiscardAll() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.clear();
+}
+
+void MidiReceiver::DiscardUntilQuiet(std::chrono::milliseconds quiet, Clock::time_point limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    queue_.clear();
+    const auto until = std::min(lastArrival_ + quiet, limit);
+    if (closed_ || Clock::now() >= until) return;
+    arrived_.wait_until(lock, until);
+  }
 }
 
 std::size_t MidiReceiver::Size() const {

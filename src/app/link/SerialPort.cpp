@@ -94,6 +94,11 @@ bool SerialPort::Open(const std::string& path, std::string* error) {
   tcflush(fd, TCIFLUSH);
   fd_ = fd;
   path_ = path;
+  hungUp_ = false;
+  {
+    std::lock_guard<std::mutex> lock(bufferMutex_);
+    lastInput_ = std::chrono::steady_clock::now();
+  }
   {
     std::lock_guard<std::mutex> lock(wireMutex_);
     wire_ = WireClock();
@@ -130,7 +135,11 @@ bool SerialPort::WaitForInput() {
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     const int r = poll(&p, 1, int(left.count()));
-    if (r > 0) return (p.revents & POLLIN) != 0;
+    if (r > 0) {
+      if (p.revents & POLLIN) return true;
+      hungUp_ = true;  // POLLHUP, POLLERR or POLLNVAL: the line has gone
+      return false;
+    }
     if (r < 0 && errno != EINTR) return false;
   }
 }
@@ -151,6 +160,7 @@ int SerialPort::ReadByte(std::uint8_t* out) {
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n > 0) {
       std::lock_guard<std::mutex> lock(bufferMutex_);
+      lastInput_ = std::chrono::steady_clock::now();
       std::copy(chunk + 1, chunk + n, buffer_);
       bufferPos_ = 0;
       bufferLen_ = std::size_t(n - 1);
@@ -159,7 +169,9 @@ int SerialPort::ReadByte(std::uint8_t* out) {
     }
     if (n == 0) return 0;
     if (errno == EINTR) continue;
-    return errno == EAGAIN ? 0 : -1;
+    if (errno == EAGAIN) return 0;
+    hungUp_ = true;  // EIO: the device or the far end has gone
+    return -1;
   }
 }
 
@@ -260,10 +272,38 @@ void SerialPort::SetError(const std::string& text) {
   error_ = text;
 }
 
-void SerialPort::DiscardInput() {
+bool SerialPort::DiscardInput() {
   std::lock_guard<std::mutex> lock(bufferMutex_);
+  int waiting = 0;
+  if (fd_ >= 0 && ioctl(fd_, FIONREAD, &waiting) != 0) waiting = 0;
+  const bool any = bufferPos_ < bufferLen_ || waiting > 0;
   bufferPos_ = bufferLen_ = 0;
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+  if (any) lastInput_ = std::chrono::steady_clock::now();
+  return any;
+}
+
+void SerialPort::DiscardUntilQuiet(std::chrono::milliseconds quiet,
+                                   std::chrono::steady_clock::time_point limit) {
+  for (;;) {
+    if (fd_ < 0 || hungUp_) return;
+    DiscardInput();
+    std::chrono::steady_clock::time_point until;
+    {
+      std::lock_guard<std::mutex> lock(bufferMutex_);
+      until = std::min(lastInput_ + quiet, limit);
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{fd_, POLLIN, 0};
+    const int r = poll(&p, 1, int(left.count()));
+    if (r > 0 && !(p.revents & POLLIN)) {
+      hungUp_ = true;
+      return;
+    }
+    if (r < 0 && errno != EINTR) return;
+  }
 }
 
 }  // namespace qs

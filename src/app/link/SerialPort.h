@@ -50,8 +50,15 @@ class SerialPort {
   // rate plus a margin, and at least until the line, at its rate, has carried them
   // all. False (with LastError) when they did not leave.
   bool Drain();
-  // Drops bytes received but not yet read; what is still to be sent stays.
-  void DiscardInput();
+  // Drops bytes received but not yet read; what is still to be sent stays. True when
+  // there were any.
+  bool DiscardInput();
+  // Drops what comes until nothing has come for quiet (counted from the last byte
+  // read or dropped, or from the opening), or until limit.
+  void DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point limit);
+  // True once the line has gone (a device unplugged, the far end of a
+  // pseudo-terminal closed): reads and waits fail at once from then on.
+  bool HungUp() const { return hungUp_.load(); }
   std::string LastError() const;
 
  private:
@@ -66,6 +73,9 @@ class SerialPort {
   std::uint8_t buffer_[256];
   std::size_t bufferPos_ = 0;
   std::size_t bufferLen_ = 0;
+  // When a byte last came in (read or dropped), or the line was opened.
+  std::chrono::steady_clock::time_point lastInput_{};
+  std::atomic<bool> hungUp_{false};
   std::string path_;
   std::atomic<long long> timeoutMs_{500};
   // When the bytes written so far will have left at the line's rate.

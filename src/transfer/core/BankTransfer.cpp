@@ -41,6 +41,7 @@ void ReportProgress(MemoryLibrary& lib, std::ostream& progress) {
 int Finish(MemoryLibrary& lib, int result, std::ostream& progress) {
   lib.onProgress = {};
   progress << (lib.value > 0 ? "\n" : "") << ResultText(result) << std::endl;
+  for (const std::string& remark : lib.remarks) progress << remark << std::endl;
   return result;
 }
 

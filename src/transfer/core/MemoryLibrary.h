@@ -23,6 +23,9 @@ class MemoryLibrary : public TransferLibrary {
   int value = 0;
   std::optional<int> result;
   std::vector<std::string> alerts;
+  std::vector<std::string> said;     // status words while it ran
+  std::vector<std::string> remarks;  // told with the result
+  std::string failure;               // why it failed, when it did
   // Called after every step with (value, maximum); may be empty.
   std::function<void(int, int)> onProgress;
 
@@ -55,6 +58,9 @@ class MemoryLibrary : public TransferLibrary {
     maximum = max;
     value = 0;
     result.reset();
+    said.clear();
+    remarks.clear();
+    failure.clear();
   }
   void Advance() override {
     ++value;
@@ -62,6 +68,9 @@ class MemoryLibrary : public TransferLibrary {
   }
   void Finish(int r) override { result = r; }
   void Alert(const std::string& text) override { alerts.push_back(text); }
+  void Say(const std::string& text) override { said.push_back(text); }
+  void Remark(const std::string& text) override { remarks.push_back(text); }
+  void Failed(const std::string& why) override { failure = why; }
 
  private:
   template <class V>

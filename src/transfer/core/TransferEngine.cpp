@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "data/SysExCatalogue.h"
+#include "transfer/core/AskForReply.h"
 
 namespace qs {
 
@@ -18,30 +19,56 @@ const char* ResultText(int result) {
   }
 }
 
-int TransferEngine::Send(const std::vector<std::uint8_t>& message) {
-  // No reply is awaited, but a dump that the port did not take (no connection) must
-  // not end as "Result : OK".
-  return link_.SendSysExToQS(message.data()) == 0 ? 0 : -1;
+std::string TransmissionErrorText(const std::string& why) {
+  return "OUPS!!! Transmission error.\n" + (why.empty() ? "" : why + "\n") +
+         "Please check the cable and/or connection type.";
+}
+
+namespace {
+
+// How a step names what it moves: "slot 3" holds a program and its effect.
+std::string StepName(RecordKind kind, int slot) {
+  switch (kind) {
+    case RecordKind::Program: return "slot " + std::to_string(slot);
+    case RecordKind::Effect: return "slot " + std::to_string(slot) + " (effect)";
+    case RecordKind::Mix: return "mix " + std::to_string(slot);
+    case RecordKind::Global: return "the global data";
+  }
+  return {};
+}
+
+}  // namespace
+
+int TransferEngine::Send(const std::vector<std::uint8_t>& message, const std::string& what) {
+  // No reply is awaited, but a dump that the port did not take (no connection, a
+  // port that went away) must not end as "Result : OK".
+  if (link_.SendSysExToQS(message.data()) == 0) return 0;
+  const std::string error = link_.LastError();
+  failure_ = what + ": " + (error.empty() ? "the port did not take the dump" : error);
+  return -1;
 }
 
 int TransferEngine::SendProgram(const Record* program, int slot) {
   if (program == nullptr || program->size() != kProgramSize) return 0;
-  return Send(BuildProgramDump(static_cast<std::uint8_t>(slot), program->data()));
+  return Send(BuildProgramDump(static_cast<std::uint8_t>(slot), program->data()),
+              StepName(RecordKind::Program, slot));
 }
 
 int TransferEngine::SendEffect(const Record* effect, int slot) {
   if (effect == nullptr || effect->size() != kEffectSize) return 0;
-  return Send(BuildEffectDump(static_cast<std::uint8_t>(slot), effect->data()));
+  return Send(BuildEffectDump(static_cast<std::uint8_t>(slot), effect->data()),
+              StepName(RecordKind::Effect, slot));
 }
 
 int TransferEngine::SendMix(const Record* mix, int slot) {
   if (mix == nullptr || mix->size() != kMixSize) return 0;
-  return Send(BuildMixDump(static_cast<std::uint8_t>(slot), mix->data()));
+  return Send(BuildMixDump(static_cast<std::uint8_t>(slot), mix->data()),
+              StepName(RecordKind::Mix, slot));
 }
 
 int TransferEngine::SendGlobal(const Record* global) {
   if (global == nullptr || global->size() != kGlobalSize) return 0;
-  return Send(BuildGlobalDump(global->data()));
+  return Send(BuildGlobalDump(global->data()), StepName(RecordKind::Global, 0));
 }
 
 SendPlan PlanSending(TransferLibrary& library, FourCC choice) {
@@ -161,10 +188,16 @@ std::string SentSlotsText(const SendPlan& plan, int steps) {
 }
 
 int TransferEngine::SendingThread(FourCC choice) {
+  failure_.clear();
   const SendPlan plan = PlanSending(library_, choice);
   int result = SendItems(plan.programs, plan.mixes, plan.global);
   // "OK" means the instrument has it all: the last dumps may still be queued.
-  if (result == kResultOK && link_.DrainOutput() != 0) result = kResultError;
+  if (result == kResultOK && link_.DrainOutput() != 0) {
+    result = kResultError;
+    const std::string error = link_.LastError();
+    failure_ = error.empty() ? "the last dumps did not leave the port" : error;
+  }
+  if (result == kResultError) library_.Failed(failure_);
   library_.Finish(result);
   return result;
 }
@@ -208,54 +241,49 @@ int TransferEngine::SendItems(const std::vector<int>& programs, const std::vecto
 
 int TransferEngine::Request(const std::vector<std::uint8_t>& request, RecordKind kind, int slot,
                             Record* out) {
-  const ReplyExpectation expect{kind, static_cast<std::uint8_t>(slot)};
-  // A reply that came after an earlier request timed out must not answer this one.
-  link_.DiscardPendingInput();
-  if (link_.SendSysExToQS(request.data()) != 0) return -1;
-  // Program and effect replies share the largest buffer, as the instrument's answer
-  // to an effect request may be read into the program-sized one.
-  std::size_t capacity = expect.kind == RecordKind::Mix      ? kMixDumpSize
-                         : expect.kind == RecordKind::Global ? kGlobalDumpSize
-                                                             : kProgramDumpSize;
-  std::vector<std::uint8_t> reply(capacity, 0);
-  if (link_.GetSysExFromQS(reply.data(), reply.size()) != 0) return -1;
-  std::size_t len = MessageLength(reply.data(), reply.size());
-  out->assign(RecordSize(expect.kind), 0);
-  if (len == 0 || !UnpackReply(expect, reply.data(), len, out->data())) return -1;
-  return 0;
+  const std::string name = StepName(kind, slot);
+  const Asked asked = AskForRecord(
+      link_, request, ReplyExpectation{kind, static_cast<std::uint8_t>(slot)}, out,
+      [&] { library_.Say(name + ": asking again"); }, cancel_);
+  switch (asked.outcome) {
+    case Asked::kGot:
+      if (!asked.remark.empty()) library_.Remark(name + ": " + asked.remark);
+      return kResultOK;
+    case Asked::kCanceled:
+      return kResultCanceled;
+    case Asked::kFailed:
+      break;
+  }
+  failure_ = name + ": " + asked.why;
+  return kResultError;
 }
 
 int TransferEngine::GetProgram(int slot, TransferLibrary::ItemToken* item) {
   Record program;
-  if (Request(BuildProgramRequest(std::uint8_t(slot)), RecordKind::Program, slot,
-              &program) != 0)
-    return -1;
-  *item = library_.AppendProgram(program);
-  return 0;
+  const int r = Request(BuildProgramRequest(std::uint8_t(slot)), RecordKind::Program, slot, &program);
+  if (r == kResultOK) *item = library_.AppendProgram(program);
+  return r;
 }
 
 int TransferEngine::GetEffect(int slot, TransferLibrary::ItemToken item) {
   Record effect;
-  if (Request(BuildEffectRequest(std::uint8_t(slot)), RecordKind::Effect, slot, &effect) !=
-      0)
-    return -1;
-  library_.AddEffect(item, effect);
-  return 0;
+  const int r = Request(BuildEffectRequest(std::uint8_t(slot)), RecordKind::Effect, slot, &effect);
+  if (r == kResultOK) library_.AddEffect(item, effect);
+  return r;
 }
 
 int TransferEngine::GetMix(int slot) {
   Record mix;
-  if (Request(BuildMixRequest(std::uint8_t(slot)), RecordKind::Mix, slot, &mix) != 0)
-    return -1;
-  library_.AppendMix(mix);
-  return 0;
+  const int r = Request(BuildMixRequest(std::uint8_t(slot)), RecordKind::Mix, slot, &mix);
+  if (r == kResultOK) library_.AppendMix(mix);
+  return r;
 }
 
 int TransferEngine::GetGlobal() {
   Record global;
-  if (Request(BuildGlobalRequest(), RecordKind::Global, 0, &global) != 0) return -1;
-  library_.AppendGlobal(global);
-  return 0;
+  const int r = Request(BuildGlobalRequest(), RecordKind::Global, 0, &global);
+  if (r == kResultOK) library_.AppendGlobal(global);
+  return r;
 }
 
 int TransferEngine::GettingThread(FourCC choice) {
@@ -272,7 +300,9 @@ int TransferEngine::GettingThread(FourCC choice) {
     programs.fill(true);
     mixes.fill(true);
   }
+  failure_.clear();
   int result = Get(programs, mixes, global);
+  if (result == kResultError) library_.Failed(failure_);
   library_.Finish(result);
   return result;
 }
@@ -282,24 +312,27 @@ int TransferEngine::Get(const SlotSelection& programs, const SlotSelection& mixe
   // last mix slot do not count, so the bar ends full.
   library_.StartProgress(CountSelected(programs, kUserPrograms) +
                          CountSelected(mixes, kUserMixes) + (global ? 1 : 0));
+  // A reply still on its way from before (an earlier get that timed out, another
+  // program's) must not answer the first request.
+  link_.DiscardUntilQuiet();
   for (int s = 0; s < kUserPrograms; ++s) {
     if (!programs[s]) continue;
     if (Canceled()) return kResultCanceled;
     TransferLibrary::ItemToken item = 0;
-    if (GetProgram(s, &item) != 0) return kResultError;
+    if (const int r = GetProgram(s, &item); r != kResultOK) return r;
     if (Canceled()) return kResultCanceled;
-    if (GetEffect(s, item) != 0) return kResultError;
+    if (const int r = GetEffect(s, item); r != kResultOK) return r;
     library_.Advance();
   }
   for (int s = 0; s < kUserMixes; ++s) {
     if (!mixes[s]) continue;
     if (Canceled()) return kResultCanceled;
-    if (GetMix(s) != 0) return kResultError;
+    if (const int r = GetMix(s); r != kResultOK) return r;
     library_.Advance();
   }
   if (global) {
     if (Canceled()) return kResultCanceled;
-    if (GetGlobal() != 0) return kResultError;
+    if (const int r = GetGlobal(); r != kResultOK) return r;
     library_.Advance();
   }
   return kResultOK;

@@ -27,6 +27,9 @@ inline constexpr int kResultCanceled = static_cast<int>("_CNC"_4cc);
 // "Result : OK", "Result : Error" or "Result : Canceled".
 const char* ResultText(int result);
 
+// The transmission-error alert: its headline, the cause under it, the advice.
+std::string TransmissionErrorText(const std::string& why);
+
 // Steps of a full get: every program slot (with its effect), every mix slot, the
 // global set.
 inline constexpr int kFullGetSteps = kUserPrograms + kUserMixes + 1;
@@ -71,14 +74,18 @@ class TransferEngine {
   int SendMix(const Record* mix, int slot);
   int SendGlobal(const Record* global);
 
-  // One request and its reply, appended to the library; 0 or -1.
+  // One request and its reply (asked again when it fails), appended to the library:
+  // kResultOK, kResultError (Failure() says why) or kResultCanceled.
   int GetProgram(int slot, TransferLibrary::ItemToken* item);
   int GetEffect(int slot, TransferLibrary::ItemToken item);
   int GetMix(int slot);
   int GetGlobal();
 
+  // Why the last failed step failed: "slot 3: no answer, asked 3 times".
+  const std::string& Failure() const { return failure_; }
+
  private:
-  int Send(const std::vector<std::uint8_t>& message);
+  int Send(const std::vector<std::uint8_t>& message, const std::string& what);
   int Request(const std::vector<std::uint8_t>& request, RecordKind kind, int slot, Record* out);
   int SendItems(const std::vector<int>& programs, const std::vector<int>& mixes,
                 std::optional<int> global);
@@ -88,6 +95,7 @@ class TransferEngine {
   SynthLink& link_;
   TransferLibrary& library_;
   const std::atomic<bool>& cancel_;
+  std::string failure_;
 };
 
 }  // namespace qs

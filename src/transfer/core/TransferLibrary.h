@@ -63,6 +63,16 @@ class TransferLibrary {
   // A modal alert raised by the transfer itself (the range syntax help); returns once
   // it has been closed.
   virtual void Alert(const std::string& text) = 0;
+
+  // A word for the status bar while the transfer runs ("slot 3: asking again").
+  virtual void Say(const std::string& /*text*/) {}
+  // Something the result must tell although the transfer went on ("mix 0: the QS
+  // answered with number 3"); called as it happens.
+  virtual void Remark(const std::string& /*text*/) {}
+  // Why the transfer failed, naming the slot and the cause ("slot 3: no answer, asked
+  // 3 times"); called once, just before Finish(kResultError). Where the user sees
+  // no status bar, it is the alert's text under the transmission-error headline.
+  virtual void Failed(const std::string& /*why*/) {}
 };
 
 }  // namespace qs
