@@ -13,6 +13,7 @@ const std::vector<CliCommand>& CliCommands() {
       {"show", "FILE program|effect|mix|global N", ShowCommand},
       {"get", qs::cli::kGetUsage, qs::cli::GetRow},
       {"send", qs::cli::kSendUsage, qs::cli::SendRow},
+      {"ping", qs::cli::kPingUsage, qs::cli::PingRow},
       {"catalogue", kCatalogueUsage, CatalogueCommand},
       {"card-backup", qs::cli::kCardBackupUsage, qs::cli::CardBackupRow},
       {"card-restore", qs::cli::kCardRestoreUsage, qs::cli::CardRestoreRow},

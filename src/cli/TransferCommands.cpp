@@ -12,6 +12,7 @@
 #include "cli/SignalCancel.h"
 #include "library/core/FileAccess.h"
 #include "transfer/core/BankTransfer.h"
+#include "transfer/core/ConnectionCheck.h"
 #include "transfer/core/GetBank.h"
 #include "transfer/core/TransferEngine.h"
 
@@ -191,7 +192,30 @@ int SendCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   return result == kResultOK ? 0 : 1;
 }
 
+int PingCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string port;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--port" && i + 1 < args.size()) {
+      port = args[++i];
+    } else {
+      err << "tonaric-cli: " << (args[i] == "--port" ? "--port needs a value" : "unknown argument " + args[i])
+          << std::endl;
+      return 2;
+    }
+  }
+  if (port.empty()) {
+    err << "tonaric-cli: --port is required" << std::endl;
+    return 2;
+  }
+  Connection link;
+  if (Open(link, port, err) != 0) return 1;
+  const ConnectionCheck check = CheckConnection(link);
+  out << check.text << std::endl;
+  return check.outcome == ConnectionCheck::kAnswered ? 0 : 1;
+}
+
 int GetRow(const std::vector<std::string>& args) { return GetCommand(args, std::cout, std::cerr); }
 int SendRow(const std::vector<std::string>& args) { return SendCommand(args, std::cout, std::cerr); }
+int PingRow(const std::vector<std::string>& args) { return PingCommand(args, std::cout, std::cerr); }
 
 }  // namespace qs::cli

@@ -1,6 +1,11 @@
 // tonaric-cli get and send against the virtual QS on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <termios.h>
+#include <poll.h>
+#include <fcntl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +218,70 @@ TEST_F(CliTransfer, AFailedGetKeepsAnOlderBackupAndSavesWhatCame) {
   EXPECT_EQ(ReadAll(File("b.syx")), older);
   qs::MemoryLibrary partial = qs::LibraryFromBankFile(ReadAll(File("b.syx.partial")));
   EXPECT_EQ(partial.programs.size(), 3u);
+}
+
+// A far end that answers every byte it gets with bytes that are no message at all.
+class GarblingPty {
+ public:
+  GarblingPty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    path_ = ptsname(master_);
+    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(slave_, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave_, TCSANOW, &t);
+    thread_ = std::thread([this] {
+      const std::uint8_t noise[] = {0x12, 0x34, 0x56, 0x78};
+      while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        std::uint8_t buf[64];
+        if (read(master_, buf, sizeof buf) > 0 && write(master_, noise, sizeof noise) < 0) return;
+      }
+    });
+  }
+  ~GarblingPty() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    close(slave_);
+    close(master_);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(CliTransfer, PingSaysWhetherTheQSAnswered) {
+  std::ostringstream out, err;
+  EXPECT_EQ(qs::cli::PingCommand({"--port", Port()}, out, err), 0) << err.str();
+  EXPECT_EQ(out.str().rfind("The QS answered in ", 0), 0u) << out.str();
+  EXPECT_NE(out.str().find(" ms."), std::string::npos);
+
+  // Silent: the things to check.
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    synth_.options.fault = qs::Fault::kNoReply;
+  }
+  out.str("");
+  EXPECT_EQ(qs::cli::PingCommand({"--port", Port()}, out, err), 1);
+  for (const char* check : {"Nothing came back", "cables", "the port chosen", "switch",
+                            "MIDI Program Select"})
+    EXPECT_NE(out.str().find(check), std::string::npos) << check << " in " << out.str();
+
+  GarblingPty garbling;
+  out.str("");
+  EXPECT_EQ(qs::cli::PingCommand({"--port", garbling.Path()}, out, err), 1);
+  EXPECT_EQ(out.str().rfind("Something came back that is not a QS answer", 0), 0u) << out.str();
+
+  err.str("");
+  EXPECT_EQ(qs::cli::PingCommand({}, out, err), 2);
+  EXPECT_NE(err.str().find("--port is required"), std::string::npos);
 }
 
 }  // namespace

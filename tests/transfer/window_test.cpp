@@ -219,7 +219,7 @@ TEST_F(TransferWindowTest, SendingAllAsksFirstAndNamesWhatWasSent) {
             "mixes 0-2 (3 mixes) and the global data.\n"
             "A program item without a program (or effect) leaves that slot's program (or "
             "effect) as it is.\n"
-            "The instrument has no room for 374 program items (from item 129 on) and 1 global "
+            "The instrument has no room for 374 program items (from item 128 on) and 1 global "
             "set after the first: they are not sent.");
   EXPECT_FALSE(w->Running());
   EXPECT_EQ(synth_.programs[0], FakeSynth().programs[0]);

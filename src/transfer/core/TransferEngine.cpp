@@ -157,10 +157,10 @@ std::string SendQuestionText(const SendPlan& plan, FourCC choice) {
   std::vector<std::string> left;
   if (plan.programsLeft > 0)
     left.push_back(Plural(plan.programsLeft, "program item", "program items") +
-                   (selected ? "" : " (from item " + std::to_string(kUserPrograms + 1) + " on)"));
+                   (selected ? "" : " (from item " + std::to_string(kUserPrograms) + " on)"));
   if (plan.mixesLeft > 0)
     left.push_back(Plural(plan.mixesLeft, "mix", "mixes") +
-                   (selected ? "" : " (from mix " + std::to_string(kUserMixes + 1) + " on)"));
+                   (selected ? "" : " (from mix " + std::to_string(kUserMixes) + " on)"));
   if (plan.globalsLeft > 0)
     left.push_back(Plural(plan.globalsLeft, "global set", "global sets") + " after the first");
   if (!left.empty())
