@@ -58,6 +58,9 @@ class SynthLink {
   // Why the last send or drain failed, naming the port when it went away; empty when
   // it did not fail or the link cannot tell.
   virtual std::string LastError() const { return {}; }
+  // Messages that have left the port since it opened (for a port that queues them),
+  // or -1 when every message a send took has left.
+  virtual long long MessagesOut() const { return -1; }
 };
 
 }  // namespace qs

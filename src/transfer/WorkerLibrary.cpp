@@ -1,5 +1,7 @@
 #include "transfer/WorkerLibrary.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -67,6 +69,7 @@ RangeChoice WorkerLibrary::ReadRanges() {
 void WorkerLibrary::StartProgress(int maximum) {
   bridge_.Run([&] {
     failure_.clear();
+    delivered_ = -1;
     window_.StatusBar()->Reset(transfer_layout::kProgress);
     window_.StatusBar()->setToolTip(QString());
     window_.StatusBar()->SetMaxValue(maximum);
@@ -84,7 +87,8 @@ void WorkerLibrary::Finish(int result) {
   bridge_.Run([&] {
     // The library sees where a transfer ends too (the catalogue keeps what a get brought).
     library_.Finish(result);
-    const int steps = window_.StatusBar()->CurrentValue();
+    int steps = window_.StatusBar()->CurrentValue();
+    if (delivered_ >= 0) steps = std::min(steps, delivered_);
     // A failure stays named in the bar: the slot and the cause.
     const QString label = result == kResultError && !failure_.empty()
                               ? QString::fromStdString(failure_)
@@ -101,6 +105,9 @@ void WorkerLibrary::Say(const std::string& text) {
     window_.StatusBar()->SetLabel(QString::fromStdString(text));
     said_ = true;
   });
+}
+void WorkerLibrary::Delivered(int steps) {
+  bridge_.Run([&] { delivered_ = steps; });
 }
 void WorkerLibrary::Failed(const std::string& why) {
   bridge_.Run([&] {

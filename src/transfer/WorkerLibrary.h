@@ -33,6 +33,7 @@ class WorkerLibrary : public TransferLibrary {
   void Alert(const std::string& text) override;
   void Say(const std::string& text) override;
   void Failed(const std::string& why) override;
+  void Delivered(int steps) override;
 
  private:
   template <class T, class F>
@@ -47,6 +48,7 @@ class WorkerLibrary : public TransferLibrary {
   // Of the transfer under way; GUI thread only.
   std::string failure_;
   bool said_ = false;  // the status bar shows a word of Say
+  int delivered_ = -1;
 };
 
 }  // namespace qs

@@ -72,4 +72,28 @@ TEST_F(LiveMidi, TheTestNoteAndALiveKnobArriveOverJack) {
   EXPECT_TRUE(alerts.empty());
 }
 
+// The instrument's ports vanish (it died, or was unplugged) while Live is on: the next
+// edit fails, and Live goes off with one alert.
+TEST_F(LiveMidi, APeerThatVanishesTurnsLiveOffWithOneAlert) {
+  std::array<std::uint8_t, qs::kMixSize> record{};
+  MixWindow window(nullptr, record.data());
+  window.show();
+  window.Direct()->LiveItem()->trigger();
+  ASSERT_TRUE(ItemLiveQueue().WaitIdle(5s));
+  ASSERT_TRUE(window.Direct()->IsLive());
+  stop = true;
+  thread.join();
+  server.Close();
+  BPot* volume = window.Row(3)->findChild<BPot*>("Volume");
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    live_test::Turn(volume);
+    ItemLiveQueue().WaitIdle(2s);
+    return !alerts.empty();
+  }, 5000));
+  QTest::qWait(50);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], kTransmissionErrorText);
+  EXPECT_FALSE(window.Direct()->IsLive());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/link/Connection.h"
 #include "data/Codec.h"
@@ -92,6 +93,38 @@ TEST(VirtualQSTool, ServesJackMidiPortsOfTheGivenName) {
   EXPECT_EQ(link.GetConnectionType(), Connection::kMidi);
   EXPECT_EQ(RequestProgramName(link, 127), "Harp 8");
   EXPECT_TRUE(tool.WaitFor("answered program dump 127 (408 bytes)"));
+}
+
+// A peer that dies in the middle of a send: the send fails naming the port, and says
+// sent only what left before (the port had queued the whole bank).
+TEST(VirtualQSTool, ASendToAPeerThatDiesFailsAndTellsOnlyWhatLeft) {
+  if (kUnderThreadSanitizer) GTEST_SKIP() << "JACK cannot keep its cycles under ThreadSanitizer";
+  const std::string name = "QS Kill " + std::to_string(getpid());
+  ToolProcess tool({"--midi", name});
+  if (tool.ReadLine().rfind(name, 0) != 0) {
+    if (std::getenv("JACK_DEFAULT_SERVER")) FAIL() << "virtual-qs --midi did not start";
+    GTEST_SKIP() << "no MIDI system here";
+  }
+  Connection link;
+  ASSERT_EQ(link.ChangeConnectionType(name), 0);
+  if (link.MessagesOut() < 0) GTEST_SKIP() << "not a JACK port";
+  MemoryLibrary lib;
+  for (int i = 0; i < 128; ++i)
+    lib.programs.push_back({Record(kProgramSize, std::uint8_t(i)), Record(kEffectSize, std::uint8_t(i))});
+  for (int i = 0; i < 100; ++i) lib.mixes.push_back(Record(kMixSize, std::uint8_t(i)));
+  lib.globals.push_back(Record(kGlobalSize, 1));
+  std::ostringstream progress;
+  int result = kResultOK;
+  std::thread sending([&] { result = SendBankToQS(link, lib, progress); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_GT(tool.Stop(SIGKILL, std::chrono::milliseconds(3000)), 0);
+  sending.join();
+  EXPECT_EQ(result, kResultError);
+  EXPECT_NE(lib.failure.find("the MIDI port " + name + " went away"), std::string::npos)
+      << lib.failure;
+  // Some 0.8 s at the MIDI rate: a few program items, far from the whole bank.
+  EXPECT_LT(lib.StepsSent(), 20);
+  EXPECT_EQ(progress.str().find("global data"), std::string::npos) << progress.str();
 }
 
 TEST(VirtualQSTool, RefusesBadArgumentsAndSaysWhy) {

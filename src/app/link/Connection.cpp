@@ -220,7 +220,9 @@ int Connection::SendSysExToQS(const std::uint8_t* msg) {
     if (!sent) d.SetLastError(d.serial->LastError());
   } else if (d.midi) {
     sent = d.midi->Send(msg, len);
-    if (!sent) d.SetLastError("the MIDI port did not take the message");
+    if (!sent)
+      d.SetLastError(d.midi->Lost() ? "the MIDI port " + d.name + " went away"
+                                    : "the MIDI port did not take the message");
   } else if (d.virtualPort) {
     sent = d.virtualPort->Send(msg, len);
   } else {
@@ -245,9 +247,20 @@ int Connection::DrainOutput() {
     if (!drained) impl_->SetLastError(serial->LastError());
   } else if (midi) {
     drained = midi->Drain();
-    if (!drained) impl_->SetLastError("the MIDI port did not send everything");
+    if (!drained)
+      impl_->SetLastError(midi->Lost() ? "the MIDI port " + PortName() + " went away"
+                                       : "the MIDI port did not send everything");
   }
   return drained ? 0 : -1;
+}
+
+long long Connection::MessagesOut() const {
+  std::shared_ptr<MidiPort> midi;
+  {
+    std::lock_guard<std::mutex> lock(impl_->portMutex);
+    midi = impl_->midi;
+  }
+  return midi ? midi->MessagesOut() : -1;
 }
 
 std::string Connection::LastError() const {

@@ -54,6 +54,7 @@ class Connection : public SynthLink {
 
   int SendSysExToQS(const std::uint8_t* msg) override;
   int DrainOutput() override;
+  long long MessagesOut() const override;
   // Why the last open, send, drain or quiet receive failed ("port in use", ...); empty
   // when it did not.
   std::string LastError() const override;

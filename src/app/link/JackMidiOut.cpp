@@ -28,8 +28,15 @@ bool JackMidiOut::Open(const std::string& clientName, const std::string& destina
   // What the process callback reads is set before it first runs.
   framesPerByte_ = wireRate_ > 0 ? 10.0 * double(jack_get_sample_rate(client)) / wireRate_ : 0;
   processClient_ = client;
+  destination_ = destination;
+  lost_ = false;
+  messagesOut_ = 0;
+  // The destination is watched from the start: a peer that dies or is disconnected
+  // makes the sends fail instead of vanishing into a port that leads nowhere.
+  jack_on_shutdown(client, &ServerGone, this);
   if (port_ == nullptr || queue_ == nullptr || jack_set_process_callback(client, &Process, this) ||
-      jack_activate(client) ||
+      jack_set_port_registration_callback(client, &PortRegistered, this) ||
+      jack_set_port_connect_callback(client, &PortConnected, this) || jack_activate(client) ||
       (!destination.empty() && jack_connect(client, jack_port_name(port_), destination.c_str()) != 0)) {
     jack_client_close(client);
     if (queue_) jack_ringbuffer_free(Ring(queue_));
@@ -54,15 +61,37 @@ void JackMidiOut::Close() {
   queue_ = nullptr;
 }
 
+bool JackMidiOut::IsDestination(std::uint32_t id) const {
+  if (destination_.empty() || processClient_ == nullptr) return false;
+  jack_port_t* port = jack_port_by_id(processClient_, id);
+  return port != nullptr && destination_ == jack_port_name(port);
+}
+
+void JackMidiOut::PortRegistered(std::uint32_t port, int registered, void* arg) {
+  auto* self = static_cast<JackMidiOut*>(arg);
+  if (!registered && self->IsDestination(port)) self->lost_ = true;
+}
+
+void JackMidiOut::PortConnected(std::uint32_t a, std::uint32_t b, int connected, void* arg) {
+  auto* self = static_cast<JackMidiOut*>(arg);
+  if (connected || self->port_ == nullptr) return;
+  jack_port_t* pa = jack_port_by_id(self->processClient_, a);
+  jack_port_t* pb = jack_port_by_id(self->processClient_, b);
+  if ((pa == self->port_ && self->IsDestination(b)) || (pb == self->port_ && self->IsDestination(a)))
+    self->lost_ = true;
+}
+
+void JackMidiOut::ServerGone(void* arg) { static_cast<JackMidiOut*>(arg)->lost_ = true; }
+
 bool JackMidiOut::Send(const std::uint8_t* msg, std::size_t len, std::chrono::milliseconds timeout) {
-  if (client_ == nullptr || len == 0 || len + sizeof(Length) > kQueueBytes) return false;
+  if (client_ == nullptr || lost_ || len == 0 || len + sizeof(Length) > kQueueBytes) return false;
   std::vector<char> entry(sizeof(Length) + len);
   const Length n = Length(len);
   std::memcpy(entry.data(), &n, sizeof n);
   std::memcpy(entry.data() + sizeof n, msg, len);
   const auto until = std::chrono::steady_clock::now() + timeout;
   while (jack_ringbuffer_write_space(Ring(queue_)) < entry.size()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
+    if (lost_ || std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // The cycle reads an entry only once it is there whole.
@@ -71,7 +100,7 @@ bool JackMidiOut::Send(const std::uint8_t* msg, std::size_t len, std::chrono::mi
 }
 
 bool JackMidiOut::Drain() {
-  if (client_ == nullptr) return false;
+  if (client_ == nullptr || lost_) return false;
   using namespace std::chrono;
   auto wireLeft = [this] {
     const std::int32_t frames = std::int32_t(wireFree_.load() - jack_frame_time(client_));
@@ -83,7 +112,7 @@ bool JackMidiOut::Drain() {
   // The margin covers a few cycles and a busy machine.
   const auto deadline = steady_clock::now() + need + need / 4 + milliseconds(500);
   while (jack_ringbuffer_read_space(Ring(queue_)) > 0 || (wireRate_ > 0 && wireLeft().count() > 0)) {
-    if (steady_clock::now() >= deadline) return false;
+    if (lost_ || steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::min<steady_clock::duration>(
         std::max<steady_clock::duration>(wireLeft(), milliseconds(1)), milliseconds(20)));
   }
@@ -101,7 +130,8 @@ int JackMidiOut::Process(std::uint32_t frames, void* arg) {
   if (paced && (!self->wireStarted_ || std::int32_t(wire - cycle) < 0)) wire = cycle;
   self->wireStarted_ = true;
   bool wrote = false;
-  for (;;) {
+  // What is queued for a destination that has gone leaves for nowhere: it stays.
+  for (; !self->lost_.load(std::memory_order_relaxed);) {
     if (paced && std::int32_t(wire - cycle) >= std::int32_t(frames)) break;  // wire busy this cycle
     Length n = 0;
     if (jack_ringbuffer_peek(Ring(self->queue_), reinterpret_cast<char*>(&n), sizeof n) != sizeof n) break;
@@ -120,6 +150,7 @@ int JackMidiOut::Process(std::uint32_t frames, void* arg) {
     jack_ringbuffer_read_advance(Ring(self->queue_), sizeof n);
     jack_ringbuffer_read(Ring(self->queue_), reinterpret_cast<char*>(data), n);
     wrote = true;
+    self->messagesOut_.fetch_add(1, std::memory_order_relaxed);
     if (paced) wire += std::uint32_t(double(n) * self->framesPerByte_ + 0.5);
   }
   self->wireFree_.store(wire, std::memory_order_relaxed);

@@ -40,11 +40,22 @@ class JackMidiOut {
             std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
   // Waits until every queued message has left the port and, paced, has had its time
   // on the wire: as long as that takes at the wire rate, plus a margin. False when
-  // the queue did not empty in that time (a stopped server).
+  // the queue did not empty in that time (a stopped server), or the destination went.
   bool Drain();
+
+  // True once the destination has gone (its port removed, or disconnected from ours)
+  // or the server has shut down: sends and drains fail from then on.
+  bool Lost() const { return lost_.load(); }
+  // Messages the cycles have put out since the port opened.
+  std::uint64_t MessagesOut() const { return messagesOut_.load(); }
 
  private:
   static int Process(std::uint32_t frames, void* self);
+  // JACK's notifications, on its own thread.
+  static void PortRegistered(std::uint32_t port, int registered, void* self);
+  static void PortConnected(std::uint32_t a, std::uint32_t b, int connected, void* self);
+  static void ServerGone(void* self);
+  bool IsDestination(std::uint32_t port) const;
 
   jack_client_t* client_ = nullptr;
   jack_client_t* processClient_ = nullptr;  // the same, for the process callback
@@ -55,6 +66,9 @@ class JackMidiOut {
   // The frame from which the paced wire is free; written by the process thread.
   std::atomic<std::uint32_t> wireFree_{0};
   bool wireStarted_ = false;  // process thread only
+  std::string destination_;
+  std::atomic<bool> lost_{false};
+  std::atomic<std::uint64_t> messagesOut_{0};
 };
 
 }  // namespace qs

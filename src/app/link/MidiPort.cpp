@@ -311,6 +311,12 @@ void MidiPort::Close() {
 
 bool MidiPort::Drain() { return jackOut_ ? jackOut_->Drain() : out_ != nullptr; }
 
+bool MidiPort::Lost() const { return jackOut_ && jackOut_->Lost(); }
+
+long long MidiPort::MessagesOut() const {
+  return jackOut_ ? static_cast<long long>(jackOut_->MessagesOut()) : -1;
+}
+
 bool MidiPort::Send(const std::uint8_t* msg, std::size_t len) {
   if (jackOut_) return jackOut_->Send(msg, len);
   if (!out_) return false;

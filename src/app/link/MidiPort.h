@@ -57,6 +57,12 @@ class MidiPort {
   // Waits until what was sent has left for the wire (see JackMidiOut::Drain). The
   // ALSA sequencer takes each message whole into the kernel, which paces it.
   bool Drain();
+  // True once the port the messages go to has gone (on JACK: its port removed or
+  // disconnected, the server shut down).
+  bool Lost() const;
+  // Messages put out since the port opened, or -1 where each one is put out as it is
+  // sent (the ALSA sequencer takes it whole).
+  long long MessagesOut() const;
 
   static constexpr int kBitRate = 31250;
 

@@ -29,7 +29,9 @@ void OnMessage(double, std::vector<unsigned char>* message, void* user) {
 MidiServer::MidiServer(ServedSynth& synth)
     : synth_(synth), assembler_(std::make_unique<MessageAssembler>()) {}
 
-MidiServer::~MidiServer() {
+MidiServer::~MidiServer() { Close(); }
+
+void MidiServer::Close() {
   // The input's thread must be gone before what its callback touches.
   in_.reset();
   jackIn_.reset();

@@ -33,6 +33,9 @@ class MidiServer {
   bool Open(const std::string& name, std::string* error);
   std::string ApiName() const { return api_; }
 
+  // Removes the ports, as a dying instrument would (Run must have ended).
+  void Close();
+
   // Answers what arrives, paced, until stop is set.
   void Run(const std::atomic<bool>& stop);
 

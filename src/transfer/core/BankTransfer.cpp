@@ -65,7 +65,7 @@ int SendBankToQS(SynthLink& link, MemoryLibrary& library, std::ostream& progress
   ReportProgress(library, progress);
   int result = engine.SendingThread(kChoiceAll);
   Finish(library, result, progress);
-  progress << "Sent " << SentSlotsText(plan, library.value) << std::endl;
+  progress << "Sent " << SentSlotsText(plan, library.StepsSent()) << std::endl;
   if (plan.programsLeft > 0 || plan.mixesLeft > 0 || plan.globalsLeft > 0)
     progress << "Not sent, as the instrument has no room for them: " << plan.programsLeft
              << " program item(s), " << plan.mixesLeft << " mix(es), " << plan.globalsLeft

@@ -1,6 +1,7 @@
 #pragma once
 // A library held in plain vectors, for transfers without a window (tonaric-cli) and
 // for tests. Not thread-safe by itself: while a worker runs, only the worker uses it.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class MemoryLibrary : public TransferLibrary {
   std::vector<std::string> said;     // status words while it ran
   std::vector<std::string> remarks;  // told with the result
   std::string failure;               // why it failed, when it did
+  int delivered = -1;                // a failed send: the steps that left the port
   // Called after every step with (value, maximum); may be empty.
   std::function<void(int, int)> onProgress;
 
@@ -61,6 +63,7 @@ class MemoryLibrary : public TransferLibrary {
     said.clear();
     remarks.clear();
     failure.clear();
+    delivered = -1;
   }
   void Advance() override {
     ++value;
@@ -71,6 +74,9 @@ class MemoryLibrary : public TransferLibrary {
   void Say(const std::string& text) override { said.push_back(text); }
   void Remark(const std::string& text) override { remarks.push_back(text); }
   void Failed(const std::string& why) override { failure = why; }
+  void Delivered(int steps) override { delivered = steps; }
+  // The steps that reached the port's far end: those done, unless fewer left.
+  int StepsSent() const { return delivered >= 0 ? std::min(delivered, value) : value; }
 
  private:
   template <class V>

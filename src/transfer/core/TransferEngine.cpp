@@ -42,7 +42,10 @@ std::string StepName(RecordKind kind, int slot) {
 int TransferEngine::Send(const std::vector<std::uint8_t>& message, const std::string& what) {
   // No reply is awaited, but a dump that the port did not take (no connection, a
   // port that went away) must not end as "Result : OK".
-  if (link_.SendSysExToQS(message.data()) == 0) return 0;
+  if (link_.SendSysExToQS(message.data()) == 0) {
+    ++messagesSent_;
+    return 0;
+  }
   const std::string error = link_.LastError();
   failure_ = what + ": " + (error.empty() ? "the port did not take the dump" : error);
   return -1;
@@ -189,6 +192,9 @@ std::string SentSlotsText(const SendPlan& plan, int steps) {
 
 int TransferEngine::SendingThread(FourCC choice) {
   failure_.clear();
+  messagesSent_ = 0;
+  stepEnds_.clear();
+  const long long outBefore = link_.MessagesOut();
   const SendPlan plan = PlanSending(library_, choice);
   int result = SendItems(plan.programs, plan.mixes, plan.global);
   // "OK" means the instrument has it all: the last dumps may still be queued.
@@ -197,7 +203,17 @@ int TransferEngine::SendingThread(FourCC choice) {
     const std::string error = link_.LastError();
     failure_ = error.empty() ? "the last dumps did not leave the port" : error;
   }
-  if (result == kResultError) library_.Failed(failure_);
+  if (result == kResultError) {
+    // A port that queues what it is given (JACK) may have taken dumps that never left:
+    // only the steps whose every message went out count as sent.
+    const long long out = link_.MessagesOut();
+    if (outBefore >= 0 && out >= 0) {
+      const long long left = out - outBefore;
+      library_.Delivered(int(std::count_if(stepEnds_.begin(), stepEnds_.end(),
+                                           [left](long long end) { return end <= left; })));
+    }
+    library_.Failed(failure_);
+  }
   library_.Finish(result);
   return result;
 }
@@ -223,20 +239,25 @@ int TransferEngine::SendItems(const std::vector<int>& programs, const std::vecto
     if (SendProgram(item.program ? &*item.program : nullptr, int(k)) != 0 ||
         SendEffect(item.effect ? &*item.effect : nullptr, int(k)) != 0)
       return kResultError;
-    library_.Advance();
+    StepSent();
   }
   for (std::size_t k = 0; k < mixRecords.size(); ++k) {
     if (Canceled()) return kResultCanceled;
     const std::optional<Record>& mix = mixRecords[k];
     if (SendMix(mix ? &*mix : nullptr, int(k)) != 0) return kResultError;
-    library_.Advance();
+    StepSent();
   }
   if (global) {
     if (Canceled()) return kResultCanceled;
     if (SendGlobal(globalRecord ? &*globalRecord : nullptr) != 0) return kResultError;
-    library_.Advance();
+    StepSent();
   }
   return kResultOK;
+}
+
+void TransferEngine::StepSent() {
+  stepEnds_.push_back(messagesSent_);
+  library_.Advance();
 }
 
 int TransferEngine::Request(const std::vector<std::uint8_t>& request, RecordKind kind, int slot,

@@ -91,11 +91,17 @@ class TransferEngine {
                 std::optional<int> global);
   int Get(const SlotSelection& programs, const SlotSelection& mixes, bool global);
   bool Canceled() const { return cancel_.load(std::memory_order_relaxed); }
+  // One step of a send has been handed to the link.
+  void StepSent();
 
   SynthLink& link_;
   TransferLibrary& library_;
   const std::atomic<bool>& cancel_;
   std::string failure_;
+  // Of the send under way: messages the link took, and how many it had taken at the
+  // end of each step.
+  long long messagesSent_ = 0;
+  std::vector<long long> stepEnds_;
 };
 
 }  // namespace qs

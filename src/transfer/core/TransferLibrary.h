@@ -73,6 +73,10 @@ class TransferLibrary {
   // 3 times"); called once, just before Finish(kResultError). Where the user sees
   // no status bar, it is the alert's text under the transmission-error headline.
   virtual void Failed(const std::string& /*why*/) {}
+  // A failed send whose port queues what it takes: how many of the steps done had
+  // left the port (fewer than the bar shows when the port went away with dumps in its
+  // queue). Called just before Failed.
+  virtual void Delivered(int /*steps*/) {}
 };
 
 }  // namespace qs
