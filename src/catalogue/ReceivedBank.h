@@ -37,6 +37,10 @@ class ReceivedBank : public TransferLibrary {
   void Advance() override { library_.Advance(); }
   void Finish(int result) override;
   void Alert(const std::string& text) override { library_.Alert(text); }
+  void Say(const std::string& text) override { library_.Say(text); }
+  void Remark(const std::string& text) override { library_.Remark(text); }
+  void Failed(const std::string& why) override { library_.Failed(why); }
+  void Delivered(int steps) override { library_.Delivered(steps); }
 
  private:
   TransferLibrary& library_;
