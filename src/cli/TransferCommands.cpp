@@ -68,13 +68,7 @@ Args Parse(const std::vector<std::string>& args, bool getting) {
 // A range that names no slot, or one the instrument does not have, is refused before
 // anything is sent: a backup of "--programs 5-3" would be empty.
 std::string RangeError(const char* option, const std::optional<std::string>& range, int last) {
-  if (!range) return {};
-  SlotSelection s;
-  std::string why;
-  if (ParseSlotRange(*range, last, &s, &why)) return {};
-  return std::string("bad ") + option + " range \"" + *range + "\": " + why +
-         ". Give slots from 0 to " + std::to_string(last) +
-         " as N, N-M or N- (N to the last), separated by ;\n" + kRangeSyntaxText;
+  return range ? RangeRefusal(option, *range, last) : std::string();
 }
 
 std::string BaseName(const std::string& path) {

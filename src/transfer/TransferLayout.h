@@ -38,6 +38,7 @@ inline constexpr int kTitleBarRoom = 110;
 inline constexpr const char* kSendingTitle = "Transfer to QS Synth";
 inline constexpr const char* kGettingTitle = "Transfer From QS Synth";
 inline constexpr const char* kProgress = "Progress";
+inline constexpr const char* kCancelling = "Cancelling…";
 
 // Sending view.
 inline constexpr Row kAllItems{"All", 10, 10, 110, 30};

@@ -13,6 +13,9 @@ class TransfertFromQSWindow : public TransfertQSWindow {
 
  protected:
   qs::FourCC Choice() const override;
+  // A range that names nothing, or slots the bank does not have, is refused before
+  // anything is asked, as on the command line; the last result goes.
+  bool Prepare(qs::FourCC choice) override;
   QPushButton* StartButton() const override;
 
  private:

@@ -92,7 +92,11 @@ void TransfertQSWindow::Start() {
   });
 }
 
-void TransfertQSWindow::Cancel() { worker_->Cancel(); }
+void TransfertQSWindow::Cancel() {
+  // A paced dump under way ends before the flag is looked at: say so at once.
+  if (worker_->Running() && !worker_->Canceled()) StatusBar()->SetLabel(L::kCancelling);
+  worker_->Cancel();
+}
 
 void TransfertQSWindow::WorkerEnded(int result) {
   worker_->Wait();  // the thread is at its very end

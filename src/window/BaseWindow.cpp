@@ -26,6 +26,7 @@
 #include "app/link/Connection.h"
 #include "controls/Pot.h"
 #include "window/Audition.h"
+#include "transfer/TestConnection.h"
 #include "window/ConnectMenu.h"
 #include "window/EditorRegistry.h"
 #include "library/ItemLink.h"
@@ -244,6 +245,9 @@ void BaseWindow::BuildMenus(const BaseWindowOptions& options) {
   connect_ = new ::ConnectMenu(settings, connection_,
                                {options.serialPorts, options.midiPorts, options.port},
                                [this](const QString& why) { statusBar()->showMessage(why, 8000); }, this);
+  QAction* test = settings->addAction("Test Connection");
+  test->setObjectName("TestConnection");
+  connect(test, &QAction::triggered, this, [test] { TestConnection(test); });
   // Knobs drag up and down by default; the classic knob turns by angle, sideways.
   QAction* classic = settings->addAction("Classic Knob Drag (Sideways, by Angle)");
   classic->setObjectName("ClassicKnobDrag");

@@ -5,10 +5,12 @@
 // does after its time-out.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "data/Codec.h"
@@ -31,6 +33,8 @@ class FakeSynth : public SynthLink {
   std::atomic<int> dumps{0};
   std::atomic<int> alerts{0};
   int acceptSends = -1;  // messages the port takes before it refuses all (-1: all)
+  // How long the port takes to put a dump out (as a paced line does).
+  std::chrono::milliseconds dumpTime{0};
   std::function<void(int)> onRequest;  // called with the request index
 
   FakeSynth() {
@@ -49,6 +53,7 @@ class FakeSynth : public SynthLink {
   }
 
   int SendSysExToQS(const std::uint8_t* msg) override {
+    if (dumpTime.count() > 0 && KindOfDump(msg[kOpcodeIndex])) std::this_thread::sleep_for(dumpTime);
     std::lock_guard<std::mutex> lock(mutex_);
     if (acceptSends >= 0 && acceptSends-- == 0) {
       acceptSends = 0;

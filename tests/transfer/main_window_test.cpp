@@ -322,4 +322,24 @@ TEST_F(MainWindowTransfer, RoundTripOverASerialLine) {
   get->close();
 }
 
+// Settings › Test Connection tells whether the QS answered, or what to check.
+TEST_F(MainWindowTransfer, TestConnectionSaysWhetherTheQSAnswered) {
+  OpenPty();
+  QAction* test = base_->findChild<QAction*>("TestConnection");
+  ASSERT_NE(test, nullptr);
+  test->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts_.empty(); }, 3000));
+  EXPECT_TRUE(alerts_[0].startsWith("The QS answered in ")) << alerts_[0].toStdString();
+  EXPECT_TRUE(test->isEnabled());
+
+  With([](VirtualQS& qs) { qs.options.fault = qs::Fault::kNoReply; });
+  alerts_.clear();
+  test->trigger();
+  EXPECT_FALSE(test->isEnabled());  // until the answer has come, or the time-out
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts_.empty(); }, 3000));
+  EXPECT_TRUE(alerts_[0].startsWith("Nothing came back from the QS. Check:"));
+  EXPECT_TRUE(alerts_[0].contains("MIDI Program Select"));
+  EXPECT_EQ(alerts_.size(), 1u);  // the link's own alert is not raised as well
+}
+
 }  // namespace

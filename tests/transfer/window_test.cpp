@@ -276,4 +276,56 @@ TEST_F(TransferWindowTest, CancelAndCloseWhileRunning) {
   EXPECT_EQ(lib_.programs.size(), 6u + 3u);
 }
 
+// A range that runs backwards or names a slot the bank lacks is refused before anything
+// is asked, with the valid form, as tonaric-cli refuses it; the last result goes.
+TEST_F(TransferWindowTest, ARangeThatNamesNoSlotOfTheBankIsRefusedAndTheLastResultGoes) {
+  QPointer<TransfertQSWindow> w = Open(false);
+  TransfertFromQSView* v = w->GettingView();
+  EXPECT_EQ(Press(w, v->GetButton()), qs::kResultOK);
+  ASSERT_EQ(w->StatusBar()->TrailingText(), "Result : OK");
+  QTest::mouseClick(v->SelectButton(), Qt::LeftButton);
+  struct Case {
+    const char *programs, *mixes, *says;
+  };
+  const Case cases[] = {
+      {"5-2", "0", "bad program range \"5-2\": the range runs backwards"},
+      {"0", "150", "bad mix range \"150\": slot numbers go from 0 to 99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    v->ProgramText()->setText(c.programs);
+    v->MixText()->setText(c.mixes);
+    alerts_.clear();
+    const int requests = synth_.requests;
+    QTest::mouseClick(v->GetButton(), Qt::LeftButton);
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_TRUE(alerts_[0].startsWith(c.says)) << alerts_[0].toStdString();
+    EXPECT_TRUE(alerts_[0].contains("as N, N-M or N- (N to the last), separated by ;"));
+    EXPECT_EQ(w->StatusBar()->TrailingText(), "");
+    EXPECT_FALSE(w->Running());
+    EXPECT_EQ(synth_.requests, requests);
+  }
+  w->close();
+}
+
+// The dump on the line is carried to its end before the flag is looked at: the bar
+// says at once that the send is being cancelled.
+TEST_F(TransferWindowTest, CancelOfAPacedSendSaysSoAtOnce) {
+  for (int i = 0; i < 20; ++i)
+    lib_.programs.push_back({FakeSynth::Pattern(qs::kProgramSize, i, 40), std::nullopt});
+  synth_.dumpTime = std::chrono::milliseconds(100);
+  QPointer<TransfertQSWindow> w = Open(true);
+  int result = 1;
+  QObject::connect(w, &TransfertQSWindow::transferEnded, [&](int r) { result = r; });
+  QTest::mouseClick(w->SendingView()->SendButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return synth_.dumps >= 2; }));
+  QTest::mouseClick(w->SendingView()->CancelButton(), Qt::LeftButton);
+  EXPECT_EQ(w->StatusBar()->Label(), "Cancelling…");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return result != 1; }));
+  EXPECT_EQ(result, qs::kResultCanceled);
+  EXPECT_EQ(w->StatusBar()->TrailingText(), "Result : Canceled");
+  EXPECT_LT(synth_.dumps, 20);
+  w->close();
+}
+
 }  // namespace

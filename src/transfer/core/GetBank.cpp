@@ -118,6 +118,15 @@ bool ParseSlotRange(std::string_view text, int last, SlotSelection* selection, s
   return true;
 }
 
+std::string RangeRefusal(const char* what, std::string_view range, int last) {
+  SlotSelection s;
+  std::string why;
+  if (ParseSlotRange(range, last, &s, &why)) return {};
+  return std::string("bad ") + what + " range \"" + std::string(range) + "\": " + why +
+         ". Give slots from 0 to " + std::to_string(last) +
+         " as N, N-M or N- (N to the last), separated by ;\n" + kRangeSyntaxText;
+}
+
 int CountSelected(const SlotSelection& selection, int limit) {
   int n = 0;
   for (int s = 0; s < limit && s < kBankSlots; ++s) n += selection[s] ? 1 : 0;

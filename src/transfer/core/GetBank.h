@@ -30,6 +30,10 @@ int GetBank(SlotSelection& selection, std::string_view text, const AlertCallback
 // *why saying what is wrong) for anything else.
 bool ParseSlotRange(std::string_view text, int last, SlotSelection* selection, std::string* why);
 
+// Why a range typed for a get ("program", "5-2") is refused by the strict reading, with
+// the valid form; empty when it is good.
+std::string RangeRefusal(const char* what, std::string_view range, int last);
+
 // Number of flags set among the first `limit` slots.
 int CountSelected(const SlotSelection& selection, int limit = kBankSlots);
 

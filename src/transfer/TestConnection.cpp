@@ -1,0 +1,25 @@
+#include "transfer/TestConnection.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "app/link/LiveQueue.h"
+#include "library/ItemLink.h"
+#include "transfer/core/ConnectionCheck.h"
+#include "ui/Alert.h"
+
+void TestConnection(QAction* action) {
+  QPointer<QAction> guard(action);
+  if (action) action->setEnabled(false);
+  ItemLiveQueue().PostTask([guard](qs::SynthLink* link) {
+    const std::string text = link ? qs::CheckConnection(*link).text
+                                  : "No port is open: choose one in Settings › Connect at.";
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    QMetaObject::invokeMethod(app, [guard, text] {
+      if (guard) guard->setEnabled(true);
+      ShowAlert(QString::fromStdString(text));
+    }, Qt::QueuedConnection);
+  });
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Settings › Test Connection: the connection check runs behind the edits already on
+// their way (a silent port takes the reply time-out to tell), and its answer shows
+// in an alert. The action stays disabled until then.
+class QAction;
+
+void TestConnection(QAction* action);
