@@ -202,7 +202,7 @@ int PingCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     return 2;
   }
   Connection link;
-  if (Open(link, port, err) != 0) return 1;
+  if (OpenPort(link, port, err) != 0) return 1;
   const ConnectionCheck check = CheckConnection(link);
   out << check.text << std::endl;
   return check.outcome == ConnectionCheck::kAnswered ? 0 : 1;
