@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -455,9 +456,11 @@ TEST_F(UndoTest, EveryEditorHasItsUndoItsStatesItsTabOrderAndClosesWithEscape) {
         ADD_FAILURE() << "up from " << round[i - 1]->objectName().toStdString() << " to " << round[i]->objectName().toStdString();
 
     // Escape closes the editor (Ctrl+W for the global one).
+    // The window may be deleted by then: it is watched through a guard.
+    const QPointer<QWidget> window(w);
     QTest::keyClick(w, kind == 3 ? Qt::Key_W : Qt::Key_Escape, kind == 3 ? Qt::ControlModifier : Qt::NoModifier);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
     QCoreApplication::processEvents();
   }
 }
