@@ -13,6 +13,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "support/Menus.h"
 #include "catalogue/CatalogueFixture.h"
 #include "catalogue/window/CatalogueLink.h"
 #include "catalogue/window/CatalogueModel.h"
@@ -32,9 +33,9 @@ namespace {
 
 QAction* FileItem(QMainWindow& w, const QString& label) {
   for (QAction* m : w.menuBar()->actions())
-    if (m->text() == "File" && m->menu())
+    if (fixture::Shown(m->text()) == "File" && m->menu())
       for (QAction* a : m->menu()->actions())
-        if (a->text() == label) return a;
+        if (fixture::Shown(a->text()) == label) return a;
   return nullptr;
 }
 

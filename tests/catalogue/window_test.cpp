@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "support/Menus.h"
 #include "ui/Alert.h"
 #include "catalogue/CatalogueFixture.h"
 #include "catalogue/window/CatalogueImport.h"
@@ -27,9 +28,9 @@ namespace {
 
 QAction* MenuAction(QMainWindow& w, const QString& menu, const QString& label) {
   for (QAction* m : w.menuBar()->actions())
-    if (m->text() == menu && m->menu())
+    if (fixture::Shown(m->text()) == menu && m->menu())
       for (QAction* a : m->menu()->actions())
-        if (a->text() == label) return a;
+        if (fixture::Shown(a->text()) == label) return a;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/Menus.h"
 #include "ui/Alert.h"
 #include "controls/DirectEdit.h"
 #include "data/edit/Clock.h"
@@ -44,7 +45,7 @@ TEST(DirectEdit, ASharedRefreshPulsesOneWindowAndAFailedTickStopsItEverywhere) {
   AlertHandler old = SetAlertHandler([&](const QString& text) { alerts.push_back(text); });
   SharedSet set;
   for (DirectEdit* e : set.edits) EXPECT_EQ(e->MarkedRefresh(), 0);
-  ASSERT_EQ(set.edits[2]->RefreshItem(2)->text(), "Every 5 seconds");
+  ASSERT_EQ(fixture::Shown(set.edits[2]->RefreshItem(2)), "Every 5 seconds");
 
   set.edits[2]->RefreshItem(1)->trigger();
   EXPECT_TRUE(set.edits[0]->Pulse()->IsActive());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Menus.h"
 #include "app/link/Connection.h"
 #include "controls/DirectEdit.h"
 #include "controls/MenuField.h"
@@ -49,7 +50,7 @@ class EffectWindowTest : public EffectWindowFixture {
     for (const QString& part : path.split('/')) {
       found = nullptr;
       for (QAction* a : actions)
-        if (a->text() == part) found = a;
+        if (fixture::Shown(a->text()) == part) found = a;
       if (!found) return nullptr;
       if (found->menu()) actions = found->menu()->actions();
     }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/Menus.h"
 #include "ui/Alert.h"
 #include "export/ExportFixture.h"
 #include "export/SongSetUp.h"
@@ -50,11 +51,11 @@ class ExportWindow : public ::testing::Test {
   // The item of File › Export, found in the menu bar as a user sees it.
   QAction* ExportItem(const QString& label) {
     for (QAction* top : window->menuBar()->actions()) {
-      if (top->text() != "File") continue;
+      if (fixture::Shown(top->text()) != "File") continue;
       for (QAction* a : top->menu()->actions()) {
-        if (!a->menu() || a->text() != "Export") continue;
+        if (!a->menu() || fixture::Shown(a->text()) != "Export") continue;
         for (QAction* item : a->menu()->actions())
-          if (item->text() == label) return item;
+          if (fixture::Shown(item->text()) == label) return item;
       }
     }
     return nullptr;

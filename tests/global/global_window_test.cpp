@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/Menus.h"
 #include "controls/TextControl.h"
 #include "global/GlobalView.h"
 #include "global/GlobalWindow.h"
@@ -32,7 +33,7 @@ struct Panel {
   template <class T>
   T* Labelled(const char* box, const QString& label) const {
     for (T* w : Box(box)->findChildren<T*>(Qt::FindDirectChildrenOnly))
-      if (w->text() == label) return w;
+      if (fixture::Shown(w->text()) == label) return w;
     ADD_FAILURE() << "no " << label.toStdString() << " in " << box;
     return nullptr;
   }
@@ -187,7 +188,7 @@ TEST(GlobalWindowTest, ApplyCommitsTheFieldBeingEdited) {
   EXPECT_EQ(p.record[10], 0);
   QPushButton* apply = nullptr;
   for (auto* b : p.window->findChildren<QPushButton*>())
-    if (b->text() == "Apply") apply = b;
+    if (fixture::Shown(b->text()) == "Apply") apply = b;
   ASSERT_TRUE(apply);
   QTest::mouseClick(apply, Qt::LeftButton);
   EXPECT_EQ(p.record[10], 120);

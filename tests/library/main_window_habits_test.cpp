@@ -219,7 +219,7 @@ TEST_F(MainWindowHabits, MenusShowTheirShortcuts) {
   EXPECT_EQ(w.Action("quit"_4cc)->shortcut().toString(), "Ctrl+Q");
   QStringList edit;
   for (QAction* a : w.EditMenu()->actions())
-    if (!a->isSeparator()) edit << a->text() + " = " + a->shortcut().toString();
+    if (!a->isSeparator()) edit << fixture::Shown(a) + " = " + a->shortcut().toString();
   EXPECT_EQ(edit, (QStringList{"Undo = Ctrl+Z", "Redo = Ctrl+Shift+Z", "Open Editor = Return", "New = Ctrl+N", "Rename… = F2", "Remove = Del",
                                "Remove Effect = Shift+Del", "Select All = Ctrl+A",
                                "Select Duplicates = Ctrl+D", "Select Duplicates with Names = Ctrl+Shift+D",
@@ -229,7 +229,7 @@ TEST_F(MainWindowHabits, MenusShowTheirShortcuts) {
   // The context menus show the same keys.
   QStringList shown;
   for (QAction* a : List(BaseWindow::kPrograms)->ContextMenu()->actions())
-    if (!a->shortcut().isEmpty()) shown << a->text() + " = " + a->shortcut().toString();
+    if (!a->shortcut().isEmpty()) shown << fixture::Shown(a) + " = " + a->shortcut().toString();
   EXPECT_EQ(shown, (QStringList{"Rename Program = F2", "Edit Program = Return",
                                 "Remove Program = Del", "Remove Effect = Shift+Del", "Audition = Space"}));
 }
@@ -266,7 +266,7 @@ TEST_F(MainWindowHabits, RecentFilesAndTheLastFolderSurviveARestart) {
   EXPECT_EQ(again.Recent()->Files(), before);
   QMenu* recent = again.findChild<QMenu*>("OpenRecent");
   ASSERT_NE(recent, nullptr);
-  EXPECT_EQ(recent->actions().first()->text(), "&1 a.syx");
+  EXPECT_EQ(recent->actions().first()->text(), "&1 a.syx");  // numbered for the keyboard
   recent->actions().first()->trigger();
   ASSERT_EQ(again.library().Programs().Count(), 1);
   EXPECT_EQ(again.library().Programs().at(0)->Name(), "Alpha");

@@ -26,6 +26,7 @@
 #include "global/GlobalWindow.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
+#include "support/Menus.h"
 #include "support/Records.h"
 #include "window/LibraryListView.h"
 #include "window/RenameWindow.h"
@@ -201,10 +202,10 @@ TEST_F(UndoTest, EveryLibraryChangeUndoesAndRedoesToTheSameBytes) {
     c.change(*this);
     const Snapshot after = Now();
     ASSERT_NE(after, before);
-    EXPECT_EQ(Undo()->text(), c.undoText);
+    EXPECT_EQ(fixture::Shown(Undo()), c.undoText);
     Undo()->trigger();
     EXPECT_EQ(Now(), before);
-    EXPECT_EQ(Redo()->text(), QString(c.undoText).replace("Undo", "Redo"));
+    EXPECT_EQ(fixture::Shown(Redo()), QString(c.undoText).replace("Undo", "Redo"));
     Redo()->trigger();
     EXPECT_EQ(Now(), after);
   }
@@ -269,7 +270,7 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     ASSERT_NE(after, before);
     // The whole drag is one step, named after the field.
     EXPECT_EQ(UndoStackOf(lib())->index(), steps + 1) << Undo()->text().toStdString();
-    EXPECT_EQ(Undo()->text(), e.step);
+    EXPECT_EQ(fixture::Shown(Undo()), e.step);
     Undo()->trigger();
     EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), before);
     // The views were built again from the record.
@@ -406,8 +407,8 @@ TEST_F(UndoTest, EveryEditorHasItsUndoItsStatesItsTabOrderAndClosesWithEscape) {
       int lo = 0, hi = 0;
       knob->GetValueRange(&lo, &hi);
       Drag(knob, knob->Value() < hi ? 40 : -40);
-      EXPECT_EQ(undo->text(), Undo()->text());
-      EXPECT_TRUE(undo->text().startsWith("Undo "));
+      EXPECT_EQ(fixture::Shown(undo), fixture::Shown(Undo()));
+      EXPECT_TRUE(fixture::Shown(undo).startsWith("Undo "));
       undo->trigger();
       EXPECT_EQ(lib().SaveAll(), before);
     }

@@ -28,6 +28,7 @@
 #include "window/BankFileIO.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
+#include "support/Menus.h"
 #include "support/Records.h"
 #include "window/LibraryListView.h"
 #include "window/RenameWindow.h"
@@ -90,8 +91,8 @@ class WindowTest : public ::testing::Test {
       ASSERT_NE(menu, nullptr);
       QAction* chosen = nullptr;
       for (QAction* a : menu->actions()) {
-        shown << (a->isSeparator() ? "-" : a->text());
-        if (a->text() == label) chosen = a;
+        shown << (a->isSeparator() ? "-" : fixture::Shown(a));
+        if (!a->isSeparator() && fixture::Shown(a) == label) chosen = a;
       }
       menu->close();
       ASSERT_NE(chosen, nullptr) << label.toStdString();
@@ -117,11 +118,7 @@ class WindowTest : public ::testing::Test {
   QStringList menu_seen;
 };
 
-std::vector<QString> MenuTexts(QMenu* menu) {
-  std::vector<QString> t;
-  for (QAction* a : menu->actions()) t.push_back(a->isSeparator() ? "-" : a->text());
-  return t;
-}
+using fixture::MenuTexts;
 
 void WriteFile(const QString& path, const Bytes& b) {
   QFile f(path);

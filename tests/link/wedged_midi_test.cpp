@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <future>
 
+#include "support/Menus.h"
 #include "ui/Alert.h"
 #include "app/TonaricApp.h"
 #include "app/link/MidiPort.h"
@@ -37,7 +38,7 @@ BaseWindow* Window() { return qobject_cast<BaseWindow*>(TonaricApp::instance()->
 
 QAction* Entry(const QString& text) {
   for (QAction* a : Window()->ConnectMenu()->actions())
-    if (a->text() == text) return a;
+    if (fixture::Shown(a->text()) == text) return a;
   return nullptr;
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Menus.h"
 #include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "app/link/LiveQueue.h"
@@ -210,7 +211,7 @@ inline bool Turn(QWidget* w) {
 
 inline QAction* FindAction(QMenu* menu, const QString& text) {
   for (QAction* a : menu->actions()) {
-    if (a->text() == text) return a;
+    if (fixture::Shown(a->text()) == text) return a;
     if (a->menu())
       if (QAction* inner = FindAction(a->menu(), text)) return inner;
   }

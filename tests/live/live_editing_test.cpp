@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "support/Menus.h"
 #include "data/edit/LiveEdit.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
@@ -370,7 +371,7 @@ TEST_F(LiveEditing, GetFromQSLoadsAnEffectOfAnotherConfiguration) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return effectRecord == onTheQS; }, 3000));
   QMenu* configurations = nullptr;
   for (QAction* a : effect->MenuBar()->actions())
-    if (a->text() == "Configuration") configurations = a->menu();
+    if (fixture::Shown(a->text()) == "Configuration") configurations = a->menu();
   ASSERT_NE(configurations, nullptr);
   EXPECT_TRUE(configurations->actions().at(3)->isChecked());
   bool equalizer = false;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "support/Menus.h"
 #include "controls/StateColours.h"
 #include "ui/Alert.h"
 #include "app/link/Connection.h"
@@ -97,7 +98,7 @@ class MixWindowTest : public ::testing::Test {
     for (const QString& part : path.split('/')) {
       found = nullptr;
       for (QAction* a : actions)
-        if (a->text() == part) found = a;
+        if (fixture::Shown(a->text()) == part) found = a;
       if (!found) return nullptr;
       if (found->menu()) actions = found->menu()->actions();
     }
@@ -334,7 +335,7 @@ TEST_F(MixWindowTest, ProgramDisplaysAndThePopUp) {
   QMenu* popup = window->PopUp();
   ASSERT_TRUE(popup);
   QStringList top;
-  for (QAction* a : popup->actions()) top << a->text();
+  for (QAction* a : popup->actions()) top << fixture::Shown(a);
   EXPECT_EQ(top, QStringList({"Disable", "A", "Bank "}));  // a header without "]" loses its last letter
   EXPECT_EQ(popup->actions()[1]->menu()->actions().size(), 3);
   EXPECT_EQ(popup->actions()[2]->menu()->actions().size(), 2);
@@ -469,13 +470,13 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   QAction* every1 = nullptr;
   QAction* never = nullptr;
   for (QAction* top : w->findChild<QMenuBar*>("SMWMB")->actions())
-    if (top->text() == "Direct Edit")
+    if (fixture::Shown(top->text()) == "Direct Edit")
       for (QAction* a : top->menu()->actions()) {
-        if (a->text() == "Now") now = a;
+        if (fixture::Shown(a->text()) == "Now") now = a;
         if (a->menu())
           for (QAction* r : a->menu()->actions()) {
-            if (r->text() == "Every 1 second") every1 = r;
-            if (r->text() == "Never") never = r;
+            if (fixture::Shown(r->text()) == "Every 1 second") every1 = r;
+            if (fixture::Shown(r->text()) == "Never") never = r;
           }
       }
   ASSERT_TRUE(now && every1 && never);
@@ -525,11 +526,11 @@ TEST(MixWindowSendTest, AFailedSendIsToldOnceAndStopsTheRefresh) {
   QAction* now = nullptr;
   for (QAction* top : w->findChild<QMenuBar*>("SMWMB")->actions())
     for (QAction* a : top->menu()->actions()) {
-      if (a->text() == "Now") now = a;
-      if (a->text() == "Set Refresh Time")
+      if (fixture::Shown(a->text()) == "Now") now = a;
+      if (fixture::Shown(a->text()) == "Set Refresh Time")
         for (QAction* r : a->menu()->actions()) {
-          if (r->text() == "Every 1 second") every1 = r;
-          if (r->text() == "Never") never = r;
+          if (fixture::Shown(r->text()) == "Every 1 second") every1 = r;
+          if (fixture::Shown(r->text()) == "Never") never = r;
         }
     }
   ASSERT_TRUE(now && every1 && never);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/Menus.h"
 #include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "controls/DirectEdit.h"
@@ -88,7 +89,7 @@ BPot* Knob(QWidget* view, qs::FourCC code) {
 
 QAction* Find(QMenu* menu, const QString& text) {
   for (QAction* a : menu->actions()) {
-    if (a->text() == text) return a;
+    if (fixture::Shown(a->text()) == text) return a;
     if (a->menu())
       if (QAction* inner = Find(a->menu(), text)) return inner;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window as the GUI tests open it: no ports but the virtual QS (nothing is
 // looked up on the machine), shown, its first events run; bank files written where a
-// test loads them from; menu entries found by their text.
+// test loads them from; menu entries found by their text (support/Menus.h).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Menus.h"
 #include "window/BaseWindow.h"
 
 namespace fixture {
@@ -38,14 +39,6 @@ inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const st
   EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
   f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
   return f.fileName();
-}
-
-// The entry of menu that reads text (a test failure when there is none).
-inline QAction* MenuEntry(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions())
-    if (a->text() == text) return a;
-  ADD_FAILURE() << "no menu entry " << text.toStdString();
-  return nullptr;
 }
 
 }  // namespace fixture
