@@ -1,8 +1,9 @@
 #pragma once
-// The main window: the menu bar, the program, mix and global lists with their counts
-// and context menus, the transfer windows; "Connect at" (ConnectMenu), the file
-// panels (FileCommands) and the list commands (ListCommands) are its parts. Every
-// command of the menus goes through Command(), which looks it up in one table.
+// The main window: the program, mix and global lists with their counts, the transfer
+// windows, opening editors, dropped files; its menus (BaseWindowMenus.cpp), "Connect
+// at" (ConnectMenu), the file panels (FileCommands) and the list commands
+// (ListCommands) are its parts. Every command of the menus goes through Command(),
+// which looks it up in one table.
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -156,6 +157,7 @@ class BaseWindow : public QMainWindow {
 
   void BuildMenus(const BaseWindowOptions& options);
   void BuildContent();
+  void BuildContextMenus();
   void BuildEditMenu();
   // The Edit menu's commands: each runs the command of the current list.
   void EditCommand(const qs::FourCC (&codes)[3]);
