@@ -1,6 +1,7 @@
 #include "cli/CardCommands.h"
 #include "cli/CatalogueCommands.h"
 #include "cli/CliCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExportCommands.h"
 #include "cli/LibraryCommands.h"
 #include "cli/TransferCommands.h"
@@ -11,6 +12,7 @@ const std::vector<CliCommand>& CliCommands() {
       {"resave", "[--first-bank | --split] IN OUT", ResaveCommand, false},
       {"names", "programs|mixes IN OUT", NamesCommand},
       {"show", "FILE program|effect|mix|global N", ShowCommand},
+      {"diff", kDiffUsage, DiffCommand},
       {"get", qs::cli::kGetUsage, qs::cli::GetRow},
       {"send", qs::cli::kSendUsage, qs::cli::SendRow},
       {"ping", qs::cli::kPingUsage, qs::cli::PingRow},

@@ -1,4 +1,4 @@
-// tonaric-cli run as a program: list, resave, names and show, and its errors.
+// tonaric-cli run as a program: list, resave, names, show and diff, and its errors.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,6 +11,8 @@
 
 #include "data/Codec.h"
 #include "library/core/BankFile.h"
+#include "compare/RandomRecords.h"
+#include "data/edit/RecordDiff.h"
 #include "support/Records.h"
 #include "library/core/OldMix.h"
 
@@ -296,4 +298,49 @@ TEST_F(CliTest, ErrorsAreClearAndNonZero) {
     EXPECT_NE(r.err.find(c.inError), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::ifstream(Path("out.syx")).good());
+}
+
+TEST_F(CliTest, DiffPrintsTheFieldsThatDifferByBlock) {
+  using compare_test::RandomRecord;
+  const Bytes pa = RandomRecord(qs::RecordKind::Program, 21, 0b0010);
+  const Bytes pb = RandomRecord(qs::RecordKind::Program, 22, 0b0010);
+  const Bytes ea = RandomRecord(qs::RecordKind::Effect, 21, 0, 1);
+  const Bytes eb = RandomRecord(qs::RecordKind::Effect, 22, 0, 1);
+  const Bytes ma = RandomRecord(qs::RecordKind::Mix, 21), mb = RandomRecord(qs::RecordKind::Mix, 22);
+  Write("a.syx", Concat({ProgramDump(0, pa), ProgramDump(1, pb), EffectDump(0, ea), EffectDump(1, eb),
+                         MixDump(0, ma)}));
+  Write("b:c.syx", Concat({ProgramDump(0, pb), EffectDump(0, eb), MixDump(0, mb)}));
+  const std::string a = "'" + Path("a.syx") + ":", b = "'" + Path("b:c.syx") + ":";
+  const auto text = [](const qs::RecordDiff& d) {
+    std::string out;
+    for (const std::string& line : qs::DiffText(d)) out += line + "\n";
+    return out;
+  };
+
+  CliRun r = Cli("diff " + a + "1' " + b + "0'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  r = Cli("diff " + a + "0' " + b + "0'");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, text(qs::DiffProgramItems(pa.data(), ea.data(), pb.data(), eb.data())));
+  EXPECT_NE(r.out.find("Sound 2 / Drum 1: "), std::string::npos);
+  r = Cli("diff --mix " + a + "0' " + b + "0'");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, text(qs::DiffRecords(qs::RecordKind::Mix, ma.data(), mb.data())));
+
+  const struct {
+    std::string args;
+    std::string inError;
+  } errors[] = {
+      {a + "2' " + b + "0'", "there is no item 2"},
+      {"--mix " + a + "0' " + b + "1'", "there is no item 1"},
+      {"'" + Path("a.syx") + "' " + b + "0'", "usage"},
+      {a + "x' " + b + "0'", "usage"},
+      {a + "0'", "usage"},
+  };
+  for (const auto& e : errors) {
+    r = Cli("diff " + e.args);
+    EXPECT_EQ(r.status, 2) << e.args;
+    EXPECT_NE(r.err.find(e.inError), std::string::npos) << e.args << ": " << r.err;
+  }
 }
