@@ -6,6 +6,11 @@
 
 #include "library/Library.h"
 
-std::vector<int> DuplicatePrograms(const LibraryList<MyProgramItem>& list, bool withNames);
-std::vector<int> DuplicateMixes(const LibraryList<MyMixItem>& list, bool withNames);
-std::vector<int> DuplicateGlobals(const LibraryList<MyGlobalItem>& list);
+struct Duplicates {
+  std::vector<int> rows;    // lowest first
+  std::vector<int> firsts;  // for each of rows, the first row holding the same records
+};
+
+Duplicates DuplicatePrograms(const LibraryList<MyProgramItem>& list, bool withNames);
+Duplicates DuplicateMixes(const LibraryList<MyMixItem>& list, bool withNames);
+Duplicates DuplicateGlobals(const LibraryList<MyGlobalItem>& list);

@@ -30,24 +30,19 @@ void ItemList::Append(std::unique_ptr<LibraryItem> item) {
   Append(std::move(items));
 }
 
-void ItemList::Append(std::vector<std::unique_ptr<LibraryItem>> items) {
+void ItemList::Append(std::vector<std::unique_ptr<LibraryItem>> items) { Insert(Count(), std::move(items)); }
+
+void ItemList::Insert(int row, std::vector<std::unique_ptr<LibraryItem>> items) {
   std::erase_if(items, [](const auto& i) { return !i; });
   if (items.empty()) return;
-  if (!history_) return AppendNow(std::move(items));
-  history_->Append(*this, std::move(items));
+  row = std::clamp(row, 0, Count());
+  if (!history_) return InsertAt(row, std::move(items));
+  history_->Insert(*this, row, std::move(items));
 }
 
-void ItemList::AppendNow(std::vector<std::unique_ptr<LibraryItem>> items) {
-  beginInsertRows(QModelIndex(), Count(), Count() + int(items.size()) - 1);
-  for (auto& item : items) {
-    item->list_ = this;
-    items_.push_back(std::move(item));
-  }
-  endInsertRows();
-}
-
-std::unique_ptr<LibraryItem> ItemList::TakeAt(int row) {
+std::unique_ptr<LibraryItem> ItemList::TakeAt(int row, int standIn) {
   if (row < 0 || row >= Count()) return nullptr;
+  if (standIn >= 0 && standIn < row) emit rowStandsIn(row, standIn);
   beginRemoveRows(QModelIndex(), row, row);
   std::unique_ptr<LibraryItem> gone = std::move(items_[std::size_t(row)]);
   items_.erase(items_.begin() + row);
@@ -57,23 +52,45 @@ std::unique_ptr<LibraryItem> ItemList::TakeAt(int row) {
 }
 
 void ItemList::InsertAt(int row, std::unique_ptr<LibraryItem> item) {
-  if (!item) return;
+  std::vector<std::unique_ptr<LibraryItem>> items;
+  items.push_back(std::move(item));
+  InsertAt(row, std::move(items));
+}
+
+// One block of rows, with one signal: a view lays out and counts once however many come.
+void ItemList::InsertAt(int row, std::vector<std::unique_ptr<LibraryItem>> items) {
+  std::erase_if(items, [](const auto& i) { return !i; });
+  if (items.empty()) return;
   row = std::clamp(row, 0, Count());
-  beginInsertRows(QModelIndex(), row, row);
-  item->list_ = this;
-  items_.insert(items_.begin() + row, std::move(item));
+  beginInsertRows(QModelIndex(), row, row + int(items.size()) - 1);
+  for (auto& item : items) item->list_ = this;
+  items_.insert(items_.begin() + row, std::make_move_iterator(items.begin()),
+                std::make_move_iterator(items.end()));
   endInsertRows();
 }
 
 void ItemList::Remove(int row) { Remove(std::vector<int>{row}); }
 
-void ItemList::Remove(std::vector<int> rows) {
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  std::erase_if(rows, [this](int r) { return r < 0 || r >= Count(); });
-  if (rows.empty()) return;
-  if (history_) return history_->Remove(*this, std::move(rows));
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) TakeAt(*it).reset();
+void ItemList::Remove(std::vector<int> rows, std::vector<int> standIns) {
+  // Rows sorted and made distinct, their stand-ins following them.
+  std::vector<std::pair<int, int>> gone;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] >= 0 && rows[i] < Count())
+      gone.emplace_back(rows[i], i < standIns.size() && standIns[i] < rows[i] ? standIns[i] : -1);
+  std::sort(gone.begin(), gone.end());
+  gone.erase(std::unique(gone.begin(), gone.end(), [](auto a, auto b) { return a.first == b.first; }), gone.end());
+  if (gone.empty()) return;
+  rows.clear();
+  standIns.clear();
+  bool anyStandIn = false;
+  for (auto [row, standIn] : gone) {
+    rows.push_back(row);
+    standIns.push_back(standIn);
+    anyStandIn = anyStandIn || standIn >= 0;
+  }
+  if (!anyStandIn) standIns.clear();
+  if (history_) return history_->Remove(*this, std::move(rows), std::move(standIns));
+  for (std::size_t i = rows.size(); i-- > 0;) TakeAt(rows[i], standIns.empty() ? -1 : standIns[i]).reset();
 }
 
 void ItemList::SetNouns(const char* singular, const char* plural) {

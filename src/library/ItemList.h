@@ -23,14 +23,19 @@ class ItemList : public QAbstractListModel {
   LibraryItem* At(int row) const;
   int IndexOf(const LibraryItem* item) const;
 
-  // With a history (SetHistory), Append and Remove go through it (undo steps: a removed
-  // item closes its editors and is kept by the step, to come back at its place).
+  // With a history (SetHistory), Insert, Append and Remove go through it (undo steps: a
+  // removed item closes its editors and is kept by the step, to come back at its place).
   void Append(std::unique_ptr<LibraryItem> item);
   void Append(std::vector<std::unique_ptr<LibraryItem>> items);
+  // Puts the items at row (clamped to the list), the first of them there.
+  void Insert(int row, std::vector<std::unique_ptr<LibraryItem>> items);
   // Removes the row and deletes its item (which closes the item's editors).
   void Remove(int row);
-  // Removes every row in rows (any order, duplicates ignored).
-  void Remove(std::vector<int> rows);
+  // Removes every row in rows (any order, duplicates ignored). standIns, when given,
+  // holds one row per row of rows, in the same order: an earlier row, not removed, whose
+  // item takes the removed one's place in whatever refers to it (a duplicate removed in
+  // favour of the copy that stays), or -1.
+  void Remove(std::vector<int> rows, std::vector<int> standIns = {});
   void Clear();
 
   void SetHistory(LibraryHistory* history) { history_ = history; }
@@ -39,9 +44,11 @@ class ItemList : public QAbstractListModel {
   void SetNouns(const char* singular, const char* plural);
   const char* Singular() const { return singular_; }
   const char* Plural() const { return plural_; }
-  // What the history's steps do: the row's item taken out (not deleted), an item put at row.
-  std::unique_ptr<LibraryItem> TakeAt(int row);
+  // What the history's steps do: the row's item taken out (not deleted; standIn: see
+  // Remove), items put from row on.
+  std::unique_ptr<LibraryItem> TakeAt(int row, int standIn = -1);
   void InsertAt(int row, std::unique_ptr<LibraryItem> item);
+  void InsertAt(int row, std::vector<std::unique_ptr<LibraryItem>> items);
   // Set while appends merge into one step (MergedAppends).
   QString merge_name;
 
@@ -52,9 +59,11 @@ class ItemList : public QAbstractListModel {
 
  signals:
   void itemModified();
+  // Just before row is taken out in favour of standIn (see Remove): what refers to row
+  // is to refer to standIn's item from then on.
+  void rowStandsIn(int row, int standIn);
 
  private:
-  void AppendNow(std::vector<std::unique_ptr<LibraryItem>> items);
   std::vector<std::unique_ptr<LibraryItem>> items_;
   LibraryHistory* history_ = nullptr;
   const char* singular_ = "Item";

@@ -40,20 +40,30 @@ void Library::SetModified(bool modified) {
   emit modifiedChanged(modified);
 }
 
-MyProgramItem* Library::NewProgram() {
-  return programs_.Append(
-      std::make_unique<MyProgramItem>(std::nullopt, std::nullopt, MyProgramItem::kProgram));
+namespace {
+// Puts item at row at of list (-1 or beyond the list: at its end); returns it.
+template <class Item>
+Item* PutAt(ItemList& list, int at, std::unique_ptr<Item> item) {
+  Item* raw = item.get();
+  std::vector<std::unique_ptr<LibraryItem>> items;
+  items.push_back(std::move(item));
+  list.Insert(at < 0 ? list.Count() : at, std::move(items));
+  return raw;
+}
+}  // namespace
+
+MyProgramItem* Library::NewProgram(int at) {
+  return PutAt(programs_, at, std::make_unique<MyProgramItem>(std::nullopt, std::nullopt, MyProgramItem::kProgram));
 }
 
-MyProgramItem* Library::NewEffect() {
-  return programs_.Append(
-      std::make_unique<MyProgramItem>(std::nullopt, std::nullopt, MyProgramItem::kEffect));
+MyProgramItem* Library::NewEffect(int at) {
+  return PutAt(programs_, at, std::make_unique<MyProgramItem>(std::nullopt, std::nullopt, MyProgramItem::kEffect));
 }
 
-MyMixItem* Library::NewMix() { return mixes_.Append(std::make_unique<MyMixItem>()); }
+MyMixItem* Library::NewMix(int at) { return PutAt(mixes_, at, std::make_unique<MyMixItem>()); }
 
-MyGlobalItem* Library::NewGlobal(std::optional<RecordBytes> global) {
-  return globals_.Append(std::make_unique<MyGlobalItem>(std::move(global), globals_.Count() + 1));
+MyGlobalItem* Library::NewGlobal(std::optional<RecordBytes> global, int at) {
+  return PutAt(globals_, at, std::make_unique<MyGlobalItem>(std::move(global), globals_.Count() + 1));
 }
 
 Library::LoadResult Library::LoadSyx(const std::uint8_t* data, std::size_t size) {

@@ -29,11 +29,12 @@ class Library : public QObject {
   const LibraryList<MyGlobalItem>& Globals() const { return globals_; }
 
   // The "New" commands: a program-only item, an effect-only item, a mix, and a global
-  // set numbered with the global list's count plus one.
-  MyProgramItem* NewProgram();
-  MyProgramItem* NewEffect();
-  MyMixItem* NewMix();
-  MyGlobalItem* NewGlobal(std::optional<RecordBytes> global = std::nullopt);
+  // set numbered with the global list's count plus one; each put at row at (at the end
+  // of its list when at is -1 or beyond it).
+  MyProgramItem* NewProgram(int at = -1);
+  MyProgramItem* NewEffect(int at = -1);
+  MyMixItem* NewMix(int at = -1);
+  MyGlobalItem* NewGlobal(std::optional<RecordBytes> global = std::nullopt, int at = -1);
 
   // Appends what a bank file holds, program and effect dumps joined into items as
   // qs::ArrangeBank does. Records keep their bytes, names included, so what is loaded

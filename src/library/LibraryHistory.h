@@ -17,10 +17,12 @@ struct FieldChanges;
 class LibraryHistory {
  public:
   virtual ~LibraryHistory() = default;
-  // Appends the items at the end of the list (ItemList::Append).
-  virtual void Append(ItemList& list, std::vector<std::unique_ptr<LibraryItem>> items) = 0;
-  // Removes the rows (distinct, lowest first) from the list (ItemList::Remove).
-  virtual void Remove(ItemList& list, std::vector<int> rows) = 0;
+  // Puts the items into the list from row on (ItemList::Insert; Append inserts at the end).
+  virtual void Insert(ItemList& list, int row, std::vector<std::unique_ptr<LibraryItem>> items) = 0;
+  // Removes the rows (distinct, lowest first) from the list (ItemList::Remove). standIns
+  // is empty or holds, for each row, the row that takes over its place in what refers
+  // to it (see ItemList::Remove), or -1.
+  virtual void Remove(ItemList& list, std::vector<int> rows, std::vector<int> standIns) = 0;
   // An editor changed the record of that kind from before to after (through the
   // item's edit session); changes: the fields that differ, when the caller found them.
   virtual void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,

@@ -90,7 +90,8 @@ class BaseWindow : public QMainWindow {
   LibraryFilter* FindField() const { return find_; }
   // Edit › Select Duplicates: selects in the current list every item whose records
   // equal an earlier item's (names ignored, or counted too); the status bar tells how
-  // many. Returns the rows selected.
+  // many. Returns the rows selected. Edit › Remove Duplicates removes those items whole
+  // (names ignored), as does Delete right after Select Duplicates.
   std::vector<int> SelectDuplicates(bool withNames);
   Audition* Auditioner() const { return audition_; }
   // Opens the editor of one row: the program window set (the effect window for an

@@ -176,6 +176,9 @@ void BaseWindow::BuildEditMenu() {
   QAction* named = edit_menu_->addAction("Select Duplicates with Names");
   named->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
   connect(named, &QAction::triggered, this, [this] { SelectDuplicates(true); });
+  QAction* removeDuplicates = edit_menu_->addAction("Remove Du&plicates");
+  removeDuplicates->setObjectName("RemoveDuplicates");
+  connect(removeDuplicates, &QAction::triggered, this, [this] { lists_->RemoveDuplicates(current_list_); });
   QAction* find = edit_menu_->addAction("Find…");
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   connect(find, &QAction::triggered, this, [this] {

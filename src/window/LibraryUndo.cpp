@@ -165,21 +165,22 @@ class ItemStateCommand : public QUndoCommand {
   bool first_ = true;
 };
 
-class AppendCommand : public QUndoCommand {
+// Items put into a list from a row on (appended: from its end).
+class InsertCommand : public QUndoCommand {
  public:
-  AppendCommand(ItemList* list, std::vector<std::unique_ptr<LibraryItem>> items)
+  InsertCommand(ItemList* list, int row, std::vector<std::unique_ptr<LibraryItem>> items)
       : QUndoCommand(list->merge_name.isEmpty()
                          ? "Add " + CountedItems(int(items.size()), list->Singular(), list->Plural())
                          : list->merge_name),
         merge_(!list->merge_name.isEmpty()) {
     Part& p = parts_.emplace_back();
     p.list = list;
-    p.first = list->Count();
+    p.first = row;
     p.held = std::move(items);
   }
   int id() const override { return 2; }
   bool mergeWith(const QUndoCommand* other) override {
-    auto* o = const_cast<AppendCommand*>(static_cast<const AppendCommand*>(other));
+    auto* o = const_cast<InsertCommand*>(static_cast<const InsertCommand*>(other));
     if (!merge_ || !o->merge_ || o->text() != text()) return false;
     for (Part& p : o->parts_) {
       // The other command has run: its items are in their list.
@@ -195,7 +196,7 @@ class AppendCommand : public QUndoCommand {
     Replay replay;
     for (Part& p : parts_) {
       p.count = std::max(p.count, int(p.held.size()));
-      for (std::size_t i = 0; i < p.held.size(); ++i) p.list->InsertAt(p.first + int(i), std::move(p.held[i]));
+      p.list->InsertAt(p.first, std::move(p.held));
       p.held.clear();
     }
   }
@@ -225,15 +226,15 @@ class AppendCommand : public QUndoCommand {
 
 class RemoveCommand : public QUndoCommand {
  public:
-  RemoveCommand(ItemList* list, std::vector<int> rows)
+  RemoveCommand(ItemList* list, std::vector<int> rows, std::vector<int> standIns)
       : QUndoCommand("Remove " + CountedItems(int(rows.size()), list->Singular(), list->Plural())),
-        list_(list), rows_(std::move(rows)) {}
+        list_(list), rows_(std::move(rows)), stand_ins_(std::move(standIns)) {}
   void redo() override {
     Replay replay;
     held_.clear();
     held_.resize(rows_.size());
     for (std::size_t i = rows_.size(); i-- > 0;) {
-      held_[i] = list_->TakeAt(rows_[i]);
+      held_[i] = list_->TakeAt(rows_[i], stand_ins_.empty() ? -1 : stand_ins_[i]);
       if (held_[i]) held_[i]->Withdraw();
     }
   }
@@ -246,6 +247,7 @@ class RemoveCommand : public QUndoCommand {
  private:
   ItemList* list_;
   std::vector<int> rows_;  // lowest first
+  std::vector<int> stand_ins_;  // empty, or one per row
   std::vector<std::unique_ptr<LibraryItem>> held_;
 };
 
@@ -257,12 +259,12 @@ LibraryUndo::~LibraryUndo() {
   if (library_ && library_->History() == this) library_->SetHistory(nullptr);
 }
 
-void LibraryUndo::Append(ItemList& list, std::vector<std::unique_ptr<LibraryItem>> items) {
-  stack_.push(new AppendCommand(&list, std::move(items)));
+void LibraryUndo::Insert(ItemList& list, int row, std::vector<std::unique_ptr<LibraryItem>> items) {
+  stack_.push(new InsertCommand(&list, row, std::move(items)));
 }
 
-void LibraryUndo::Remove(ItemList& list, std::vector<int> rows) {
-  stack_.push(new RemoveCommand(&list, std::move(rows)));
+void LibraryUndo::Remove(ItemList& list, std::vector<int> rows, std::vector<int> standIns) {
+  stack_.push(new RemoveCommand(&list, std::move(rows), std::move(standIns)));
 }
 
 void LibraryUndo::RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,

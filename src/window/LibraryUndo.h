@@ -2,7 +2,7 @@
 // Undo of the library: the undo stack that keeps the library's history, its commands
 // over the model's operations, and the helpers that name and group them.
 //
-// A list's Append and Remove push their own command (see ItemList). An item whose
+// A list's Insert (and Append) and Remove push their own command (see ItemList). An item whose
 // record an editor changed pushes a record edit (through its edit session and
 // RecordEdited): consecutive edits of the same fields of the same record merge while
 // one mouse press lasts (a knob drag) or while they follow each other closely (wheel
@@ -31,8 +31,8 @@ class LibraryUndo final : public LibraryHistory {
 
   QUndoStack& Stack() { return stack_; }
 
-  void Append(ItemList& list, std::vector<std::unique_ptr<LibraryItem>> items) override;
-  void Remove(ItemList& list, std::vector<int> rows) override;
+  void Insert(ItemList& list, int row, std::vector<std::unique_ptr<LibraryItem>> items) override;
+  void Remove(ItemList& list, std::vector<int> rows, std::vector<int> standIns) override;
   void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
                     const RecordBytes& after, const qs::FieldChanges* changes) override;
   void BeginGroup(const QString& name) override { stack_.beginMacro(name); }

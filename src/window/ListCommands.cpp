@@ -19,12 +19,42 @@ void AsOneStep(Library& library, const QString& name, F f) {
   f();
   library.History()->EndGroup();
 }
+
+// Selects rows alone (a run of neighbours as one range) and brings the first into view.
+void SelectRows(LibraryListView* list, const std::vector<int>& rows) {
+  const QAbstractItemModel* model = list->model();
+  QItemSelection selection;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    selection.select(model->index(rows[i], 0), model->index(rows[j], 0));
+    i = j + 1;
+  }
+  list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (!rows.empty()) list->scrollTo(model->index(rows.front(), 0));
+}
+
+const char* const kDuplicateNouns[3][2] = {{"program item", "program items"}, {"mix", "mixes"}, {"global set", "global sets"}};
+
 }  // namespace
 
-void ListCommands::NewProgram() { AsOneStep(library_, "New Program", [this] { library_.NewProgram(); }); }
-void ListCommands::NewEffect() { AsOneStep(library_, "New Effect", [this] { library_.NewEffect(); }); }
-void ListCommands::NewMix() { AsOneStep(library_, "New Mix", [this] { library_.NewMix(); }); }
-void ListCommands::NewGlobal() { AsOneStep(library_, "New Global Set", [this] { library_.NewGlobal(); }); }
+template <class Make>
+void ListCommands::New(BaseWindow::ListKind kind, const char* name, Make make) {
+  LibraryListView* list = window_.List(kind);
+  const QModelIndex current = list->currentIndex();
+  const int at = current.isValid() ? current.row() + 1 : list->model()->rowCount();
+  AsOneStep(library_, name, [&] { make(at); });
+  const QModelIndex added = list->model()->index(at, 0);
+  list->selectionModel()->setCurrentIndex(added, QItemSelectionModel::ClearAndSelect);
+  list->scrollTo(added);
+}
+
+void ListCommands::NewProgram() { New(BaseWindow::kPrograms, "New Program", [this](int at) { library_.NewProgram(at); }); }
+void ListCommands::NewEffect() { New(BaseWindow::kPrograms, "New Effect", [this](int at) { library_.NewEffect(at); }); }
+void ListCommands::NewMix() { New(BaseWindow::kMixes, "New Mix", [this](int at) { library_.NewMix(at); }); }
+void ListCommands::NewGlobal() {
+  New(BaseWindow::kGlobals, "New Global Set", [this](int at) { library_.NewGlobal(std::nullopt, at); });
+}
 
 void ListCommands::AddEffect() {
   const std::vector<int> rows = window_.Selected(BaseWindow::kPrograms);
@@ -62,6 +92,8 @@ bool ListCommands::ConfirmRemove(BaseWindow::ListKind kind, const std::vector<in
 
 void ListCommands::RemoveByRecord(bool program) {
   const std::vector<int> rows = window_.Selected(BaseWindow::kPrograms);
+  if (Duplicates found; program && SelectedDuplicates(BaseWindow::kPrograms, rows, found))
+    return RemoveWhole(BaseWindow::kPrograms, found);
   if (!ConfirmRemove(BaseWindow::kPrograms, rows, program ? "Remove the program of %1 item(s)%2?" : "Remove the effect of %1 item(s)%2?")) return;
   const QString name = QString("Remove ") +
                        CountedItems(int(rows.size()), program ? "Program" : "Effect",
@@ -80,12 +112,31 @@ void ListCommands::RemoveByRecord(bool program) {
 
 void ListCommands::RemoveMixes() {
   const std::vector<int> rows = window_.Selected(BaseWindow::kMixes);
+  if (Duplicates found; SelectedDuplicates(BaseWindow::kMixes, rows, found)) return RemoveWhole(BaseWindow::kMixes, found);
   if (ConfirmRemove(BaseWindow::kMixes, rows, "Remove %1 mix item(s)%2?")) library_.Mixes().Remove(rows);
 }
 
 void ListCommands::RemoveGlobals() {
   const std::vector<int> rows = window_.Selected(BaseWindow::kGlobals);
+  if (Duplicates found; SelectedDuplicates(BaseWindow::kGlobals, rows, found))
+    return RemoveWhole(BaseWindow::kGlobals, found);
   if (ConfirmRemove(BaseWindow::kGlobals, rows, "Remove %1 global item(s)%2?")) library_.Globals().Remove(rows);
+}
+
+ItemList& ListCommands::Items(BaseWindow::ListKind kind) const {
+  return kind == BaseWindow::kPrograms ? static_cast<ItemList&>(library_.Programs())
+         : kind == BaseWindow::kMixes  ? static_cast<ItemList&>(library_.Mixes())
+                                       : static_cast<ItemList&>(library_.Globals());
+}
+
+bool ListCommands::SelectedDuplicates(BaseWindow::ListKind kind, const std::vector<int>& rows, Duplicates& found) const {
+  if (kind != duplicates_kind_ || rows.empty() || rows.size() != duplicate_items_.size()) return false;
+  const ItemList& list = Items(kind);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (list.At(rows[i]) != duplicate_items_[i]) return false;
+  // The same items, and still each a copy of an earlier one.
+  found = FindDuplicates(kind, duplicates_with_names_);
+  return found.rows == rows;
 }
 
 // With a Find text, the rows shown.
@@ -104,27 +155,49 @@ void ListCommands::SelectAll(BaseWindow::ListKind kind) {
   list->setFocus();
 }
 
+Duplicates ListCommands::FindDuplicates(BaseWindow::ListKind kind, bool withNames) const {
+  return kind == BaseWindow::kPrograms ? DuplicatePrograms(library_.Programs(), withNames)
+         : kind == BaseWindow::kMixes  ? DuplicateMixes(library_.Mixes(), withNames)
+                                       : DuplicateGlobals(library_.Globals());
+}
+
 std::vector<int> ListCommands::SelectDuplicates(BaseWindow::ListKind kind, bool withNames) {
-  const std::vector<int> rows = kind == BaseWindow::kPrograms ? DuplicatePrograms(library_.Programs(), withNames)
-                                : kind == BaseWindow::kMixes  ? DuplicateMixes(library_.Mixes(), withNames)
-                                                  : DuplicateGlobals(library_.Globals());
+  return ShowDuplicates(kind, withNames).rows;
+}
+
+Duplicates ListCommands::ShowDuplicates(BaseWindow::ListKind kind, bool withNames) {
+  Duplicates found = FindDuplicates(kind, withNames);
+  const std::vector<int>& rows = found.rows;
   LibraryListView* list = window_.List(kind);
-  QItemSelection selection;
-  for (int row : rows) {
-    const QModelIndex i = list->model()->index(row, 0);
-    selection.select(i, i);
-  }
-  list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (!rows.empty()) list->scrollTo(list->model()->index(rows.front(), 0));
+  SelectRows(list, rows);
   list->setFocus();
-  const char* what[3][2] = {{"program item", "program items"}, {"mix", "mixes"}, {"global set", "global sets"}};
+  duplicate_items_.clear();
+  for (int row : rows) duplicate_items_.push_back(Items(kind).At(row));
+  duplicates_kind_ = kind;
+  duplicates_with_names_ = withNames;
   window_.statusBar()->showMessage(
-      rows.empty() ? QString("No duplicate %1.").arg(what[kind][1])
-                   : QString("%1 duplicate %2 selected%3: %4.")
+      rows.empty() ? QString("No duplicate %1.").arg(kDuplicateNouns[kind][1])
+                   : QString("%1 duplicate %2 selected%3: Delete removes them.")
                          .arg(rows.size())
-                         .arg(what[kind][rows.size() == 1 ? 0 : 1])
-                         .arg(withNames ? "" : " (names ignored)")
-                         .arg(kind == BaseWindow::kPrograms ? "Delete and Shift+Delete remove them" : "Delete removes them"),
+                         .arg(kDuplicateNouns[kind][rows.size() == 1 ? 0 : 1])
+                         .arg(withNames ? "" : " (names ignored)"),
       6000);
-  return rows;
+  return found;
+}
+
+void ListCommands::RemoveDuplicates(BaseWindow::ListKind kind) {
+  const Duplicates found = ShowDuplicates(kind, false);
+  if (!found.rows.empty()) RemoveWhole(kind, found);
+}
+
+// Each duplicate goes in favour of the first copy of its records, which stays.
+void ListCommands::RemoveWhole(BaseWindow::ListKind kind, const Duplicates& found) {
+  if (!ConfirmRemove(kind, found.rows, "Remove %1 duplicate item(s)%2? The first copy of each stays.")) return;
+  ItemList& list = Items(kind);
+  const int count = int(found.rows.size());
+  AsOneStep(library_, "Remove " + CountedItems(count, "Duplicate", "Duplicates"),
+            [&] { list.Remove(found.rows, found.firsts); });
+  duplicate_items_.clear();
+  window_.statusBar()->showMessage(
+      QString("%1 duplicate %2 removed.").arg(count).arg(kDuplicateNouns[kind][count == 1 ? 0 : 1]), 6000);
 }

@@ -136,23 +136,26 @@ TEST_F(FindTest, ABankLoadedTwiceHasItsSecondCopySelectedAndDeleteRemovesItUndoa
     EditItem(named ? "Select Duplicates with Names" : "Select Duplicates")->trigger();
     EXPECT_EQ(window->Selected(BaseWindow::kMixes), (std::vector<int>{3, 4, 5}));
   }
-  // Delete removes them (a program item's program; Shift+Delete its effect, and the
-  // item with it); undo brings them back.
+  // Delete right after Select Duplicates removes the items whole, one step a list, each
+  // in favour of its first copy; undo brings them back.
+  std::vector<std::pair<int, int>> standIns;
+  QObject::connect(&lib().Programs(), &ItemList::rowStandsIn, [&](int row, int first) { standIns.emplace_back(row, first); });
   Focus(BaseWindow::kPrograms);
   EditItem("Select Duplicates")->trigger();
-  EXPECT_TRUE(window->statusBar()->currentMessage().endsWith("Delete and Shift+Delete remove them."));
+  EXPECT_TRUE(window->statusBar()->currentMessage().endsWith(": Delete removes them."));
   QTest::keySequence(window.get(), QKeySequence(Qt::Key_Delete));
-  QTest::keySequence(window.get(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  EXPECT_EQ(standIns, (std::vector<std::pair<int, int>>{{7, 3}, {6, 2}, {5, 1}, {4, 0}}));
   Focus(BaseWindow::kMixes);
   EditItem("Select Duplicates")->trigger();
   QTest::keySequence(window.get(), QKeySequence(Qt::Key_Delete));
   EXPECT_EQ(lib().Programs().Count(), 4);
   EXPECT_EQ(lib().SaveAll(), once);
-  for (int i = 0; i < 3; ++i) UndoStackOf(lib())->undo();
+  EXPECT_EQ(UndoStackOf(lib())->undoText(), "Remove 3 Duplicates");
+  for (int i = 0; i < 2; ++i) UndoStackOf(lib())->undo();
   EXPECT_EQ(lib().Programs().Count(), 8);
   EXPECT_EQ(lib().Mixes().Count(), 6);
   // Nothing left twice: the status bar says so.
-  for (int i = 0; i < 3; ++i) UndoStackOf(lib())->redo();
+  for (int i = 0; i < 2; ++i) UndoStackOf(lib())->redo();
   Focus(BaseWindow::kPrograms);
   EXPECT_TRUE(window->SelectDuplicates(false).empty());
   EXPECT_EQ(window->statusBar()->currentMessage(), "No duplicate program items.");
@@ -174,4 +177,50 @@ TEST_F(FindTest, NamesCountOnlyInTheSecondModeAndAProgramWithoutItsEffectIsNoDup
   Focus(BaseWindow::kPrograms);
   EXPECT_EQ(window->SelectDuplicates(false), (std::vector<int>{1, 2}));
   EXPECT_EQ(window->SelectDuplicates(true), (std::vector<int>{2}));
+}
+
+TEST_F(FindTest, RemoveDuplicatesTakesWholeItemsInOneStepAndAChangedSelectionIsAnOrdinaryDelete) {
+  const Bytes p = Program(5, "Alpha"), e = Effect(6, "Alpha");
+  Bytes renamed = p;
+  qs::EcrireNomProgram(renamed.data(), "Beta");
+  // Rows: 0 Alpha+fx, 1 other, 2 Alpha+fx, 3 Beta+fx (Alpha renamed), 4 Alpha without fx.
+  Load(Concat({ProgramDump(0, p), ProgramDump(1, Program(9, "Other")), ProgramDump(2, p),
+               ProgramDump(3, renamed), ProgramDump(4, p), EffectDump(0, e), EffectDump(1, Effect(8, "Other")),
+               EffectDump(2, e), EffectDump(3, e)}));
+  ASSERT_EQ(lib().Programs().Count(), 5);
+  const Bytes before = lib().SaveAll();
+  QAction* remove = window->EditMenu()->findChild<QAction*>("RemoveDuplicates");
+  ASSERT_NE(remove, nullptr);
+
+  // A selection changed after Select Duplicates: Delete removes programs, as always.
+  Focus(BaseWindow::kPrograms);
+  ASSERT_EQ(window->SelectDuplicates(false), (std::vector<int>{2, 3}));
+  QTest::mouseClick(window->List(BaseWindow::kPrograms)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    window->List(BaseWindow::kPrograms)->visualRect(lib().Programs().index(3)).center());
+  ASSERT_EQ(window->Selected(BaseWindow::kPrograms), std::vector<int>{2});
+  QTest::keySequence(window.get(), QKeySequence(Qt::Key_Delete));
+  ASSERT_EQ(lib().Programs().Count(), 5);
+  EXPECT_EQ(lib().Programs().at(2)->GetProgram(), nullptr);
+  UndoStackOf(lib())->undo();
+
+  // Remove Duplicates: rows 2 and 3 go whole (names ignored), the other rows stay.
+  std::vector<std::pair<int, int>> standIns;
+  QObject::connect(&lib().Programs(), &ItemList::rowStandsIn, [&](int row, int first) { standIns.emplace_back(row, first); });
+  const int steps = UndoStackOf(lib())->index();
+  remove->trigger();
+  ASSERT_EQ(lib().Programs().Count(), 3);
+  EXPECT_EQ(lib().Programs().at(1)->Name(), "Other");
+  EXPECT_EQ(lib().Programs().at(2)->GetEffect(), nullptr);
+  EXPECT_EQ(standIns, (std::vector<std::pair<int, int>>{{3, 0}, {2, 0}}));
+  EXPECT_EQ(window->statusBar()->currentMessage(), "2 duplicate program items removed.");
+  EXPECT_EQ(UndoStackOf(lib())->index(), steps + 1);
+  UndoStackOf(lib())->undo();
+  EXPECT_EQ(lib().SaveAll(), before);
+  // With nothing twice, nothing is removed and no step is made.
+  UndoStackOf(lib())->redo();
+  const int after = UndoStackOf(lib())->index();
+  remove->trigger();
+  EXPECT_EQ(lib().Programs().Count(), 3);
+  EXPECT_EQ(UndoStackOf(lib())->index(), after);
+  EXPECT_EQ(window->statusBar()->currentMessage(), "No duplicate program items.");
 }

@@ -222,7 +222,7 @@ TEST_F(MainWindowHabits, MenusShowTheirShortcuts) {
     if (!a->isSeparator()) edit << fixture::Shown(a) + " = " + a->shortcut().toString();
   EXPECT_EQ(edit, (QStringList{"Undo = Ctrl+Z", "Redo = Ctrl+Shift+Z", "Open Editor = Return", "New = Ctrl+N", "Rename… = F2", "Remove = Del",
                                "Remove Effect = Shift+Del", "Select All = Ctrl+A",
-                               "Select Duplicates = Ctrl+D", "Select Duplicates with Names = Ctrl+Shift+D",
+                               "Select Duplicates = Ctrl+D", "Select Duplicates with Names = Ctrl+Shift+D", "Remove Duplicates = ",
                                "Find… = Ctrl+F", "Audition = Space",
                                "Audition While Browsing = "}));
   EXPECT_EQ(w.menuBar()->actions()[1]->menu(), w.EditMenu());

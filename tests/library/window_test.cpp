@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 #include <functional>
 
 #include "ui/Alert.h"
@@ -36,6 +37,7 @@
 #include "program/ProgramWindow.h"
 #include "transfer/core/TransferLibrary.h"
 #include "window/EditorRegistry.h"
+#include "window/LibraryUndo.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -304,6 +306,35 @@ TEST_F(WindowTest, GlobalsKeepTheirNumbersAfterARemoval) {
   EXPECT_EQ(Count(BaseWindow::kGlobals), "Global : 2");
 }
 
+TEST_F(WindowTest, NewPutsItsItemAfterTheCurrentRowSelectedAndInView) {
+  BaseWindow& w = Open();
+  const Bytes bank = StandardBank(60, 1, "P");
+  lib().LoadSyx(bank.data(), bank.size());
+  LibraryListView* list = w.List(BaseWindow::kPrograms);
+  list->setFocus();
+  QCoreApplication::processEvents();
+  // Far below what the list shows: New goes right after it and the list scrolls there.
+  list->setCurrentIndex(lib().Programs().index(50));
+  list->scrollToTop();
+  QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_N));
+  ASSERT_EQ(lib().Programs().Count(), 61);
+  EXPECT_EQ(lib().Programs().at(51)->Name(), "New Prog");
+  EXPECT_EQ(lib().Programs().at(52)->Name(), "P51");
+  EXPECT_EQ(w.Selected(BaseWindow::kPrograms), std::vector<int>{51});
+  EXPECT_EQ(list->currentIndex().row(), 51);
+  EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+  EXPECT_EQ(UndoStackOf(lib())->undoText(), "New Program");
+  UndoStackOf(lib())->undo();
+  EXPECT_EQ(lib().Programs().at(51)->Name(), "P51");
+  // The mix list's context menu: after the row clicked; an empty list: its first row.
+  ContextCommand(BaseWindow::kMixes, 0, "New");
+  ContextCommand(BaseWindow::kMixes, 0, "New");
+  lib().Mixes().at(1)->SetText("Second");
+  ContextCommand(BaseWindow::kMixes, 0, "New");
+  EXPECT_EQ(Texts(BaseWindow::kMixes), (std::vector<QString>{"New Mix", "New Mix", "Second"}));
+  EXPECT_EQ(w.Selected(BaseWindow::kMixes), std::vector<int>{1});
+}
+
 TEST_F(WindowTest, EditCommandsOpenEditorsForEachSelectedItem) {
   BaseWindow& w = Open();
   for (int i = 0; i < 3; ++i) w.Command("bnpr"_4cc);
@@ -527,7 +558,7 @@ TEST_F(WindowTest, TransfersSeeTheListsTheirSelectionsAndAppendItems) {
   EXPECT_EQ(access.ProgramCount(), 2);
   EXPECT_EQ(access.MixCount(), 1);
   EXPECT_EQ(access.SelectedPrograms(), std::vector<int>{1});
-  EXPECT_TRUE(access.SelectedMixes().empty());
+  EXPECT_EQ(access.SelectedMixes(), std::vector<int>{0});  // New selects what it made
   const qs::ProgramRecords piano = access.ReadProgramItem(0);
   ASSERT_TRUE(piano.program.has_value());
   EXPECT_EQ(*piano.program, Program(1, "Piano"));
