@@ -68,7 +68,7 @@ qint64 NowMs() {
 }
 
 // The fields that differ, one path a line ("Sound 1 / Filter / Cutoff"), and the
-// step's name: the field ("Filter Cutoff") when one changed.
+// step's name: the field and its new value ("Filter Cutoff 64") when one changed.
 struct Difference {
   QString key;
   QString name;
@@ -82,7 +82,7 @@ Difference Describe(qs::RecordKind kind, const RecordBytes& before, const Record
     changes = &found;
   }
   return {QString::fromStdString(qs::EditKey(*changes)),
-          QString::fromStdString(qs::EditName(kind, *changes))};
+          QString::fromStdString(qs::EditName(kind, *changes, after.data()))};
 }
 
 void WriteRecord(LibraryItem* item, qs::RecordKind kind, const RecordBytes& bytes) {
@@ -110,6 +110,7 @@ class RecordEditCommand : public QUndoCommand {
     if (!samePress && o->time_ - time_ > kBurstMs) return false;
     after_ = o->after_;
     time_ = o->time_;
+    setText(o->text());  // the value the burst ended at
     setObsolete(after_ == before_);
     return true;
   }

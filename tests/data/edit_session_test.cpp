@@ -34,7 +34,7 @@ struct EditSessionTest : ::testing::Test {
   EditSessionTest() {
     session = std::make_shared<qs::EditSession>(qs::RecordKind::Mix, mix.data());
     session->SetEditListener([this](const qs::EditSession::Edit& e) {
-      names.push_back(qs::EditName(qs::RecordKind::Mix, e.changes));
+      names.push_back(qs::EditName(qs::RecordKind::Mix, e.changes, e.after));
       befores.emplace_back(e.before);
     });
     session->Watch([this](qs::EditSession::Event e) { events.push_back(e); });
@@ -47,13 +47,13 @@ struct EditSessionTest : ::testing::Test {
   FakeSender sender;
 };
 
-TEST_F(EditSessionTest, AnEditThroughARowIsOneChangeNamedAfterItsField) {
+TEST_F(EditSessionTest, AnEditThroughARowIsOneChangeNamedAfterItsFieldAndValue) {
   const Bytes opened(mix.begin(), mix.end());
   const qs::FieldChanges changes = session->Set(Channel("Volume"), qs::MixChannelOffset(3), 77);
   ASSERT_EQ(changes.fields.size(), 1u);
   EXPECT_EQ(changes.fields[0].Path(), "Channel 3 / Volume");
   EXPECT_EQ(qs::GetDisplay(mix.data() + qs::MixChannelOffset(3), Channel("Volume")), 77);
-  EXPECT_EQ(names, std::vector<std::string>{"Channel 3 Volume"});
+  EXPECT_EQ(names, std::vector<std::string>{"Channel 3 Volume 77"});
   EXPECT_EQ(befores.at(0), opened);
   // The same value again changes nothing: no step.
   EXPECT_TRUE(session->Set(Channel("Volume"), qs::MixChannelOffset(3), 77).empty());
@@ -123,7 +123,7 @@ TEST_F(EditSessionTest, ALoadedRecordIsOneEditOnlyWhenItDiffers) {
   Bytes other = same;
   qs::SetDisplay(other.data() + qs::MixChannelOffset(9), Channel("Volume"), 12);
   EXPECT_TRUE(session->Load(other.data()));
-  EXPECT_EQ(names, std::vector<std::string>{"Channel 9 Volume"});
+  EXPECT_EQ(names, std::vector<std::string>{"Channel 9 Volume 12"});
   EXPECT_EQ(Bytes(mix.begin(), mix.end()), other);
 }
 

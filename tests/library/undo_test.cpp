@@ -245,13 +245,14 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     std::function<const std::uint8_t*(UndoTest&)> record;
     std::size_t size;
     const char* step;  // the first knob's field
+    bool valued;       // one field: its new value follows
   } editors[] = {
       {"mix", [](UndoTest& t) -> QWidget* { Editors().Edit(t.lib().Mixes().at(0)); return Editors().EditorOf(t.lib().Mixes().at(0)); },
-       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Mixes().at(0)->GetMix(); }, qs::kMixSize, "Undo Channel 1 Volume"},
+       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Mixes().at(0)->GetMix(); }, qs::kMixSize, "Undo Channel 1 Volume", true},
       {"program", [](UndoTest& t) -> QWidget* { Editors().EditProgram(t.lib().Programs().at(0)); return Editors().ProgramWindows(t.lib().Programs().at(0))[0]; },
-       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(0)->GetProgram(); }, qs::kProgramSize, "Undo Pitch Envelope"},
+       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(0)->GetProgram(); }, qs::kProgramSize, "Undo Pitch Envelope", false},
       {"effect", [](UndoTest& t) -> QWidget* { Editors().EditEffect(t.lib().Programs().at(1)); return Editors().EffectEditor(t.lib().Programs().at(1)); },
-       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(1)->GetEffect(); }, qs::kEffectSize, "Undo Modulation 1 Level"},
+       [](UndoTest& t) -> const std::uint8_t* { return t.lib().Programs().at(1)->GetEffect(); }, qs::kEffectSize, "Undo Modulation 1 Level", true},
   };
   for (const auto& e : editors) {
     SCOPED_TRACE(e.editor);
@@ -268,9 +269,10 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     Drag(knob, value < hi ? 40 : -40);
     const Bytes after(e.record(*this), e.record(*this) + e.size);
     ASSERT_NE(after, before);
-    // The whole drag is one step, named after the field.
+    // The whole drag is one step, named after the field and the value it ended at.
     EXPECT_EQ(UndoStackOf(lib())->index(), steps + 1) << Undo()->text().toStdString();
-    EXPECT_EQ(fixture::Shown(Undo()), e.step);
+    auto stepName = [&](BPot* k) { return e.valued ? QString("%1 %2").arg(e.step, k->ValueText()) : QString(e.step); };
+    EXPECT_EQ(fixture::Shown(Undo()), stepName(knob));
     Undo()->trigger();
     EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), before);
     // The views were built again from the record.
@@ -285,6 +287,8 @@ TEST_F(UndoTest, AnEditInEachEditorIsOneStepThatUndoesTheBytesAndTheViews) {
     const int notch = shown->Value() > lo ? -120 : 120;
     for (int i = 0; i < 3; ++i) Wheel(shown, notch);
     EXPECT_EQ(UndoStackOf(lib())->index(), count + 1);
+    // Named after the value the burst ended at.
+    EXPECT_TRUE(fixture::Shown(Undo()).endsWith(" " + shown->ValueText())) << fixture::Shown(Undo()).toStdString();
     Undo()->trigger();
     EXPECT_EQ(Bytes(e.record(*this), e.record(*this) + e.size), after);
 

@@ -138,7 +138,7 @@ FieldChanges DiffFields(RecordKind kind, const std::uint8_t* before, const std::
   return d.out;
 }
 
-std::string EditName(RecordKind kind, const FieldChanges& changes) {
+std::string EditName(RecordKind kind, const FieldChanges& changes, const std::uint8_t* after) {
   const std::vector<ChangedField>& f = changes.fields;
   if (f.empty()) return std::string("Edit ") + KindNoun(kind);
   // The enclosing block ("Sound 2") is left out of the name; fields of one section
@@ -147,7 +147,12 @@ std::string EditName(RecordKind kind, const FieldChanges& changes) {
   const bool one = std::all_of(f.begin(), f.end(), [&](const ChangedField& c) {
     return c.field == f.front().field && c.offset == f.front().offset;
   });
-  if (one) return Join(first, " ", first.size() > 2 ? first.size() - 2 : 0);
+  if (one) {
+    std::string name = Join(first, " ", first.size() > 2 ? first.size() - 2 : 0);
+    if (!after) return name;
+    const std::string value = DisplayText(after + f.front().offset, *f.front().field);
+    return value.empty() ? name : name + " " + value;
+  }
   first.pop_back();
   const bool shared = std::all_of(f.begin(), f.end(), [&](const ChangedField& c) {
     std::vector<std::string> p = Parts(c);

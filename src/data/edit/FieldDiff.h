@@ -38,9 +38,11 @@ struct FieldChanges {
 // before and after hold RecordSize(kind) bytes each.
 FieldChanges DiffFields(RecordKind kind, const std::uint8_t* before, const std::uint8_t* after);
 
-// The name of the edit: the field ("Filter Cutoff", "Channel 3 Volume") when one
-// changed, the section the changed fields share ("Pitch Envelope"), else "Edit Mix".
-std::string EditName(RecordKind kind, const FieldChanges& changes);
+// The name of the edit: the field with the value it now shows ("Filter Cutoff 64",
+// "Channel 3 Volume 100", "Pitch Envelope Delay Hold") when one changed, the
+// section the changed fields share ("Pitch Envelope"), else "Edit Mix". after is the
+// record as edited (RecordSize(kind) bytes); nullptr names the field alone.
+std::string EditName(RecordKind kind, const FieldChanges& changes, const std::uint8_t* after = nullptr);
 // The fields an edit changed, one path a line: edits of the same fields merge.
 std::string EditKey(const FieldChanges& changes);
 
