@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include "controls/FieldTag.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "data/edit/EditSession.h"
@@ -16,6 +17,7 @@ void Bind(BPot* pot, FieldSlot slot, bool sentinels) {
 }
 
 void Bind(MenuField* menu, FieldSlot slot) {
+  TagField(menu, *slot.field);
   QObject::connect(menu, &MenuField::Chosen, menu, [slot](MenuField*, int index) {
     if (index < 0) return;
     const qs::Field& f = *slot.field;
@@ -24,6 +26,7 @@ void Bind(MenuField* menu, FieldSlot slot) {
 }
 
 void Bind(QAbstractButton* box, FieldSlot slot) {
+  TagField(box, *slot.field);
   QObject::connect(box, &QAbstractButton::clicked, box, [box, slot] {
     slot.session->SetStored(*slot.field, slot.offset, box->isChecked() ? 1u : 0u);
   });

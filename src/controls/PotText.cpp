@@ -1,5 +1,6 @@
 #include "controls/PotText.h"
 
+#include "controls/FieldTag.h"
 #include "controls/Pot.h"
 #include "data/layout/FieldAccess.h"
 
@@ -11,5 +12,6 @@ BPot* NewFieldPot(const qs::Field& field, qs::FourCC what, QPoint at, QWidget* p
   const qs::Range r = qs::RangeOf(field);
   auto* pot = new BPot(at, field.name, what, r.min, r.max, parent);
   pot->SetValueText(FieldValueText(field));
+  TagField(pot, field);
   return pot;
 }

@@ -9,6 +9,7 @@
 
 #include "controls/CachedLook.h"
 #include "controls/MenuField.h"
+#include "controls/FieldTag.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
 #include "data/edit/EditSession.h"
@@ -147,6 +148,7 @@ void EffectBlockView::Reshape() {
     const BlockControl& c = table_.controls[i];
     const qs::Field* row = Row(c);
     const bool used = row && qs::InUse(effect_, layout_, *row);
+    if (row) TagField(controls_[i], *row);
     if (used) SetFromRecord(c, controls_[i]);
     controls_[i]->setVisible(used);
   }

@@ -8,6 +8,7 @@
 
 #include "controls/CachedLook.h"
 #include "controls/ElidedLabel.h"
+#include "controls/FieldTag.h"
 #include "controls/Frame.h"
 #include "controls/PaintedText.h"
 #include "controls/MenuField.h"
@@ -144,6 +145,7 @@ void SampleDrumView::AttachedToWindow(const SampleShower& show) {
         menu->setObjectName(c.menuName);
         menu->setGeometry(r.adjusted(divider, 0, 0, 0));
         menu->Mark(qs::ToDisplay(f, stored));
+        TagField(menu, f);
         connect(menu, &MenuField::Chosen, this, [this, &f](MenuField*, int index) {
           if (index >= 0) Set(f, index);
         });

@@ -10,6 +10,7 @@
 
 #include "controls/CachedLook.h"
 #include "controls/ElidedLabel.h"
+#include "controls/FieldTag.h"
 #include "controls/Frame.h"
 #include "controls/PaintedText.h"
 #include "controls/MenuField.h"
@@ -232,6 +233,7 @@ void SampleKeyboardView::BuildControls() {
         connect(field->Field(), &MenuField::Chosen, this, [this, &f](MenuField*, int index) {
           if (index >= 0) Set(f, index);
         });
+        TagField(field->Field(), f);
         controls_.emplace_back(c.what, field->Field());
         break;
       }
@@ -241,6 +243,7 @@ void SampleKeyboardView::BuildControls() {
         box->setGeometry(c.frame.Rect());
         box->setChecked(stored != 0);
         connect(box, &QCheckBox::clicked, this, [this, box, &f] { Put(f, box->isChecked() ? 1 : 0); });
+        TagField(box, f);
         controls_.emplace_back(c.what, box);
         break;
       }

@@ -11,6 +11,7 @@
 #include "window/Audition.h"
 #include "window/BaseWindow.h"
 #include "window/ConnectMenu.h"
+#include "window/DesignCommands.h"
 #include "window/FileCommands.h"
 #include "window/LibraryExports.h"
 #include "window/LibraryFilter.h"
@@ -40,6 +41,8 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"begl"_4cc, [](BaseWindow& w) { w.EditSelected(kGlobals); }},
     {"bdgl"_4cc, [](BaseWindow& w) { w.lists_->RemoveGlobals(); }},
     {"baup"_4cc, [](BaseWindow& w) { w.audition_->Play(w.program_list_); }},
+    {"bcmp"_4cc, [](BaseWindow& w) { CompareSelected(w); }},
+    {"bmor"_4cc, [](BaseWindow& w) { MorphSelected(w); }},
     {"baum"_4cc, [](BaseWindow& w) { w.audition_->Play(w.mix_list_); }},
     {"balf"_4cc, [](BaseWindow& w) { w.files_->OpenLoadPanel(); }},
     {"bass"_4cc, [](BaseWindow& w) { w.files_->OpenSavePanel("bass"_4cc); }},

@@ -1,0 +1,52 @@
+#include "window/DesignCommands.h"
+
+#include <QStatusBar>
+
+#include "app/link/LiveQueue.h"
+#include "library/ItemLink.h"
+#include "library/Library.h"
+#include "window/BaseWindow.h"
+#include "window/DiffWindow.h"
+#include "window/WindowCascade.h"
+
+namespace {
+
+constexpr int kStatusTime = 6000;
+
+std::vector<MyProgramItem*> SelectedPrograms(BaseWindow& window) {
+  std::vector<MyProgramItem*> items;
+  for (int row : window.Selected(BaseWindow::kPrograms)) {
+    MyProgramItem* item = window.library().Programs().at(row);
+    if (item->GetProgram()) items.push_back(item);
+  }
+  return items;
+}
+
+void Place(QWidget* w) {
+  PlaceCascaded(w);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+}  // namespace
+
+void CompareSelected(BaseWindow& window) {
+  const std::vector<MyProgramItem*> items = SelectedPrograms(window);
+  if (items.empty() || items.size() > 2) {
+    window.statusBar()->showMessage(
+        "Select two programs to compare, or one to compare with the QS edit buffer.", kStatusTime);
+    return;
+  }
+  auto* diff = new DiffWindow(window.library(), items[0], items.size() == 2 ? items[1] : nullptr, &window);
+  Place(diff);
+  if (items.size() == 1) diff->AskInstrument(&ItemLiveQueue());
+}
+
+void MorphSelected(BaseWindow& window) {
+  const std::vector<MyProgramItem*> items = SelectedPrograms(window);
+  if (items.size() != 2) {
+    window.statusBar()->showMessage("Select the two programs to morph between.", kStatusTime);
+    return;
+  }
+}
