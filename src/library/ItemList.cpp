@@ -4,6 +4,45 @@
 
 #include "library/LibraryHistory.h"
 
+// A command that changes the order of a list's rows from firstRow on: when its watcher
+// follows those rows, the change and what the watcher writes are one step called name.
+class OrderChange {
+ public:
+  OrderChange(ItemList& list, int firstRow, const QString& name) : list_(list) {
+    if (!list.watcher_ || !list.watcher_->Watches(list, firstRow)) return;
+    active_ = true;
+    before_.reserve(list.items_.size());
+    for (const auto& i : list.items_) before_.push_back(i.get());
+    if (list.history_) list.history_->BeginGroup(name);
+  }
+  // rows are removed in favour of standIns (-1: none), see ItemList::Remove.
+  void StandIns(const std::vector<int>& rows, const std::vector<int>& standIns) {
+    if (!active_ || standIns.empty()) return;
+    standIns_.assign(before_.size(), nullptr);
+    for (std::size_t i = 0; i < rows.size() && i < standIns.size(); ++i)
+      if (standIns[i] >= 0) standIns_[std::size_t(rows[i])] = before_[std::size_t(standIns[i])];
+  }
+  ~OrderChange() {
+    if (!active_) return;
+    list_.watcher_->OrderChanged(list_, before_, standIns_);
+    if (list_.history_) list_.history_->EndGroup();
+  }
+  OrderChange(const OrderChange&) = delete;
+  OrderChange& operator=(const OrderChange&) = delete;
+
+ private:
+  ItemList& list_;
+  bool active_ = false;
+  std::vector<const LibraryItem*> before_;
+  std::vector<const LibraryItem*> standIns_;
+};
+
+namespace {
+QString Counted(int count, const char* singular, const char* plural) {
+  return count == 1 ? QString(singular) : QString("%1 %2").arg(count).arg(plural);
+}
+}  // namespace
+
 ItemList::~ItemList() { Clear(); }
 
 int ItemList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
@@ -36,6 +75,8 @@ void ItemList::Insert(int row, std::vector<std::unique_ptr<LibraryItem>> items) 
   std::erase_if(items, [](const auto& i) { return !i; });
   if (items.empty()) return;
   row = std::clamp(row, 0, Count());
+  OrderChange change(*this, row < Count() ? row : Count() + 1,
+                     "Add " + Counted(int(items.size()), singular_, plural_));
   if (!history_) return InsertAt(row, std::move(items));
   history_->Insert(*this, row, std::move(items));
 }
@@ -89,8 +130,89 @@ void ItemList::Remove(std::vector<int> rows, std::vector<int> standIns) {
     anyStandIn = anyStandIn || standIn >= 0;
   }
   if (!anyStandIn) standIns.clear();
+  OrderChange change(*this, rows.front(), "Remove " + Counted(int(rows.size()), singular_, plural_));
+  change.StandIns(rows, standIns);
   if (history_) return history_->Remove(*this, std::move(rows), std::move(standIns));
   for (std::size_t i = rows.size(); i-- > 0;) TakeAt(rows[i], standIns.empty() ? -1 : standIns[i]).reset();
+}
+
+std::vector<int> ItemList::MovedOrder(int count, std::vector<int> rows, int to) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::erase_if(rows, [count](int r) { return r < 0 || r >= count; });
+  to = std::clamp(to, 0, count);
+  std::vector<bool> moving(std::size_t(count), false);
+  for (int r : rows) moving[std::size_t(r)] = true;
+  std::vector<int> order;
+  order.reserve(std::size_t(count));
+  for (int r = 0; r <= count; ++r) {
+    if (r == to) order.insert(order.end(), rows.begin(), rows.end());
+    if (r < count && !moving[std::size_t(r)]) order.push_back(r);
+  }
+  for (int r = 0; r < count; ++r)
+    if (order[std::size_t(r)] != r) return order;
+  return {};
+}
+
+std::vector<int> ItemList::ShiftedOrder(int count, std::vector<int> rows, int delta) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::erase_if(rows, [count](int r) { return r < 0 || r >= count; });
+  std::vector<int> order(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) order[std::size_t(r)] = r;
+  bool moved = false;
+  // Each run of adjacent rows swaps places with the row beyond it.
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    const int first = rows[i], last = rows[j];
+    if (delta < 0 && first > 0) {
+      std::rotate(order.begin() + first - 1, order.begin() + first, order.begin() + last + 1);
+      moved = true;
+    } else if (delta > 0 && last + 1 < count) {
+      std::rotate(order.begin() + first, order.begin() + last + 1, order.begin() + last + 2);
+      moved = true;
+    }
+    i = j + 1;
+  }
+  return moved ? order : std::vector<int>{};
+}
+
+void ItemList::MoveRows(std::vector<int> rows, int to) {
+  const int n = int(rows.size());
+  Reorder(MovedOrder(Count(), std::move(rows), to), "Move " + Counted(n, singular_, plural_));
+}
+
+void ItemList::ShiftRows(std::vector<int> rows, int delta) {
+  const int n = int(rows.size());
+  Reorder(ShiftedOrder(Count(), std::move(rows), delta),
+          "Move " + Counted(n, singular_, plural_) + (delta < 0 ? " Up" : " Down"));
+}
+
+void ItemList::Reorder(std::vector<int> order, const QString& name) {
+  if (order.size() != items_.size()) return;
+  int first = 0;
+  while (first < Count() && order[std::size_t(first)] == first) ++first;
+  if (first == Count()) return;
+  OrderChange change(*this, first, name);
+  if (history_) return history_->Reorder(*this, std::move(order), name);
+  ReorderNow(order);
+}
+
+void ItemList::ReorderNow(const std::vector<int>& order) {
+  if (order.size() != items_.size()) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> where(order.size());
+  for (std::size_t n = 0; n < order.size(); ++n) where[std::size_t(order[n])] = int(n);
+  std::vector<std::unique_ptr<LibraryItem>> items(items_.size());
+  for (std::size_t n = 0; n < order.size(); ++n) items[n] = std::move(items_[std::size_t(order[n])]);
+  items_.swap(items);
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) to.push_back(index(where[std::size_t(i.row())]));
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ItemList::SetNouns(const char* singular, const char* plural) {

@@ -9,6 +9,25 @@
 #include "library/LibraryItem.h"
 
 class LibraryHistory;
+class ItemList;
+
+// What follows the items of a list wherever they go (the mixes' references to the
+// programs). Told of the changes of order that the list's commands make (Insert,
+// Remove, MoveRows, ShiftRows), not of undo and redo, which put back what it wrote itself.
+class ListOrderWatcher {
+ public:
+  // Whether a change of the rows from firstRow on concerns it; then the change and what
+  // OrderChanged writes are one undo step.
+  virtual bool Watches(const ItemList& list, int firstRow) const = 0;
+  // The list's items were before (in their order then) and are now as the list has them.
+  // standIns is empty or holds, for each row of before that was removed in favour of
+  // another item, that item (nullptr for the others).
+  virtual void OrderChanged(ItemList& list, const std::vector<const LibraryItem*>& before,
+                            const std::vector<const LibraryItem*>& standIns) = 0;
+
+ protected:
+  ~ListOrderWatcher() = default;
+};
 
 class ItemList : public QAbstractListModel {
   Q_OBJECT
@@ -37,6 +56,17 @@ class ItemList : public QAbstractListModel {
   // favour of the copy that stays), or -1.
   void Remove(std::vector<int> rows, std::vector<int> standIns = {});
   void Clear();
+  // Moves the rows (any order) so that they stand together, in list order, before the
+  // row to (Count(): at the end); one undo step.
+  void MoveRows(std::vector<int> rows, int to);
+  // Moves each run of adjacent rows one place up (delta -1) or down (+1); a run that
+  // reaches the list's end stays. One undo step.
+  void ShiftRows(std::vector<int> rows, int delta);
+  // Where each row is after such a move: the order's row n holds the item of row
+  // order[n] before. An empty order when nothing moves.
+  static std::vector<int> MovedOrder(int count, std::vector<int> rows, int to);
+  static std::vector<int> ShiftedOrder(int count, std::vector<int> rows, int delta);
+  void SetOrderWatcher(ListOrderWatcher* watcher) { watcher_ = watcher; }
 
   void SetHistory(LibraryHistory* history) { history_ = history; }
   LibraryHistory* History() const { return history_; }
@@ -49,6 +79,9 @@ class ItemList : public QAbstractListModel {
   std::unique_ptr<LibraryItem> TakeAt(int row, int standIn = -1);
   void InsertAt(int row, std::unique_ptr<LibraryItem> item);
   void InsertAt(int row, std::vector<std::unique_ptr<LibraryItem>> items);
+  // Puts the items in the order given (row n takes the item of row order[n]); the
+  // views' selections and hidden rows follow their items.
+  void ReorderNow(const std::vector<int>& order);
   // Set while appends merge into one step (MergedAppends).
   QString merge_name;
 
@@ -64,6 +97,9 @@ class ItemList : public QAbstractListModel {
   void rowStandsIn(int row, int standIn);
 
  private:
+  void Reorder(std::vector<int> order, const QString& name);
+  friend class OrderChange;
+  ListOrderWatcher* watcher_ = nullptr;
   std::vector<std::unique_ptr<LibraryItem>> items_;
   LibraryHistory* history_ = nullptr;
   const char* singular_ = "Item";

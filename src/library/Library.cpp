@@ -9,18 +9,21 @@ Library::Library(QObject* parent)
   programs_.SetNouns("Program", "Programs");
   mixes_.SetNouns("Mix", "Mixes");
   globals_.SetNouns("Global Set", "Global Sets");
+  programs_.SetOrderWatcher(&references_);
   auto changed = [this] { SetModified(true); };
   for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
                          static_cast<ItemList*>(&globals_)}) {
     connect(list, &QAbstractItemModel::rowsInserted, this, changed);
     connect(list, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(list, &QAbstractItemModel::modelReset, this, changed);
+    connect(list, &QAbstractItemModel::layoutChanged, this, changed);
     connect(list, &QAbstractItemModel::dataChanged, this, changed);
     connect(list, &ItemList::itemModified, this, changed);
   }
 }
 
 Library::~Library() {
+  programs_.SetOrderWatcher(nullptr);
   // The lists delete their items as they go, after this object's own part.
   for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
                          static_cast<ItemList*>(&globals_)})

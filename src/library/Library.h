@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/ItemList.h"
+#include "library/MixReferences.h"
 #include "library/core/BankFile.h"
 #include "library/MyGlobalItem.h"
 #include "library/MyMixItem.h"
@@ -27,6 +28,9 @@ class Library : public QObject {
   const LibraryList<MyProgramItem>& Programs() const { return programs_; }
   const LibraryList<MyMixItem>& Mixes() const { return mixes_; }
   const LibraryList<MyGlobalItem>& Globals() const { return globals_; }
+  // The mixes' references to the programs, which follow the program items.
+  MixReferences& References() { return references_; }
+  const MixReferences& References() const { return references_; }
 
   // The "New" commands: a program-only item, an effect-only item, a mix, and a global
   // set numbered with the global list's count plus one; each put at row at (at the end
@@ -83,6 +87,7 @@ class Library : public QObject {
   LibraryList<MyProgramItem> programs_;
   LibraryList<MyMixItem> mixes_;
   LibraryList<MyGlobalItem> globals_;
+  MixReferences references_{*this};
   bool modified_ = false;
   LibraryHistory* history_ = nullptr;
 };

@@ -23,6 +23,8 @@ class LibraryHistory {
   // is empty or holds, for each row, the row that takes over its place in what refers
   // to it (see ItemList::Remove), or -1.
   virtual void Remove(ItemList& list, std::vector<int> rows, std::vector<int> standIns) = 0;
+  // Puts the list's items in the order given (ItemList::ReorderNow); name: the step's.
+  virtual void Reorder(ItemList& list, std::vector<int> order, const QString& name) = 0;
   // An editor changed the record of that kind from before to after (through the
   // item's edit session); changes: the fields that differ, when the caller found them.
   virtual void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,

@@ -252,6 +252,27 @@ class RemoveCommand : public QUndoCommand {
   std::vector<std::unique_ptr<LibraryItem>> held_;
 };
 
+class ReorderCommand : public QUndoCommand {
+ public:
+  ReorderCommand(ItemList* list, std::vector<int> order, const QString& name)
+      : QUndoCommand(name), list_(list), order_(std::move(order)), back_(order_.size()) {
+    for (std::size_t n = 0; n < order_.size(); ++n) back_[std::size_t(order_[n])] = int(n);
+  }
+  void redo() override {
+    Replay replay;
+    list_->ReorderNow(order_);
+  }
+  void undo() override {
+    Replay replay;
+    list_->ReorderNow(back_);
+  }
+
+ private:
+  ItemList* list_;
+  std::vector<int> order_;  // row n takes the item of row order_[n]
+  std::vector<int> back_;   // the inverse
+};
+
 }  // namespace
 
 LibraryUndo::LibraryUndo(Library& library) : library_(&library) { library.SetHistory(this); }
@@ -266,6 +287,10 @@ void LibraryUndo::Insert(ItemList& list, int row, std::vector<std::unique_ptr<Li
 
 void LibraryUndo::Remove(ItemList& list, std::vector<int> rows, std::vector<int> standIns) {
   stack_.push(new RemoveCommand(&list, std::move(rows), std::move(standIns)));
+}
+
+void LibraryUndo::Reorder(ItemList& list, std::vector<int> order, const QString& name) {
+  stack_.push(new ReorderCommand(&list, std::move(order), name));
 }
 
 void LibraryUndo::RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,

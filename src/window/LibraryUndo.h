@@ -33,6 +33,7 @@ class LibraryUndo final : public LibraryHistory {
 
   void Insert(ItemList& list, int row, std::vector<std::unique_ptr<LibraryItem>> items) override;
   void Remove(ItemList& list, std::vector<int> rows, std::vector<int> standIns) override;
+  void Reorder(ItemList& list, std::vector<int> order, const QString& name) override;
   void RecordEdited(LibraryItem& item, qs::RecordKind kind, const RecordBytes& before,
                     const RecordBytes& after, const qs::FieldChanges* changes) override;
   void BeginGroup(const QString& name) override { stack_.beginMacro(name); }
