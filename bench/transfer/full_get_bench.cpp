@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "../../tests/transfer/PtyQS.h"
+#include "transfer/PtyQS.h"
 #include "app/link/Connection.h"
 #include "synth/VirtualQS.h"
 #include "transfer/core/MemoryLibrary.h"

@@ -1,46 +1,29 @@
 // tonaric-cli catalogue run as a program: add, find, export, stats and its errors.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "catalogue/CatalogueFixture.h"
 #include "library/core/BankFile.h"
+#include "support/ShellRun.h"
 
 namespace fs = std::filesystem;
 namespace fx = catalogue_fixture;
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-class CatalogueCliTest : public ::testing::Test {
+class CatalogueCliTest : public fixture::ShellTest {
  protected:
+  CatalogueCliTest() : ShellTest("tonaric-catalogue-cli") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tonaric-catalogue-cli-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "banks" / "old");
+    ShellTest::SetUp();
+    if (!HasFatalFailure()) fs::create_directories(P("banks/old"));
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string P(const std::string& name) const { return (dir_ / name).string(); }
-  CliRun Cli(const std::string& args) const {
-    const std::string cmd = std::string("'") + TONARIC_CLI + "' catalogue --catalogue '" + P("c.sqlite") +
-                            "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    CliRun r{-1, {}};
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+  std::string P(const std::string& name) const { return Path(name); }
+  fixture::Ran Cli(const std::string& args) const {
+    return Run(std::string("'") + TONARIC_CLI + "' catalogue --catalogue '" + P("c.sqlite") + "' " + args);
   }
-  fs::path dir_;
 };
 
 TEST_F(CatalogueCliTest, AddFindExportStats) {
@@ -52,10 +35,10 @@ TEST_F(CatalogueCliTest, AddFindExportStats) {
   fx::WriteFile(P("banks/old/b.syx"), fx::BankBytes({{a.programs[0]}, {}, {}, {}}));
   fx::WriteFile(P("banks/readme.txt"), fx::Bytes{'h', 'i'});
 
-  CliRun r = Cli("add '" + P("banks") + "'");
-  EXPECT_EQ(r.status, 1) << r.out;  // the text file could not be added
+  fixture::Ran r = Cli("add '" + P("banks") + "'");
+  EXPECT_EQ(r.status, 1) << r.err;  // the text file could not be added
   EXPECT_NE(r.out.find("added " + P("banks/a.syx") + ": 4 record(s), 4 new"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("could not add " + P("banks/readme.txt")), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("tonaric-cli: could not add " + P("banks/readme.txt")), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("2 file(s) added, 0 unchanged, 1 not added"), std::string::npos) << r.out;
   r = Cli("add '" + P("banks/a.syx") + "'");
   EXPECT_EQ(r.status, 0);
@@ -67,7 +50,7 @@ TEST_F(CatalogueCliTest, AddFindExportStats) {
   EXPECT_EQ(Cli("find rating:7").status, 2);
 
   r = Cli("export kind:program '" + P("out.syx") + "'");
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 0) << r.err;
   std::ifstream f(P("out.syx"), std::ios::binary);
   const fx::Bytes bytes{std::istreambuf_iterator<char>(f), {}};
   const qs::BankLists lists = qs::ArrangeBank(qs::ReadBankFile(bytes.data(), bytes.size()));
@@ -83,9 +66,9 @@ TEST_F(CatalogueCliTest, AddFindExportStats) {
 
 TEST_F(CatalogueCliTest, ACatalogueThatCannotBeOpenedIsTold) {
   fx::WriteFile(P("c.sqlite"), fx::Bytes(100, 'x'));
-  const CliRun r = Cli("stats");
+  const fixture::Ran r = Cli("stats");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("is not a Tonaric catalogue"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("is not a Tonaric catalogue"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -14,27 +14,19 @@
 #include "compare/RandomRecords.h"
 #include "data/edit/RecordDiff.h"
 #include "support/Records.h"
+#include "support/ShellRun.h"
 #include "library/core/OldMix.h"
 
 using namespace fixture;
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
 
-class CliTest : public ::testing::Test {
+using CliRun = Ran;
+
+class CliTest : public ShellTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tonaric-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  CliTest() : ShellTest("tonaric-cli-test") {}
   void Write(const std::string& name, const Bytes& b) const {
     std::ofstream(Path(name), std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -45,21 +37,7 @@ class CliTest : public ::testing::Test {
     s << f.rdbuf();
     return s.str();
   }
-  CliRun Cli(const std::string& args) const {
-    const std::string err = Path("stderr.txt");
-    const std::string cmd = std::string("'") + TONARIC_CLI + "' " + args + " 2>'" + err + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    CliRun r{-1, {}, {}};
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = Read("stderr.txt");
-    return r;
-  }
-  std::string dir;
+  CliRun Cli(const std::string& args) const { return Run(std::string("'") + TONARIC_CLI + "' " + args); }
 };
 
 // Two program items (one with an effect, one effect-only after a stray byte), two

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/Records.h"
+#include "support/ShellRun.h"
 #include "link/PtyServer.h"
 #include "transfer/core/BankTransfer.h"
 
@@ -36,27 +37,9 @@ constexpr bool kUnderAddressSanitizer = false;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
-struct Ran {
-  int status;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class Disk : public ::testing::Test {
+class Disk : public ShellTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tonaric-disk-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  Disk() : ShellTest("tonaric-disk-test") {}
   static void Write(const std::string& path, const Bytes& b) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -67,21 +50,7 @@ class Disk : public ::testing::Test {
   }
   // A shell command line; "cli" and "vqs" name the two programs.
   Ran Sh(const std::string& line) const {
-    const std::string err = Path(".stderr");
-    const std::string cmd = "cli=" + Quote(TONARIC_CLI) + "; vqs=" + Quote(VIRTUAL_QS) + "; " +
-                            line + " 2>" + Quote(err);
-    FILE* p = popen(cmd.c_str(), "r");
-    Ran r{-1, {}, {}};
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    const Bytes e = Read(err);
-    r.err.assign(e.begin(), e.end());
-    fs::remove(err);
-    return r;
+    return Run("cli=" + Quote(TONARIC_CLI) + "; vqs=" + Quote(VIRTUAL_QS) + "; " + line);
   }
   // What is in the folder besides the named files.
   std::vector<std::string> Others(std::initializer_list<std::string> known) const {
@@ -92,8 +61,6 @@ class Disk : public ::testing::Test {
     }
     return others;
   }
-
-  std::string dir;
 };
 
 Bytes Bank() {

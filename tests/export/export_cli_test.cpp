@@ -18,6 +18,7 @@
 
 #include "app/link/Connection.h"
 #include "export/ExportFixture.h"
+#include "support/ShellRun.h"
 #include "synth/ToolProcess.h"
 
 using namespace exportfixture;
@@ -26,30 +27,19 @@ namespace fs = std::filesystem;
 namespace qs {
 namespace {
 
-struct Ran {
-  int status;
-  std::string out, err;
-};
+using fixture::Quote;
+using fixture::Ran;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class ExportCli : public ::testing::Test {
+class ExportCli : public fixture::ShellTest {
  protected:
+  ExportCli() : ShellTest("tonaric-export-test") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/tonaric-export-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
     const Bytes file = bank.File();
     std::ofstream(Path("bank.syx"), std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string Path(const std::string& name) const { return dir + "/" + name; }
   static std::string Read(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
@@ -58,19 +48,7 @@ class ExportCli : public ::testing::Test {
   }
   // A shell command line; "cli" names tonaric-cli.
   Ran Sh(const std::string& line) const {
-    const std::string err = Path(".stderr");
-    const std::string cmd = "cd " + Quote(dir) + " && cli=" + Quote(TONARIC_CLI) + "; " + line +
-                            " 2>" + Quote(err);
-    Ran r{-1, {}, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = Read(err);
-    return r;
+    return Run("cd " + Quote(dir) + " && cli=" + Quote(TONARIC_CLI) + "; " + line);
   }
 
   struct Played {
@@ -105,7 +83,6 @@ class ExportCli : public ::testing::Test {
   }
 
   Bank bank;
-  std::string dir;
 };
 
 // What the set-up of mixes 0-1 holds, in order.

@@ -2,19 +2,17 @@
 // The virtual QS behind a pseudo-terminal: a thread reads whole messages from the
 // master side, lets the instrument answer and writes its replies back when they are
 // due. The link opens the slave side by its path, as it would a serial port.
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/Pty.h"
 #include "synth/VirtualQS.h"
 
 namespace qs::test {
@@ -24,27 +22,16 @@ class PtyQS {
   // with runs a function on the instrument under the lock that guards it.
   using Access = std::function<void(const std::function<void(VirtualQS&)>&)>;
 
-  explicit PtyQS(Access with) : with_(std::move(with)) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    path_ = ptsname(master_);
-    // Held open so that the master never sees the line hang up between opens.
-    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
-    termios t{};
-    tcgetattr(slave_, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave_, TCSANOW, &t);
-    thread_ = std::thread([this] { Serve(); });
+  explicit PtyQS(Access with) : with_(std::move(with)), master_(pty_.Master()) {
+    if (pty_.Ok()) thread_ = std::thread([this] { Serve(); });
   }
 
   ~PtyQS() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
   }
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return pty_.Path(); }
 
  private:
   void Serve() {
@@ -87,10 +74,9 @@ class PtyQS {
     }
   }
 
+  fixture::Pty pty_;
   Access with_;
-  int master_ = -1;
-  int slave_ = -1;
-  std::string path_;
+  int master_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

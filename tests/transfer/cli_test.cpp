@@ -1,9 +1,7 @@
 // tonaric-cli get and send against the virtual QS on a pseudo-terminal.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <termios.h>
 #include <poll.h>
-#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -224,35 +222,24 @@ TEST_F(CliTransfer, AFailedGetKeepsAnOlderBackupAndSavesWhatCame) {
 class GarblingPty {
  public:
   GarblingPty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    path_ = ptsname(master_);
-    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
-    termios t{};
-    tcgetattr(slave_, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave_, TCSANOW, &t);
-    thread_ = std::thread([this] {
+    thread_ = std::thread([this, master = pty_.Master()] {
       const std::uint8_t noise[] = {0x12, 0x34, 0x56, 0x78};
       while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
+        pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 20) <= 0) continue;
         std::uint8_t buf[64];
-        if (read(master_, buf, sizeof buf) > 0 && write(master_, noise, sizeof noise) < 0) return;
+        if (read(master, buf, sizeof buf) > 0 && write(master, noise, sizeof noise) < 0) return;
       }
     });
   }
   ~GarblingPty() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    close(slave_);
-    close(master_);
   }
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return pty_.Path(); }
 
  private:
-  int master_ = -1, slave_ = -1;
-  std::string path_;
+  fixture::Pty pty_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
