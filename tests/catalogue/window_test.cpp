@@ -7,10 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #include "support/Menus.h"
 #include "ui/Alert.h"
@@ -32,6 +36,29 @@ QAction* MenuAction(QMainWindow& w, const QString& menu, const QString& label) {
       for (QAction* a : m->menu()->actions())
         if (fixture::Shown(a->text()) == label) return a;
   return nullptr;
+}
+
+fx::Bytes FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Clicks the button of the next question box that reads answer (mnemonics ignored), once
+// the box is up; *asked gets the question.
+void AnswerWhenAsked(const QString& answer, QString* asked) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *asked = box->text();
+    for (QAbstractButton* b : box->buttons())
+      if (fixture::Shown(b->text()) == answer) {
+        poll->deleteLater();
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+  });
+  poll->start(10);
 }
 
 class CatalogueWindowTest : public ::testing::Test {
@@ -157,6 +184,46 @@ TEST_F(CatalogueWindowTest, ALongImportRunsOffTheGuiThreadAndCancelKeepsWhatWasD
   EXPECT_FALSE(w->findChild<QWidget*>("ImportCancel")->isVisible());
   ImportAll(*w);
   EXPECT_EQ(w->Catalogue().GetStats().sources, 41);
+}
+
+TEST_F(CatalogueWindowTest, ADamagedCatalogueIsKeptAndANewOneIsOfferedBesideIt) {
+  {
+    Catalogue c;
+    ASSERT_TRUE(c.Open(Path("c.sqlite")).Ok());
+    ASSERT_EQ(c.ImportFile(Path("banks/a.syx")).status, ImportStatus::kAdded);
+  }
+  // Scribbled over past the file's first words: still SQLite's mark, no longer readable.
+  fx::Bytes damaged = FileBytes(Path("c.sqlite"));
+  ASSERT_GT(damaged.size(), 4096u);
+  std::fill(damaged.begin() + 16, damaged.begin() + 4096, std::uint8_t('x'));
+  fx::WriteFile(Path("c.sqlite"), damaged);
+  const std::string beside = Path("c-new1.sqlite");
+
+  QString asked;
+  AnswerWhenAsked("Cancel", &asked);
+  auto w = Window();
+  EXPECT_TRUE(asked.contains("is damaged")) << asked.toStdString();
+  EXPECT_TRUE(asked.contains("Start a new catalogue beside it?")) << asked.toStdString();
+  EXPECT_FALSE(w->Catalogue().IsOpen());
+  ASSERT_EQ(alerts_.size(), 1);  // what was refused, once more for the record
+  EXPECT_TRUE(alerts_[0].contains("left as it is")) << alerts_[0].toStdString();
+  EXPECT_FALSE(fs::exists(beside));
+  EXPECT_EQ(FileBytes(Path("c.sqlite")), damaged);
+  w.reset();
+
+  alerts_.clear();
+  AnswerWhenAsked("New Catalogue", &asked);
+  w = Window();
+  ASSERT_TRUE(w->Catalogue().IsOpen());
+  EXPECT_EQ(w->Catalogue().Path(), beside);
+  EXPECT_TRUE(alerts_.isEmpty()) << alerts_.join("\n").toStdString();
+  ImportAll(*w);  // the worker adds to the new catalogue too
+  EXPECT_EQ(w->Model()->rowCount(), 5);
+  w.reset();
+  EXPECT_EQ(FileBytes(Path("c.sqlite")), damaged);
+  Catalogue again;
+  ASSERT_TRUE(again.Open(beside).Ok());
+  EXPECT_EQ(again.GetStats().sources, 1);
 }
 
 }  // namespace

@@ -1,25 +1,4 @@
-#include <gtest/gtest.h>
+#include "support/GuiTestMain.h"
 
-#include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <cstdlib>
-
-int main(int argc, char** argv) {
-  // Widgets are driven on the offscreen platform unless a display is asked for.
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  // Window places, recent files and folders go to a settings folder of the run's own,
-  // never to the user's.
-  QTemporaryDir settings;
-  QSettings::setDefaultFormat(QSettings::IniFormat);
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-  // So is the catalogue that every get from the QS goes into.
-  setenv("XDG_DATA_HOME", settings.path().toLocal8Bit().constData(), 1);
-  // The editors' tests turn knobs by the classic sideways drag (2 degrees a pixel); the
-  // knob tests drag in both styles.
-  // (BPot reads the style from this setting.)
-  QSettings().setValue("Knobs/DragStyle", "angle");
-  return RUN_ALL_TESTS();
-}
+// Widgets are driven on the offscreen platform unless a display is asked for.
+int main(int argc, char** argv) { return fixture::RunGuiTests(argc, argv, "offscreen", false); }
