@@ -66,6 +66,7 @@ struct Occurrence {
   std::string source;  // the file's path, or "got from the QS on <date>"
   int slot = 0;
   std::string name;
+  bool asEffectOf = false;  // an effect there as the effect of the program named name
 };
 
 struct Details {
@@ -76,6 +77,24 @@ struct Details {
   std::vector<std::string> samples;  // the sample names a program plays
   // "in 6 files, as 'Grand Pno', 'GrandPiano2'"
   std::string Summary() const;
+};
+
+// A record of the library's to look for: its kind and its bytes (an empty span is
+// skipped).
+struct Sound {
+  Kind kind = Kind::Program;
+  std::span<const std::uint8_t> record;
+};
+
+// Where the catalogue holds one of those sounds, whatever its name there.
+struct Elsewhere {
+  std::size_t index = 0;  // of the sound asked about
+  std::int64_t id = 0;
+  std::vector<Occurrence> places;  // in the order added
+  int files = 0;                   // distinct sources
+  // "in 2 files: a.syx slot 3 as 'Grand Pno', b.syx slot 10 with 'Grand Pno'" (an
+  // effect with that program), at most `most` places named, then "and N more".
+  std::string Summary(std::size_t most = 3) const;
 };
 
 struct Stats {
@@ -107,6 +126,9 @@ class Catalogue {
   // is copied beside itself ("<path>.v<N>.bak") and then migrated; one of a newer
   // schema, or a file that is not a catalogue, is refused and left untouched.
   OpenResult Open(const std::string& path);
+  // The same for a catalogue that is there already: a missing file is kCannotOpen and
+  // nothing is made.
+  OpenResult OpenExisting(const std::string& path);
   bool IsOpen() const;
   const std::string& Path() const { return path_; }
   int SchemaVersion();
@@ -140,6 +162,9 @@ class Catalogue {
   std::string FirstFile(std::int64_t id);
   // Records with the same name-ignoring fingerprint as these bytes.
   std::optional<std::int64_t> FindRecord(Kind kind, std::span<const std::uint8_t> record);
+  // Where each of these sounds occurs in the catalogue, for those it holds, in the
+  // order asked; one read, so that a whole list is answered at once.
+  std::vector<Elsewhere> WhereElse(std::span<const Sound> sounds);
   Stats GetStats();
   std::vector<std::string> Tags();
   std::vector<SimilarRow> Similar(std::int64_t program, int limit = 50);

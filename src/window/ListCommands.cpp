@@ -2,6 +2,7 @@
 
 #include <QStatusBar>
 
+#include "catalogue/window/WhereElseWindow.h"
 #include "library/Duplicates.h"
 #include "library/Library.h"
 #include "ui/Alert.h"
@@ -162,7 +163,66 @@ Duplicates ListCommands::FindDuplicates(BaseWindow::ListKind kind, bool withName
 }
 
 std::vector<int> ListCommands::SelectDuplicates(BaseWindow::ListKind kind, bool withNames) {
-  return ShowDuplicates(kind, withNames).rows;
+  std::vector<int> rows = ShowDuplicates(kind, withNames).rows;
+  TellWhereElse(kind);
+  return rows;
+}
+
+// The list's records as the catalogue is asked about them: a program item by its
+// program (an effect-only item by its effect).
+std::vector<qs::catalogue::Sound> ListCommands::Sounds(BaseWindow::ListKind kind) const {
+  using qs::catalogue::Kind;
+  std::vector<qs::catalogue::Sound> sounds;
+  if (kind == BaseWindow::kPrograms) {
+    for (int row = 0; row < library_.Programs().Count(); ++row) {
+      const MyProgramItem* item = library_.Programs().at(row);
+      if (const std::uint8_t* p = item->GetProgram())
+        sounds.push_back({Kind::Program, {p, qs::kProgramSize}});
+      else if (const std::uint8_t* e = item->GetEffect())
+        sounds.push_back({Kind::Effect, {e, qs::kEffectSize}});
+      else
+        sounds.push_back({});
+    }
+  } else if (kind == BaseWindow::kMixes) {
+    for (int row = 0; row < library_.Mixes().Count(); ++row)
+      sounds.push_back({Kind::Mix, {library_.Mixes().at(row)->GetMix(), qs::kMixSize}});
+  } else {
+    for (int row = 0; row < library_.Globals().Count(); ++row)
+      sounds.push_back({Kind::Global, {library_.Globals().at(row)->GetGlobal(), qs::kGlobalSize}});
+  }
+  return sounds;
+}
+
+// With a catalogue, where else the list's sounds occur: a sentence after the count and
+// the Where Else window. Without one (or with one that cannot be read) nothing is asked.
+void ListCommands::TellWhereElse(BaseWindow::ListKind kind) {
+  const auto found = WhereElseWindow::Ask([&] { return Sounds(kind); });
+  if (found.empty()) {
+    if (where_else_) where_else_->hide();
+    return;
+  }
+  if (!where_else_) {
+    where_else_ = new WhereElseWindow(&window_);
+    QObject::connect(where_else_, &WhereElseWindow::rowChosen, &window_, [this](int row) {
+      LibraryListView* list = window_.List(where_else_kind_);
+      const QModelIndex i = list->model()->index(row, 0);
+      if (!i.isValid()) return;
+      list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+      list->scrollTo(i);
+      window_.activateWindow();
+      list->setFocus();
+    });
+  }
+  where_else_kind_ = kind;
+  const ItemList& items = Items(kind);
+  std::vector<QString> texts(std::size_t(items.Count()));
+  for (const auto& e : found) texts[e.index] = items.At(int(e.index))->Text();
+  const char* lists[3] = {"program list", "mix list", "global list"};
+  where_else_->Show(lists[kind], texts, found);
+  window_.statusBar()->showMessage(window_.statusBar()->currentMessage() +
+                                       QString(" The catalogue holds %1 of the list's sounds (see Where Else).")
+                                           .arg(found.size()),
+                                   6000);
 }
 
 Duplicates ListCommands::ShowDuplicates(BaseWindow::ListKind kind, bool withNames) {

@@ -3,12 +3,15 @@
 // Remove Duplicates. Where a command acts on every selected item, it takes them in list
 // order; each is one undo step, and removing more than one item, or every item of a
 // list, is asked first.
+#include <QPointer>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "library/Duplicates.h"
 #include "window/BaseWindow.h"
 
 class Library;
+class WhereElseWindow;
 
 class ListCommands {
  public:
@@ -49,10 +52,15 @@ class ListCommands {
   // found holds those duplicates.
   bool SelectedDuplicates(BaseWindow::ListKind kind, const std::vector<int>& rows, Duplicates& found) const;
   ItemList& Items(BaseWindow::ListKind kind) const;
+  std::vector<qs::catalogue::Sound> Sounds(BaseWindow::ListKind kind) const;
+  void TellWhereElse(BaseWindow::ListKind kind);
   // The items Select Duplicates selected last, its list and how it compared.
   std::vector<const LibraryItem*> duplicate_items_;
   BaseWindow::ListKind duplicates_kind_ = BaseWindow::kPrograms;
   bool duplicates_with_names_ = false;
+  // What the catalogue said of the list Select Duplicates looked at last.
+  QPointer<WhereElseWindow> where_else_;
+  BaseWindow::ListKind where_else_kind_ = BaseWindow::kPrograms;
 
   // question: a format with the count (%1) and a note when that is the whole list (%2).
   bool ConfirmRemove(BaseWindow::ListKind kind, const std::vector<int>& rows, const char* question);

@@ -327,6 +327,44 @@ TEST_F(CatalogueTest, NewerSchemaIsRefusedAndLeftAsItIs) {
   EXPECT_EQ(FileBytes(Path("newer.sqlite")), before);
 }
 
+// What Select Duplicates asks of the catalogue for a whole list: each sound the
+// catalogue holds, by its sound and not its name, with every place it occurs.
+TEST_F(CatalogueTest, WhereElseFindsEachSoundWhateverItsName) {
+  const fx::Bytes piano = fx::Program(1, "Grand Pno");
+  const fx::Bytes hall = fx::Effect(1, "Hall");
+  const fx::Bytes set = fx::Mix(1, "Live Set");
+  Write("a.syx", {{piano}, {hall}, {set}, {}});
+  fx::Bytes renamed = piano;
+  qs::EcrireNomProgram(renamed.data(), "GrandPno2");
+  Write("b.syx", {{fx::Program(5, "Other"), renamed}, {}, {}, {}});
+  cat_.Import({Path("a.syx"), Path("b.syx")});
+  const fx::Bytes got = fx::BankBytes({{renamed}, {}, {}, {}});
+  ASSERT_EQ(cat_.ImportReceived(qs::ReadBankFile(got.data(), got.size()), "2026-12-01").status, ImportStatus::kAdded);
+
+  fx::Bytes asked = piano;  // the library's copy goes by a third name
+  qs::EcrireNomProgram(asked.data(), "Piano Here");
+  const fx::Bytes unknown = fx::Program(9, "Nowhere");
+  const std::vector<Sound> sounds = {{Kind::Program, unknown}, {Kind::Program, asked}, {Kind::Program, {}},
+                                     {Kind::Effect, hall}, {Kind::Mix, set}, {Kind::Effect, piano}};
+  const std::vector<Elsewhere> found = cat_.WhereElse(sounds);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].index, 1u);
+  EXPECT_EQ(found[0].files, 3);
+  EXPECT_EQ(found[0].Summary(),
+            "in 3 files: " + Path("a.syx") + " slot 0 as 'Grand Pno', " + Path("b.syx") +
+                " slot 1 as 'GrandPno2', got from the QS on 2026-12-01 slot 0 as 'GrandPno2'");
+  EXPECT_EQ(found[0].Summary(1), "in 3 files: " + Path("a.syx") + " slot 0 as 'Grand Pno' and 2 more");
+  EXPECT_EQ(found[1].index, 3u);
+  EXPECT_EQ(found[1].Summary(), "in 1 file: " + Path("a.syx") + " slot 0 with 'Grand Pno'");  // its program
+  EXPECT_EQ(found[2].index, 4u);
+
+  // No catalogue there: nothing is made, and nothing is found.
+  Catalogue none;
+  EXPECT_EQ(none.OpenExisting(Path("none.sqlite")).status, OpenStatus::kCannotOpen);
+  EXPECT_FALSE(fs::exists(Path("none.sqlite")));
+  EXPECT_TRUE(none.WhereElse(sounds).empty());
+}
+
 TEST_F(CatalogueTest, CorruptFileIsRefusedAndKept) {
   for (const std::string& text : {std::string("not a database at all, just text"),
                                   std::string("SQLite format 3") + std::string(1, '\0') + std::string(200, 'x')}) {

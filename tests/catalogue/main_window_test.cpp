@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QListWidget>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "catalogue/window/CatalogueLink.h"
 #include "catalogue/window/CatalogueModel.h"
 #include "catalogue/window/CatalogueWindow.h"
+#include "catalogue/window/WhereElseWindow.h"
 #include "library/Library.h"
 #include "library/MyProgramItem.h"
 #include "live/LiveFixture.h"
@@ -114,6 +117,64 @@ TEST_F(CatalogueMainWindowTest, AResultDraggedOntoTheProgramListBecomesAnItem) {
   ASSERT_EQ(window->library().Programs().Count(), before + 1);
   const MyProgramItem* item = window->library().Programs().at(before);
   EXPECT_EQ(fx::Bytes(item->GetProgram(), item->GetProgram() + qs::kProgramSize), bank.programs[1]);
+}
+
+// Select Duplicates asks the catalogue where else the list's sounds occur, by their
+// sounds and not their names; with no catalogue, or one that cannot be read, it does
+// what it always did, and opens, makes or changes no file.
+TEST_F(CatalogueMainWindowTest, SelectDuplicatesTellsWhereElseTheSoundsOccur) {
+  fx::Bytes renamed = bank.programs[0];
+  qs::EcrireNomProgram(renamed.data(), "Piano Here");
+  const fx::Bytes unknown = fx::Program(7, "Nowhere");
+  const fx::Bytes list = fx::BankBytes({{renamed, unknown, bank.programs[1], bank.programs[1]}, {}, {}, {}});
+  window->library().LoadSyx(list.data(), list.size());
+  ASSERT_EQ(window->library().Programs().Count(), 4);
+  QAction* select = fixture::MenuPath(window->menuBar(), {"Edit", "Select Duplicates"});
+  ASSERT_TRUE(select);
+  window->ProgramList()->setFocus();
+  auto whereElse = [&] { return window->findChild<WhereElseWindow*>("WhereElse"); };
+  const std::string path = (dir / "c.sqlite").string();
+  const QString asBefore = "1 duplicate program item selected (names ignored)";
+
+  // No catalogue, then a damaged one.
+  select->trigger();
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), std::vector<int>{3});
+  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(asBefore));
+  EXPECT_FALSE(window->statusBar()->currentMessage().contains("catalogue"));
+  EXPECT_FALSE(whereElse());
+  EXPECT_FALSE(fs::exists(path));
+  const fx::Bytes damaged(300, 'x');
+  fx::WriteFile(path, damaged);
+  select->trigger();
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), std::vector<int>{3});
+  EXPECT_FALSE(window->statusBar()->currentMessage().contains("catalogue"));
+  EXPECT_FALSE(whereElse());
+  fs::remove(path);
+
+  // A catalogue that holds the bank file: the same selection, and where else.
+  {
+    Catalogue c;
+    ASSERT_TRUE(c.Open(path).Ok());
+    ASSERT_EQ(c.ImportFile((dir / "a.syx").string()).status, ImportStatus::kAdded);
+  }
+  select->trigger();
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), std::vector<int>{3});
+  const QString status = window->statusBar()->currentMessage();
+  EXPECT_TRUE(status.startsWith(asBefore)) << status.toStdString();
+  EXPECT_TRUE(status.contains("The catalogue holds 3 of the list's sounds")) << status.toStdString();
+  WhereElseWindow* w = whereElse();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(w->Lines()->count(), 3);  // the renamed piano and both pads; not the unknown one
+  const QString a = QString::fromStdString((dir / "a.syx").string());
+  EXPECT_TRUE(w->Lines()->item(0)->text().endsWith("Piano Here: in 1 file: " + a + " slot 0 as 'Grand Pno'"))
+      << w->Lines()->item(0)->text().toStdString();
+  EXPECT_TRUE(w->Lines()->item(2)->text().contains(a + " slot 1 as 'Warm Pad'"));
+  // A line chosen: its item becomes the list's current one.
+  w->Lines()->setFocus();
+  w->Lines()->setCurrentRow(1);
+  QTest::keyClick(w->Lines(), Qt::Key_Return);
+  EXPECT_EQ(window->ProgramList()->currentIndex().row(), 2);
 }
 
 }  // namespace
