@@ -3,7 +3,8 @@
 // Qt program, peak resident memory of both, and a full get through tonaric-cli from
 // virtual-qs on a pseudo-terminal against the wire time of the bytes exchanged.
 // Prints one tab-separated row per figure: figure, Tonaric, baseline, ratio.
-//   bench_process [RUNS]      (RUNS paired runs per start-up figure, 7 by default)
+//   bench_process [RUNS [TEXT]]  (RUNS paired runs per start-up figure, 7 by default;
+//                                 TEXT: only the figures whose name holds it)
 //   TONARIC_BENCH_PACE1=0     skips the 21-second full get at the wire rate
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,9 @@
 namespace {
 
 desktop_test::XDisplay* display = nullptr;
+QString only;  // measure only the figures whose name holds it
+
+bool Wanted(const char* figure) { return only.isEmpty() || QString(figure).contains(only); }
 
 QString Bin(const char* name) { return QCoreApplication::applicationDirPath() + "/" + name; }
 
@@ -85,7 +89,10 @@ void Row(const char* figure, double tonaric, double baseline, const char* unit) 
   std::fflush(stdout);
 }
 
-void StartUps(int runs, const QString& bank) {
+// Rows a full bank shows in the three lists: 128 programs, 100 mixes, one global set.
+constexpr int kBankRows = 128 + 100 + 1;
+
+void StartUps(int runs, const QString& bank, const QStringList& banks) {
   QTemporaryDir runtime;
   struct Pair {
     const char* figure;
@@ -97,13 +104,18 @@ void StartUps(int runs, const QString& bank) {
       {"start, no file, to the window settled", "peak memory, no file",
        {"--port", "Virtual QS"}, {}},
       {"start with one bank, to the window settled", "peak memory, one bank",
-       {"--port", "Virtual QS", bank}, {"229"}},
+       {"--port", "Virtual QS", bank}, {QString::number(kBankRows)}},
+      // A collector's start: 50 bank files given at once, against the same rows in a view
+      // over a plain string model.
+      {"start with 50 bank files, to the window settled", "peak memory, 50 bank files",
+       QStringList{"--port", "Virtual QS"} + banks, {QString::number(kBankRows * int(banks.size())), "--model"}},
       // The empty baseline draws no text at all, and the first text a program draws
       // loads the font machinery; this pair shows that part apart.
       {"start, no file, against the minimal program showing one row", "peak memory, no file, against one row",
        {"--port", "Virtual QS"}, {"1"}},
   };
   for (const Pair& pair : pairs) {
+    if (!Wanted(pair.figure)) continue;
     std::vector<double> t, b, tm, bm;
     for (int i = 0; i < runs; ++i) {  // paired: one of each in turn
       const Start a = TimeStart(Bin("tonaric"), pair.tonaricArgs, runtime);
@@ -124,6 +136,7 @@ constexpr std::size_t kFullGetBytes =
     (qs::kGlobalRequestSize + qs::kGlobalDumpSize);
 
 void FullGet(double pace, const char* figure) {
+  if (!Wanted(figure)) return;
   QProcess server;
   server.start(Bin("virtual-qs"), {"--serial", "--pace", QString::number(pace)});
   if (!server.waitForReadyRead(5000)) return;
@@ -146,6 +159,7 @@ void FullGet(double pace, const char* figure) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+  if (argc > 2) only = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir dir;
   desktop_test::BankContents full;
   full.programs.clear();
@@ -155,10 +169,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 100; ++i) full.mixes.push_back("Mix " + std::to_string(i));
   const QString bank = dir.filePath("full.syx");
   desktop_test::WriteBank(bank.toStdString(), full);
+  QStringList banks;
+  for (int i = 0; i < 50; ++i) {
+    banks << dir.filePath(QString("bank%1.syx").arg(i));
+    QFile::copy(bank, banks.back());
+  }
 
   desktop_test::XDisplay x;
   display = &x;
-  if (x.ok()) StartUps(runs, bank);
+  if (x.ok()) StartUps(runs, bank, banks);
   else std::fprintf(stderr, "bench_process: Xvfb did not start; no start-up figures\n");
   FullGet(10, "full get, virtual-qs --serial --pace 10 (vs wire time)");
   if (qEnvironmentVariable("TONARIC_BENCH_PACE1") != "0")

@@ -1,5 +1,8 @@
 #include "data/Codec.h"
 
+#include <bit>
+#include <cstring>
+
 namespace qs {
 
 void QSDataToSysEx(const std::uint8_t* src, std::uint8_t* dst, unsigned long n) {
@@ -19,9 +22,25 @@ void QSDataToSysEx(const std::uint8_t* src, std::uint8_t* dst, unsigned long n) 
 }
 
 void SysExToQSData(const std::uint8_t* src, std::uint8_t* dst, unsigned long n) {
+  unsigned long out = 0;
+  // Eight 7-bit groups make seven whole bytes: a record is read a group of eight at a
+  // time (a bank file's load is mostly this), the last bytes one by one.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (n - out >= 7) {
+      std::uint64_t w;
+      std::memcpy(&w, src, 8);
+      w &= 0x7F7F7F7F7F7F7F7FULL;
+      // Neighbouring groups joined: 7+7 bits in each 16, 14+14 in each 32, then 56.
+      w = (w & 0x007F007F007F007FULL) | ((w & 0x7F007F007F007F00ULL) >> 1);
+      w = (w & 0x00003FFF00003FFFULL) | ((w & 0x3FFF00003FFF0000ULL) >> 2);
+      w = (w & 0x000000000FFFFFFFULL) | ((w & 0x0FFFFFFF00000000ULL) >> 4);
+      std::memcpy(dst + out, &w, 7);
+      src += 8;
+      out += 7;
+    }
+  }
   unsigned acc = 0;
   int bits = 0;
-  unsigned long out = 0;
   while (out < n) {
     acc |= unsigned(*src++ & 0x7F) << bits;
     bits += 7;

@@ -53,6 +53,9 @@ class Library : public QObject {
   // as the messages are read, before the items are made, so that a load never holds
   // the file, its messages and the new items at once.
   LoadResult LoadSyx(std::vector<std::uint8_t>&& file);
+  // The same for messages read already (qs::ReadBankFileCounted, which needs no library
+  // and may run on any thread).
+  LoadResult Load(qs::BankRead read);
   // The first bank in the standard format (128 program items, 100 mixes, one global
   // set: what the instrument's memory takes), and the whole library bank after bank.
   std::vector<std::uint8_t> SaveSyx() const;
@@ -83,7 +86,6 @@ class Library : public QObject {
   void modifiedChanged(bool modified);
 
  private:
-  LoadResult Load(qs::BankRead read);
   LibraryList<MyProgramItem> programs_;
   LibraryList<MyMixItem> mixes_;
   LibraryList<MyGlobalItem> globals_;

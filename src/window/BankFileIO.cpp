@@ -1,6 +1,9 @@
 #include "window/BankFileIO.h"
 
 #include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "ui/Alert.h"
 #include "library/Library.h"
@@ -23,20 +26,53 @@ QString ReadOnlyQuestionText(const QString& path) {
   return QString("%1 is read-only.\n\nReplace it all the same?").arg(path);
 }
 
-LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path) {
+namespace {
+// A file read and its messages parsed, with no library touched: what a worker does.
+struct ReadFile {
+  LoadOutcome failure;  // result -1 when the file could not be read
+  qs::BankRead read;
+};
+
+ReadFile Read(const QString& path) {
   std::vector<std::uint8_t> bytes;
   // At most the limit and one byte: a FIFO or /dev/zero never fills the memory.
   switch (qs::ReadWholeFile(QFile::encodeName(path).toStdString(), qs::kMaxBankFileBytes, &bytes)) {
     case qs::ReadResult::kOk:
       break;
     case qs::ReadResult::kTooLarge:
-      return {-1, TooLargeText(path)};
+      return {{-1, TooLargeText(path)}, {}};
     default:
-      return {-1, CannotReadText(path)};
+      return {{-1, CannotReadText(path)}, {}};
   }
-  const Library::LoadResult r = library.LoadSyx(std::move(bytes));
+  return {{}, qs::ReadBankFileCounted(bytes.data(), bytes.size())};
+}
+
+LoadOutcome Append(Library& library, const QString& path, ReadFile file) {
+  if (file.failure.result != 0) return file.failure;
+  const Library::LoadResult r = library.Load(std::move(file.read));
   const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped, r.oldMixes);
   return {r.records == 0 ? -1 : 0, QString::fromStdString(report)};
+}
+}  // namespace
+
+LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path) { return Append(library, path, Read(path)); }
+
+std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths) {
+  std::vector<ReadFile> files(std::size_t(paths.size()));
+  // Each worker takes the next file; reading a collector's fifty files is then about as
+  // long as making their items.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < files.size();) files[i] = Read(paths[qsizetype(i)]);
+  };
+  const std::size_t threads = std::min<std::size_t>(files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers) w.join();
+  std::vector<LoadOutcome> out;
+  for (std::size_t i = 0; i < files.size(); ++i) out.push_back(Append(library, paths[qsizetype(i)], std::move(files[i])));
+  return out;
 }
 
 int LoadSyxFile(Library& library, const QString& path) {

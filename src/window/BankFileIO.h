@@ -21,6 +21,9 @@ struct LoadOutcome {
   QString report;
 };
 LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path);
+// The same for several files, read from disk and parsed side by side on a few threads,
+// then appended in their order; one outcome per path.
+std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths);
 // The same with the report in an alert.
 int LoadSyxFile(Library& library, const QString& path);
 // The one alert that tells what loading files reported: a report alone as it is;

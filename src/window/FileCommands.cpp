@@ -107,13 +107,15 @@ int FileCommands::Load(const QString& path) { return Load(QStringList{path}); }
 
 int FileCommands::Load(const QStringList& paths) {
   int result = 0;
-  QStringList reports;
-  for (const QString& path : paths) {
-    const LoadOutcome o = LoadSyxFileQuietly(library_, path);
-    if (o.result == 0) recent_->Add(path);
+  QStringList reports, loaded;
+  const std::vector<LoadOutcome> outcomes = LoadSyxFilesQuietly(library_, paths);
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const LoadOutcome& o = outcomes[std::size_t(i)];
+    if (o.result == 0) loaded << paths[i];
     if (o.result != 0) result = -1;
     if (!o.report.isEmpty()) reports << o.report;
   }
+  recent_->Add(loaded);
   if (!reports.isEmpty()) ShowAlert(LoadReportsText(int(paths.size()), reports));
   return result;
 }

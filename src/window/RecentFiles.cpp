@@ -4,24 +4,44 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <future>
+#include <mutex>
 
 namespace {
 constexpr const char* kKey = "Files/recent";
+
+// The settings write under way, if any: one at a time, in order.
+std::mutex writing;
+std::future<void> pending;
+
+void WaitForWrite() {
+  std::lock_guard lock(writing);
+  if (pending.valid()) pending.get();
+}
+}  // namespace
+
+RecentFiles::RecentFiles(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu) {
+  WaitForWrite();
+  files_ = QSettings().value(kKey).toStringList();
+  files_.removeAll(QString());
+  files_ = files_.mid(0, kMaxFiles);
+  Rebuild();
 }
 
-RecentFiles::RecentFiles(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu) { Rebuild(); }
+RecentFiles::~RecentFiles() { WaitForWrite(); }
 
-QStringList RecentFiles::Files() const {
-  QStringList files = QSettings().value(kKey).toStringList();
-  files.removeAll(QString());
-  return files.mid(0, kMaxFiles);
-}
+QStringList RecentFiles::Files() const { return files_; }
 
-void RecentFiles::Add(const QString& path) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
+void RecentFiles::Add(const QString& path) { Add(QStringList{path}); }
+
+void RecentFiles::Add(const QStringList& paths) {
+  if (paths.isEmpty()) return;
   QStringList files = Files();
-  files.removeAll(absolute);
-  files.prepend(absolute);
+  for (const QString& path : paths) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    files.removeAll(absolute);
+    files.prepend(absolute);
+  }
   Store(files.mid(0, kMaxFiles));
 }
 
@@ -34,7 +54,16 @@ void RecentFiles::Remove(const QString& path) {
 void RecentFiles::Clear() { Store({}); }
 
 void RecentFiles::Store(const QStringList& files) {
-  QSettings().setValue(kKey, files);
+  files_ = files;
+  {
+    std::lock_guard lock(writing);
+    if (pending.valid()) pending.get();
+    pending = std::async(std::launch::async, [files] {
+      QSettings settings;
+      settings.setValue(kKey, files);
+      settings.sync();
+    });
+  }
   Rebuild();
 }
 

@@ -69,6 +69,20 @@ std::vector<std::uint8_t> DumpView::Record() const {
   return mix;
 }
 
+namespace {
+// The first byte from at on that is a status byte (high bit set), or available; eight
+// bytes are looked at together while none of them is one.
+std::size_t DataBytesEnd(const std::uint8_t* msg, std::size_t at, std::size_t available) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  for (std::uint64_t w; at + 8 <= available; at += 8) {
+    std::memcpy(&w, msg + at, 8);
+    if (w & kHighBits) break;
+  }
+  while (at < available && msg[at] < 0x80) ++at;
+  return at;
+}
+}  // namespace
+
 BankSkips ScanBankFile(const std::uint8_t* data, std::size_t size,
                        const std::function<void(const DumpView&)>& visit) {
   BankSkips skipped;
@@ -92,7 +106,7 @@ BankSkips ScanBankFile(const std::uint8_t* data, std::size_t size,
     // than 128 items numbered them past 127. A status byte there still ends the message.
     std::size_t end = qs ? kNumberIndex : 1;
     if (qs && available > kNumberIndex && msg[kNumberIndex] < 0xF0) end = kPayloadIndex;
-    while (end < available && msg[end] < 0x80) ++end;
+    end = DataBytesEnd(msg, end, available);
     if (end >= available) {  // cut by the end of the file
       ++(qs ? skipped.cutByEnd : skipped.foreign);
       break;
@@ -126,7 +140,10 @@ BankRead ReadBankFileCounted(const std::uint8_t* data, std::size_t size) {
   BankRead read;
   if (data == nullptr) return read;
   // At most one message per F0: reserved at once, the list never grows by copying.
-  read.messages.reserve(std::size_t(std::count(data, data + size, kSysExStart)));
+  std::size_t starts = 0;
+  for (const std::uint8_t* p = data; (p = static_cast<const std::uint8_t*>(std::memchr(p, kSysExStart, std::size_t(data + size - p)))); ++p)
+    ++starts;
+  read.messages.reserve(starts);
   read.skipped = ScanBankFile(data, size, [&read](const DumpView& d) {
     if (d.opcode == kOpUnused04) ++read.oldMixes;
     read.messages.push_back(BankMessage{d.RecordOpcode(), d.number, d.Record()});
