@@ -20,6 +20,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueFixture.h"
+#include "catalogue/window/CatalogueLink.h"
 #include "catalogue/window/CatalogueWindow.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
@@ -113,6 +114,28 @@ int main(int argc, char** argv) {
   }
   Figure("catalogue: adding 80 bank files (10,240 programs) to a new catalogue (vs loading them into the library)",
       Median(imports), Median(loads));
+
+  // Select Duplicates over those 10,240 program items, asking the catalogue that holds
+  // their files where else each occurs (vs the same command with no catalogue).
+  {
+    BaseWindow window(NoPorts());
+    for (const std::string& f : files) {
+      std::vector<std::uint8_t> bytes;
+      qs::ReadWholeFile(f, qs::kMaxBankFileBytes, &bytes);
+      window.library().LoadSyx(std::move(bytes));
+    }
+    std::vector<double> asked, alone;
+    for (int r = 0; r < runs; ++r) {
+      CatalogueLink::SetPath(QString::fromStdString((dir / "import0.sqlite").string()));
+      asked.push_back(Ms([&] { window.SelectDuplicates(false); }));
+      CatalogueLink::SetPath(QString::fromStdString((dir / "none.sqlite").string()));
+      alone.push_back(Ms([&] { window.SelectDuplicates(false); }));
+    }
+    CatalogueLink::SetPath({});
+    Figure("catalogue: Select Duplicates over 10,240 program items asking the catalogue of their 80 files where "
+           "else each occurs (vs no catalogue)",
+           Median(asked), Median(alone));
+  }
 
   // 100,096 distinct programs (no effects), got as 782 banks; some tagged, rated and marked.
   const std::string big = (dir / "big.sqlite").string();

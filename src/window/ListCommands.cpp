@@ -196,13 +196,24 @@ std::vector<qs::catalogue::Sound> ListCommands::Sounds(BaseWindow::ListKind kind
 // With a catalogue, where else the list's sounds occur: a sentence after the count and
 // the Where Else window. Without one (or with one that cannot be read) nothing is asked.
 void ListCommands::TellWhereElse(BaseWindow::ListKind kind) {
-  const auto found = WhereElseWindow::Ask([&] { return Sounds(kind); });
+  auto found = WhereElseWindow::Ask([&] { return Sounds(kind); });
   if (found.empty()) {
     if (where_else_) where_else_->hide();
     return;
   }
   if (!where_else_) {
     where_else_ = new WhereElseWindow(&window_);
+    // Its lines name rows: once the list they were asked of changes, they go.
+    for (BaseWindow::ListKind k : {BaseWindow::kPrograms, BaseWindow::kMixes, BaseWindow::kGlobals}) {
+      const QAbstractItemModel* model = window_.List(k)->model();
+      auto changed = [this, k] {
+        if (where_else_ && k == where_else_kind_) where_else_->hide();
+      };
+      for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(model, signal, where_else_, changed);
+      QObject::connect(model, &QAbstractItemModel::rowsMoved, where_else_, changed);
+      QObject::connect(model, &QAbstractItemModel::modelReset, where_else_, changed);
+    }
     QObject::connect(where_else_, &WhereElseWindow::rowChosen, &window_, [this](int row) {
       LibraryListView* list = window_.List(where_else_kind_);
       const QModelIndex i = list->model()->index(row, 0);
@@ -215,13 +226,12 @@ void ListCommands::TellWhereElse(BaseWindow::ListKind kind) {
   }
   where_else_kind_ = kind;
   const ItemList& items = Items(kind);
-  std::vector<QString> texts(std::size_t(items.Count()));
-  for (const auto& e : found) texts[e.index] = items.At(int(e.index))->Text();
   const char* lists[3] = {"program list", "mix list", "global list"};
-  where_else_->Show(lists[kind], texts, found);
+  const std::size_t count = found.size();
+  where_else_->Show(lists[kind], [&items](int row) { return items.At(row)->Text(); }, std::move(found));
   window_.statusBar()->showMessage(window_.statusBar()->currentMessage() +
                                        QString(" The catalogue holds %1 of the list's sounds (see Where Else).")
-                                           .arg(found.size()),
+                                           .arg(count),
                                    6000);
 }
 

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTableView>
@@ -165,16 +165,20 @@ TEST_F(CatalogueMainWindowTest, SelectDuplicatesTellsWhereElseTheSoundsOccur) {
   WhereElseWindow* w = whereElse();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
-  ASSERT_EQ(w->Lines()->count(), 3);  // the renamed piano and both pads; not the unknown one
+  const QAbstractItemModel* lines = w->Lines()->model();
+  ASSERT_EQ(lines->rowCount(), 3);  // the renamed piano and both pads; not the unknown one
+  auto line = [&](int i) { return lines->index(i, 0).data().toString(); };
   const QString a = QString::fromStdString((dir / "a.syx").string());
-  EXPECT_TRUE(w->Lines()->item(0)->text().endsWith("Piano Here: in 1 file: " + a + " slot 0 as 'Grand Pno'"))
-      << w->Lines()->item(0)->text().toStdString();
-  EXPECT_TRUE(w->Lines()->item(2)->text().contains(a + " slot 1 as 'Warm Pad'"));
+  EXPECT_TRUE(line(0).endsWith("Piano Here: in 1 file: " + a + " slot 0 as 'Grand Pno'")) << line(0).toStdString();
+  EXPECT_TRUE(line(2).contains(a + " slot 1 as 'Warm Pad'"));
   // A line chosen: its item becomes the list's current one.
   w->Lines()->setFocus();
-  w->Lines()->setCurrentRow(1);
+  w->Lines()->setCurrentIndex(lines->index(1, 0));
   QTest::keyClick(w->Lines(), Qt::Key_Return);
   EXPECT_EQ(window->ProgramList()->currentIndex().row(), 2);
+  // The list changed: the lines no longer name its rows.
+  window->library().Programs().Remove(3);
+  EXPECT_FALSE(w->isVisible());
 }
 
 }  // namespace

@@ -12,18 +12,21 @@
 #include "catalogue/Catalogue.h"
 
 class QLabel;
-class QListWidget;
+class QListView;
+class WhereElseLines;
 
 class WhereElseWindow : public QWidget {
   Q_OBJECT
  public:
   explicit WhereElseWindow(QWidget* parent);
 
-  // The catalogue's answer for a list of rows; texts are the items as the list shows
-  // them, in the order asked (found[i].index is a row).
-  void Show(const QString& list, const std::vector<QString>& texts,
-            const std::vector<qs::catalogue::Elsewhere>& found);
-  QListWidget* Lines() const { return lines_; }
+  // The catalogue's answer for a list of rows; textOf gives an item as the list shows
+  // it (found[i].index is its row).
+  void Show(const QString& list, const std::function<QString(int row)>& textOf,
+            std::vector<qs::catalogue::Elsewhere> found);
+  // One line a row found: its text (Qt::DisplayRole), every place (Qt::ToolTipRole) and
+  // the row (Qt::UserRole).
+  QListView* Lines() const { return view_; }
 
   // Where each of the sounds occurs in the catalogue in use (CatalogueLink::Path). When
   // there is no catalogue, or it cannot be read, nothing is opened or made, sounds is
@@ -35,5 +38,6 @@ class WhereElseWindow : public QWidget {
 
  private:
   QLabel* heading_;
-  QListWidget* lines_;
+  QListView* view_;
+  WhereElseLines* lines_;
 };
