@@ -7,6 +7,7 @@
 #include "library/Library.h"
 #include "window/BaseWindow.h"
 #include "window/DiffWindow.h"
+#include "window/MorphWindow.h"
 #include "window/WindowCascade.h"
 
 namespace {
@@ -49,4 +50,5 @@ void MorphSelected(BaseWindow& window) {
     window.statusBar()->showMessage("Select the two programs to morph between.", kStatusTime);
     return;
   }
+  Place(new MorphWindow(window.library(), items[0], items[1], &ItemLiveQueue(), &window));
 }

@@ -142,7 +142,7 @@ TEST(RecordDiff, MixesByChannelAndAMissingEffectListsEveryFieldOfTheOther) {
     inUse += f.encoding != qs::Encoding::Untouched && qs::InUse(e.data(), qs::EffectLayout(e.data()), f);
   EXPECT_EQ(d.Count(), inUse);
   for (const qs::DiffGroup& g : d.groups) {
-    EXPECT_EQ(g.name.rfind("Effect / ", 0), 0u) << g.name;
+    EXPECT_EQ(g.name.rfind("Effect", 0), 0u) << g.name;
     for (const qs::DiffRow& r : g.rows) EXPECT_TRUE(r.inA && !r.inB);
   }
 }

@@ -1,6 +1,7 @@
 #include "data/edit/RecordDiff.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
@@ -81,7 +82,11 @@ void AddBlock(RecordDiff& d, const Block& where, Side a, Side b) {
     row.inB = rb != nullptr;
     if (ra) row.a = DisplayText(a.block, *ra->field);
     if (rb) row.b = DisplayText(b.block, *rb->field);
-    GroupNamed(d, where.bySection ? where.group + f.section : where.group).rows.push_back(std::move(row));
+    // The effect's own fields (its name, its configuration) are the group "Effect".
+    const std::string group = !where.bySection                       ? where.group
+                              : std::string_view(f.section) == "Effect" ? "Effect"
+                                                                        : where.group + f.section;
+    GroupNamed(d, group).rows.push_back(std::move(row));
   }
 }
 

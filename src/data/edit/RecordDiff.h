@@ -30,7 +30,9 @@ struct DiffRow {
 };
 
 struct DiffGroup {
-  std::string name;  // "Program", "Sound 2", "Sound 1 / Drum 3", "Effect / Reverb", "Channel 4"
+  // "Program", "Sound 2", "Sound 1 / Drum 3", "Effect" (its name and configuration),
+  // "Effect / Reverb Send 1" (a block), "Mix", "Channel 4".
+  std::string name;
   std::vector<DiffRow> rows;
 };
 
