@@ -229,6 +229,9 @@ void ListCommands::TellWhereElse(BaseWindow::ListKind kind) {
   const char* lists[3] = {"program list", "mix list", "global list"};
   const std::size_t count = found.size();
   where_else_->Show(lists[kind], [&items](int row) { return items.At(row)->Text(); }, std::move(found));
+  // The list keeps the keys, wherever the window system puts the new window.
+  window_.activateWindow();
+  window_.List(kind)->setFocus();
   window_.statusBar()->showMessage(window_.statusBar()->currentMessage() +
                                        QString(" The catalogue holds %1 of the list's sounds (see Where Else).")
                                            .arg(count),

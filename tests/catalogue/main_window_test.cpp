@@ -165,13 +165,19 @@ TEST_F(CatalogueMainWindowTest, SelectDuplicatesTellsWhereElseTheSoundsOccur) {
   WhereElseWindow* w = whereElse();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
+  // Shown beside the list, which keeps the keys (Delete removes what was selected).
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), window->ProgramList());
   const QAbstractItemModel* lines = w->Lines()->model();
   ASSERT_EQ(lines->rowCount(), 3);  // the renamed piano and both pads; not the unknown one
   auto line = [&](int i) { return lines->index(i, 0).data().toString(); };
   const QString a = QString::fromStdString((dir / "a.syx").string());
   EXPECT_TRUE(line(0).endsWith("Piano Here: in 1 file: " + a + " slot 0 as 'Grand Pno'")) << line(0).toStdString();
   EXPECT_TRUE(line(2).contains(a + " slot 1 as 'Warm Pad'"));
-  // A line chosen: its item becomes the list's current one.
+  // A line chosen by Enter (not the main window's Enter): its item becomes the list's
+  // current one.
+  w->activateWindow();
+  QCoreApplication::processEvents();
   w->Lines()->setFocus();
   w->Lines()->setCurrentIndex(lines->index(1, 0));
   QTest::keyClick(w->Lines(), Qt::Key_Return);

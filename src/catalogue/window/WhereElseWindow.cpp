@@ -1,6 +1,7 @@
 #include "catalogue/window/WhereElseWindow.h"
 
 #include <QAbstractListModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QVBoxLayout>
@@ -53,9 +54,22 @@ WhereElseWindow::WhereElseWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   view_->setModel(lines_);
   layout->addWidget(heading_);
   layout->addWidget(view_, 1);
+  view_->installEventFilter(this);
   connect(view_, &QListView::activated, this,
           [this](const QModelIndex& i) { emit rowChosen(i.data(Qt::UserRole).toInt()); });
   resize(640, 320);
+}
+
+// Enter on a line chooses it: the main window's own Enter (Open Editor) waits.
+bool WhereElseWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::ShortcutOverride) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void WhereElseWindow::Show(const QString& list, const std::function<QString(int)>& textOf,

@@ -36,6 +36,9 @@ class WhereElseWindow : public QWidget {
  signals:
   void rowChosen(int row);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QLabel* heading_;
   QListView* view_;
