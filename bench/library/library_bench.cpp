@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -138,6 +143,95 @@ void BM_SelectDuplicates(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBanks * 128);
 }
 BENCHMARK(BM_SelectDuplicates)->Unit(benchmark::kMillisecond);
+
+// The baseline of Select Duplicates: a hash set filled with the same keys, made
+// beforehand (each program item's program and effect, names blanked).
+void BM_SelectDuplicates_Baseline(benchmark::State& state) {
+  Library library;
+  for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
+  std::vector<QByteArray> keys;
+  for (int row = 0; row < library.Programs().Count(); ++row) {
+    const MyProgramItem* item = library.Programs().at(row);
+    QByteArray p(reinterpret_cast<const char*>(item->GetProgram()), qsizetype(qs::kProgramSize));
+    QByteArray e(reinterpret_cast<const char*>(item->GetEffect()), qsizetype(qs::kEffectSize));
+    qs::EcrireNomProgram(reinterpret_cast<std::uint8_t*>(p.data()), "");
+    qs::EcrireNomEffect(reinterpret_cast<std::uint8_t*>(e.data()), "");
+    keys.push_back("PE" + p + e);
+  }
+  for (auto _ : state) {
+    QSet<QByteArray> seen;
+    std::vector<int> later;
+    for (int row = 0; row < int(keys.size()); ++row) {
+      if (seen.contains(keys[std::size_t(row)]))
+        later.push_back(row);
+      else
+        seen.insert(keys[std::size_t(row)]);
+    }
+    benchmark::DoNotOptimize(later);
+  }
+  state.SetItemsProcessed(state.iterations() * kBanks * 128);
+}
+BENCHMARK(BM_SelectDuplicates_Baseline)->Unit(benchmark::kMillisecond);
+
+// Names as the window's lists show them (a program row carries its marks first).
+QStringList Names(const ItemList& list) {
+  QStringList names;
+  for (int row = 0; row < list.Count(); ++row) names << list.At(row)->Text();
+  return names;
+}
+
+// Clearing a Find text over the 50 banks' lists (shown), until their layouts are done.
+void BM_FindClear(benchmark::State& state) {
+  BaseWindowOptions options;
+  options.serialPorts = std::vector<std::string>{};
+  options.midiPorts = std::vector<std::string>{};
+  BaseWindow window(options);
+  for (const auto& b : Banks()) window.library().LoadSyx(b.data(), b.size());
+  window.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.FindField()->setText("P12");
+    QApplication::processEvents();
+    state.ResumeTiming();
+    window.FindField()->setText("");
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_FindClear)->Unit(benchmark::kMillisecond);
+
+// Its baseline: three list views of the same rows, each over a QSortFilterProxyModel
+// whose fixed-string filter is cleared.
+void BM_FindClear_Baseline(benchmark::State& state) {
+  Library library;
+  for (const auto& b : Banks()) library.LoadSyx(b.data(), b.size());
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  std::vector<QSortFilterProxyModel*> proxies;
+  for (const ItemList* list : {static_cast<const ItemList*>(&library.Programs()), static_cast<const ItemList*>(&library.Mixes()),
+                               static_cast<const ItemList*>(&library.Globals())}) {
+    auto* proxy = new QSortFilterProxyModel(&window);
+    proxy->setSourceModel(new QStringListModel(Names(*list), proxy));
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    auto* view = new QListView(&window);
+    view->setUniformItemSizes(true);
+    view->setModel(proxy);
+    layout->addWidget(view);
+    proxies.push_back(proxy);
+  }
+  window.resize(520, 420);
+  window.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (auto* p : proxies) p->setFilterFixedString("P12");
+    QApplication::processEvents();
+    state.ResumeTiming();
+    for (auto* p : proxies) p->setFilterFixedString("");
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_FindClear_Baseline)->Unit(benchmark::kMillisecond);
 
 // A Find text typed and cleared over the 50 banks' lists.
 void BM_FindOverLibrary(benchmark::State& state) {

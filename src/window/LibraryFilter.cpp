@@ -21,7 +21,7 @@ LibraryFilter::LibraryFilter(QWidget* parent) : QLineEdit(parent) {
 }
 
 void LibraryFilter::AddList(LibraryListView* list, NameOf name) {
-  lists_.push_back({list, std::move(name)});
+  lists_.push_back({list, std::move(name), false, {}});
   const std::size_t i = lists_.size() - 1;
   QAbstractItemModel* model = list->model();
   // Rows that come or change are checked; hidden rows move with their neighbours.
@@ -44,10 +44,28 @@ void LibraryFilter::ApplyTo(std::size_t i, int first, int last) {
   if (wanted.isEmpty() && !e.anyHidden) return;
   const int rows = e.list->model()->rowCount();
   last = last < 0 ? rows - 1 : std::min(last, rows - 1);
-  for (int r = std::max(first, 0); r <= last; ++r)
-    e.list->setRowHidden(r, !NameMatches(e.name(r), wanted));
-  if (wanted.isEmpty() && first <= 0 && last == rows - 1) e.anyHidden = false;
+  const bool whole = first <= 0 && last == rows - 1;
+  if (wanted.isEmpty() && whole && ShowAll(e)) {
+    e.anyHidden = false;
+    return;
+  }
+  for (int r = std::max(first, 0); r <= last; ++r) {
+    const bool hide = !NameMatches(e.name(r), wanted);
+    e.list->setRowHidden(r, hide);
+    if (hide && !e.hidden.isValid()) e.hidden = e.list->model()->index(r, 0);
+  }
+  if (wanted.isEmpty() && whole) e.anyHidden = false;
   if (!wanted.isEmpty()) e.anyHidden = true;
+}
+
+// A list view forgets its hidden rows when its root is set (the same root: selection,
+// current row and scrolling stay), at once instead of row by row; a view that would
+// not is shown row by row.
+bool LibraryFilter::ShowAll(Entry& e) {
+  e.list->setRootIndex(e.list->rootIndex());
+  const bool shown = !e.hidden.isValid() || !e.list->isRowHidden(e.hidden.row());
+  if (shown) e.hidden = QPersistentModelIndex();
+  return shown;
 }
 
 std::vector<int> LibraryFilter::ShownRows(const LibraryListView* list) const {

@@ -3,6 +3,7 @@
 // holds its text (case ignored). Rows are only hidden: selections, counts and slot
 // numbers still refer to the whole lists. The lists follow their models' changes.
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <functional>
 #include <vector>
 
@@ -33,6 +34,9 @@ class LibraryFilter : public QLineEdit {
     LibraryListView* list;
     NameOf name;
     bool anyHidden = false;
+    QPersistentModelIndex hidden;  // a row hidden, if any (it follows the rows' moves)
   };
+  // Shows every row of the list at once; false when the view kept a row hidden.
+  static bool ShowAll(Entry& e);
   std::vector<Entry> lists_;
 };
