@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "controls/EventLoopClock.h"
+#include "ui/Mnemonics.h"
 #include "data/edit/EditSession.h"
 
 namespace {
@@ -45,10 +46,10 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
     : QObject(parent), send_(std::move(send)), live_sender_(live), alert_(std::move(alert)) {
   SetClock(EventLoopClock::Instance());
 
-  menu_ = bar->addMenu("Direct Edit");
-  now_ = menu_->addAction("Now");
+  menu_ = bar->addMenu("&Direct Edit");
+  now_ = menu_->addAction("&Now");
   connect(now_, &QAction::triggered, this, [this] { SendNow(); });
-  QMenu* refresh = menu_->addMenu("Set Refresh Time");
+  QMenu* refresh = menu_->addMenu("Set &Refresh Time");
   refresh_group_ = new QActionGroup(refresh);
   refresh_group_->setExclusive(true);
   for (int i = 0; i < kPeriodCount; ++i) {
@@ -59,13 +60,13 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
     refresh_group_->addAction(a);
     connect(a, &QAction::triggered, this, [this, i] { Choose(kPeriods[i].microseconds, i); });
   }
-  QAction* live_item = refresh->addAction("Live");
+  QAction* live_item = refresh->addAction("&Live");
   live_item->setCheckable(true);
   live_item->setEnabled(false);  // until the window gives its session
   refresh_group_->addAction(live_item);
   connect(live_item, &QAction::triggered, this, [this] { Choose(0, kLiveIndex); });
 
-  compare_ = menu_->addAction("Compare");
+  compare_ = menu_->addAction("&Compare");
   compare_->setCheckable(true);
   compare_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
   connect(compare_, &QAction::triggered, this, [this](bool on) {
@@ -75,10 +76,11 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
   if (parent) parent->installEventFilter(this);
 
   menu_->addSeparator();
-  test_note_ = menu_->addAction("Play Test Note");
+  test_note_ = menu_->addAction("Play &Test Note");
   test_note_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   connect(test_note_, &QAction::triggered, this, &DirectEdit::PlayTestNote);
-  channel_menu_ = menu_->addMenu("Test Note Channel");
+  channel_menu_ = menu_->addMenu("Test Note C&hannel");
+  mnemonics::MarkValueList(channel_menu_);
   channel_group_ = new QActionGroup(channel_menu_);
   for (int c = 1; c <= 16; ++c) {
     QAction* a = channel_menu_->addAction(QString::number(c));
@@ -164,7 +166,7 @@ void DirectEdit::Attach(std::shared_ptr<qs::EditSession> session) {
   const bool live = session_->Sender() != nullptr;
   LiveItem()->setEnabled(live);
   if (kind != qs::RecordKind::Global && live && !get_) {
-    get_ = new QAction("Get from QS", menu_);
+    get_ = new QAction("&Get from QS", menu_);
     menu_->insertAction(test_note_, get_);
     connect(get_, &QAction::triggered, this, &DirectEdit::GetFromQS);
   }

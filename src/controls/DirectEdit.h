@@ -86,10 +86,10 @@ class DirectEdit : public QObject {
     const char* seconds;
     long microseconds;  // 0: never
   };
-  static constexpr Period kPeriods[] = {{"Never", "Never", 0},
-                                        {"Every 1 second", "Every 1 second", 1000000},
-                                        {"Every 5 seconds", "Every 5 seconds", 5000000},
-                                        {"Every 10 seconds", "Every 10 seconds", 10000000}};
+  static constexpr Period kPeriods[] = {{"&Never", "&Never", 0},
+                                        {"Every &1 second", "Every &1 second", 1000000},
+                                        {"Every &5 seconds", "Every &5 seconds", 5000000},
+                                        {"Every 1&0 seconds", "Every 1&0 seconds", 10000000}};
   static constexpr int kPeriodCount = int(std::size(kPeriods));
   // "Live" follows the periods in the same group: the refresh chooser and MarkRefresh
   // take its index like a period's.

@@ -47,7 +47,7 @@ void InstallTextUndoFilter() {
 
 QMenu* EditMenu(QMenuBar* bar) {
   for (QAction* a : bar->actions())
-    if (a->menu() && (a->text() == "Edit" || a->text() == "&Edit")) return a->menu();
+    if (a->menu() && QString(a->text()).remove('&') == "Edit") return a->menu();
   auto* menu = new QMenu("&Edit", bar);
   bar->insertMenu(bar->actions().value(0), menu);
   return menu;
@@ -89,8 +89,8 @@ void EditorChrome::SetUndoStack(QUndoStack* undo) {
   if (!undo || undo_) return;
   QAction* first = edit_->actions().value(0);
   // Named after the step, as in the main window ("Undo Filter Frequency").
-  undo_ = undo->createUndoAction(edit_, "Undo");
-  redo_ = undo->createRedoAction(edit_, "Redo");
+  undo_ = undo->createUndoAction(edit_, "&Undo");
+  redo_ = undo->createRedoAction(edit_, "&Redo");
   undo_->setObjectName("EditUndo");
   redo_->setObjectName("EditRedo");
   undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));

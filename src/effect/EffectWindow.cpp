@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ui/Alert.h"
+#include "ui/Mnemonics.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/EditorChrome.h"
@@ -87,7 +88,7 @@ void EffectWindow::BuildMenus() {
   menu_bar_->setObjectName("SPWMB");
   menu_bar_->setGeometry(0, 0, width(), 20);
 
-  QMenu* configurations = menu_bar_->addMenu("Configuration");
+  QMenu* configurations = menu_bar_->addMenu("&Configuration");
   configuration_group_ = new QActionGroup(configurations);
   for (std::size_t i = 0; i < qs::kEffectConfigurationNames.size(); ++i) {
     QAction* a = configurations->addAction(qs::kEffectConfigurationNames[i]);
@@ -96,6 +97,7 @@ void EffectWindow::BuildMenus() {
     configuration_group_->addAction(a);
     connect(a, &QAction::triggered, this, [this, i] { ChangeConfiguration(int(i)); });
   }
+  mnemonics::Give(configurations);
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
   chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());

@@ -91,7 +91,7 @@ constexpr Control kControls[] = {
     {Kind::Plain, "Cl", "Clock2", "", {5, 60, 75, 100}},
     {Kind::Radio, "Clock2", "ClockOriginInt", "Internal", {0, 0, 60, 15}, "gclo"_4cc, 1, 1},
     {Kind::Radio, "Clock2", "", "External", {0, 20, 60, 35}, "gclo"_4cc, 0, 1},
-    {Kind::Button, "", "", "Apply", {135, 370, 215, 390}, "gapl"_4cc},
+    {Kind::Button, "", "", "&Apply", {135, 370, 215, 390}, "gapl"_4cc},
 };
 
 const qs::Field& FieldOf(const Control& c) {

@@ -12,6 +12,7 @@
 
 #include "ui/DataFiles.h"
 #include "ui/Alert.h"
+#include "ui/Mnemonics.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/EditorChrome.h"
@@ -99,8 +100,9 @@ void MixWindow::BuildMenus() {
   menu_bar_->setObjectName("SMWMB");
   menu_bar_->setGeometry(0, 0, width(), 20);
 
-  QMenu* edit = menu_bar_->addMenu("Edit");
-  QMenu* channels = edit->addMenu("Effect Channel");
+  QMenu* edit = menu_bar_->addMenu("&Edit");
+  QMenu* channels = edit->addMenu("Effect C&hannel");
+  mnemonics::MarkValueList(channels);
   auto* channel_group = channel_group_ = new QActionGroup(channels);
   const qs::Field& channel = HeaderField("mefc"_4cc);
   const unsigned current = qs::Read(record_, channel);
@@ -112,7 +114,7 @@ void MixWindow::BuildMenus() {
     connect(a, &QAction::triggered, this,
             [this, f = &channel, i] { session_->Set(*f, 0, int(i)); });
   }
-  QAction* change = effect_change_ = edit->addAction("Effect MIDI Change");
+  QAction* change = effect_change_ = edit->addAction("Effect &MIDI Change");
   change->setCheckable(true);
   change->setChecked(qs::Read(record_, HeaderField("memp"_4cc)) != 0);
   connect(change, &QAction::triggered, this, [this, change] {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ui/Alert.h"
+#include "ui/Mnemonics.h"
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/EditorChrome.h"
@@ -103,8 +104,8 @@ void ProgramWindow::BuildMenus() {
   menu_bar_ = new QMenuBar(this);
   menu_bar_->setObjectName("SPWMB");
 
-  QMenu* edit = menu_bar_->addMenu("Edit");
-  enable_ = edit->addAction("Enable");
+  QMenu* edit = menu_bar_->addMenu("&Edit");
+  enable_ = edit->addAction("&Enable");
   enable_->setCheckable(true);
   enable_->setChecked(qs::Read(sound_, SoundRow(sound_, "pena"_4cc)) != 0);
   connect(enable_, &QAction::triggered, this, [this] {
@@ -112,7 +113,7 @@ void ProgramWindow::BuildMenus() {
     chrome_->SetDisabled(!enable_->isChecked());
   });
   edit->addSeparator();
-  QMenu* type = edit->addMenu("Type");
+  QMenu* type = edit->addMenu("&Type");
   auto* group = new QActionGroup(type);
   group->setExclusive(true);
   const qs::Field& typeRow = SoundRow(sound_, "ptyp"_4cc);
@@ -122,6 +123,7 @@ void ProgramWindow::BuildMenus() {
     group->addAction(types_[i]);
     connect(types_[i], &QAction::triggered, this, [this, i] { SwitchLayout(i); });
   }
+  mnemonics::Give(type);
   types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
 
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },

@@ -41,21 +41,21 @@ inline constexpr const char* kProgress = "Progress";
 inline constexpr const char* kCancelling = "Cancelling…";
 
 // Sending view.
-inline constexpr Row kAllItems{"All", 10, 10, 110, 30};
-inline constexpr Row kSelectedItems{"Selected items", 10, 30, 110, 50};
+inline constexpr Row kAllItems{"&All", 10, 10, 110, 30};
+inline constexpr Row kSelectedItems{"S&elected items", 10, 30, 110, 50};
 inline constexpr Row kSendingStatus{kProgress, 10, 60, 190, 110};
-inline constexpr Row kSend{"Send", 130, 0, 190, 30};
-inline constexpr Row kSendingCancel{"Cancel", 130, 30, 190, 60};
+inline constexpr Row kSend{"&Send", 130, 0, 190, 30};
+inline constexpr Row kSendingCancel{"&Cancel", 130, 30, 190, 60};
 
 // Getting view.
-inline constexpr Row kAllUserBank{"All User Bank", 10, 10, 110, 30};
-inline constexpr Row kSelect{"Select", 10, 30, 110, 50};
+inline constexpr Row kAllUserBank{"&All User Bank", 10, 10, 110, 30};
+inline constexpr Row kSelect{"S&elect", 10, 30, 110, 50};
 inline constexpr Row kProgramRange{"Program :", 10, 80, 190, 100};
 inline constexpr Row kMixRange{"Mix :", 10, 100, 190, 120};
-inline constexpr Row kGlobal{"Global", 10, 120, 100, 140};
+inline constexpr Row kGlobal{"G&lobal", 10, 120, 100, 140};
 inline constexpr Row kGettingStatus{kProgress, 10, 150, 190, 200};
-inline constexpr Row kGet{"Get", 130, 0, 190, 30};
-inline constexpr Row kGettingCancel{"Cancel", 130, 30, 190, 60};
+inline constexpr Row kGet{"&Get", 130, 0, 190, 30};
+inline constexpr Row kGettingCancel{"&Cancel", 130, 30, 190, 60};
 
 // Sets the control's frame, widened to the control's own width when its text needs
 // more than the frame gives (fonts are wider than the ones the frames were drawn for).

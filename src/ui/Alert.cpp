@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "ui/Mnemonics.h"
+
 namespace {
 std::mutex g_mutex;
 AlertHandler g_handler;
@@ -26,7 +28,7 @@ QWidget* AlertParent() {
 
 void ShowOnThisThread(const QString& text) {
   QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::NoButton, AlertParent());
-  box.addButton("Close", QMessageBox::AcceptRole);
+  box.addButton("&Close", QMessageBox::AcceptRole);
   box.exec();
 }
 }  // namespace
@@ -83,8 +85,9 @@ int AskQuestion(const QString& text, const QStringList& answers) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return last;
   QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton, AlertParent());
   std::vector<QAbstractButton*> buttons;
+  const QStringList marked = mnemonics::Given(answers);
   for (int i = 0; i <= last; ++i)
-    buttons.push_back(box.addButton(answers[i], i == last ? QMessageBox::RejectRole
+    buttons.push_back(box.addButton(marked[i], i == last ? QMessageBox::RejectRole
                                                          : QMessageBox::AcceptRole));
   box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
   box.setEscapeButton(buttons.back());

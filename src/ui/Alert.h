@@ -19,8 +19,9 @@ AlertHandler SetAlertHandler(AlertHandler handler);
 
 // A question in the same kind of box: one button per answer, left to right; the last
 // is what Escape and closing the box choose, so it should be the one that changes
-// nothing ("Cancel"). Returns the index of the chosen answer. GUI thread only; without
-// a window system (tonaric-cli) nothing is asked and the last answer is taken.
+// nothing ("Cancel"). Answers that carry no mnemonic are given one. Returns the
+// index of the chosen answer. GUI thread only; without a window system (tonaric-cli)
+// nothing is asked and the last answer is taken.
 int AskQuestion(const QString& text, const QStringList& answers);
 
 using QuestionHandler = std::function<int(const QString& text, const QStringList& answers)>;

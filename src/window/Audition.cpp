@@ -86,13 +86,13 @@ Audition::~Audition() { shared_->Ask(); }
 
 void Audition::AddTo(QMenu* edit) {
   edit->addSeparator();
-  play_ = edit->addAction("Audition");
+  play_ = edit->addAction("Aud&ition");
   // Shown only: the lists take Space themselves, so that Space typed into a text
   // field stays a space.
   play_->setShortcut(QKeySequence(Qt::Key_Space));
   play_->setShortcutContext(Qt::WidgetShortcut);
   connect(play_, &QAction::triggered, this, [this] { Play(); });
-  browse_ = edit->addAction("Audition While Browsing");
+  browse_ = edit->addAction("Audition While &Browsing");
   browse_->setCheckable(true);
   browse_->setChecked(WhileBrowsing());
   connect(browse_, &QAction::toggled, this, &Audition::SetWhileBrowsing);

@@ -77,7 +77,7 @@ bool BaseWindow::Command(FourCC code) {
 void BaseWindow::BuildMenus(const BaseWindowOptions& options) {
   QMenuBar* bar = menuBar();
   bar->setObjectName("StandardBaseWindow");
-  QMenu* file = bar->addMenu("File");
+  QMenu* file = bar->addMenu("&File");
   QMenu* sub = nullptr;
   const char* subName = nullptr;
   for (const MenuRow& row : kFileMenu) {
@@ -102,20 +102,20 @@ void BaseWindow::BuildMenus(const BaseWindowOptions& options) {
     actions_.emplace_back(code, a);
     // File › Open Recent, right after the Load submenu.
     if (code == "blqs"_4cc) {
-      QMenu* recent = file->addMenu("Open Recent");
+      QMenu* recent = file->addMenu("Open &Recent");
       recent->setObjectName("OpenRecent");
       files_ = new FileCommands(*library_, this, recent);
     }
   }
-  QMenu* settings = bar->addMenu("Settings");
+  QMenu* settings = bar->addMenu("&Settings");
   connect_ = new ::ConnectMenu(settings, connection_,
                                {options.serialPorts, options.midiPorts, options.port},
                                [this](const QString& why) { statusBar()->showMessage(why, 8000); }, this);
-  QAction* test = settings->addAction("Test Connection");
+  QAction* test = settings->addAction("&Test Connection");
   test->setObjectName("TestConnection");
   connect(test, &QAction::triggered, this, [test] { TestConnection(test); });
   // Knobs drag up and down by default; the classic knob turns by angle, sideways.
-  QAction* classic = settings->addAction("Classic Knob Drag (Sideways, by Angle)");
+  QAction* classic = settings->addAction("Classic &Knob Drag (Sideways, by Angle)");
   classic->setObjectName("ClassicKnobDrag");
   classic->setCheckable(true);
   classic->setChecked(BPot::CurrentDragStyle() == BPot::DragStyle::Angle);
@@ -145,14 +145,14 @@ void BaseWindow::BuildContextMenus() {
 
 void BaseWindow::BuildEditMenu() {
   // Between File and Settings.
-  edit_menu_ = new QMenu("Edit", this);
+  edit_menu_ = new QMenu("&Edit", this);
   menuBar()->insertMenu(menuBar()->actions().value(1), edit_menu_);
   // Undo and Redo name the step ("Undo Remove 3 Programs") and work from every window.
   QUndoStack& stack = undo_->Stack();
-  QAction* undo = stack.createUndoAction(edit_menu_, "Undo");
+  QAction* undo = stack.createUndoAction(edit_menu_, "&Undo");
   undo->setObjectName("EditUndo");
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  QAction* redo = stack.createRedoAction(edit_menu_, "Redo");
+  QAction* redo = stack.createRedoAction(edit_menu_, "&Redo");
   redo->setObjectName("EditRedo");
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   // Every editor window has Undo and Redo of its own on the same keys.
@@ -161,7 +161,7 @@ void BaseWindow::BuildEditMenu() {
     edit_menu_->addAction(a);
   }
   edit_menu_->addSeparator();
-  QAction* open = edit_menu_->addAction("Open Editor");
+  QAction* open = edit_menu_->addAction("&Open Editor");
   open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   connect(open, &QAction::triggered, this, &BaseWindow::OpenSelected);
   for (const EditRow& row : kEditMenu) {
@@ -170,19 +170,19 @@ void BaseWindow::BuildEditMenu() {
     connect(a, &QAction::triggered, this, [this, &row] { EditCommand(row.codes); });
   }
   edit_menu_->addSeparator();
-  QAction* all = edit_menu_->addAction("Select All");
+  QAction* all = edit_menu_->addAction("Select &All");
   all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   connect(all, &QAction::triggered, this, [this] { lists_->SelectAll(current_list_); });
-  QAction* duplicates = edit_menu_->addAction("Select Duplicates");
+  QAction* duplicates = edit_menu_->addAction("Select &Duplicates");
   duplicates->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   connect(duplicates, &QAction::triggered, this, [this] { SelectDuplicates(false); });
-  QAction* named = edit_menu_->addAction("Select Duplicates with Names");
+  QAction* named = edit_menu_->addAction("Select Duplicates &with Names");
   named->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
   connect(named, &QAction::triggered, this, [this] { SelectDuplicates(true); });
   QAction* removeDuplicates = edit_menu_->addAction("Remove Du&plicates");
   removeDuplicates->setObjectName("RemoveDuplicates");
   connect(removeDuplicates, &QAction::triggered, this, [this] { lists_->RemoveDuplicates(current_list_); });
-  QAction* find = edit_menu_->addAction("Find…");
+  QAction* find = edit_menu_->addAction("&Find…");
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   connect(find, &QAction::triggered, this, [this] {
     find_->setFocus(Qt::ShortcutFocusReason);

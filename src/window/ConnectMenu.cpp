@@ -7,11 +7,14 @@
 #include <algorithm>
 
 #include "app/link/Connection.h"
+#include "ui/Mnemonics.h"
 
 ConnectMenu::ConnectMenu(QMenu* settings, qs::Connection* connection, const Ports& ports,
                          std::function<void(const QString&)> failed, QObject* parent)
     : QObject(parent), connection_(connection), failed_(std::move(failed)) {
-  menu_ = settings->addMenu("Connect at");
+  menu_ = settings->addMenu("&Connect at");
+  // Port names are shown as the system gives them ('&' and all), without mnemonics.
+  mnemonics::MarkValueList(menu_);
   group_ = new QActionGroup(this);
   group_->setExclusive(true);
   std::vector<std::string> serial = ports.serial ? *ports.serial : qs::Connection::SerialPortNames();
@@ -30,7 +33,7 @@ ConnectMenu::ConnectMenu(QMenu* settings, qs::Connection* connection, const Port
     names.insert(names.begin() + std::ptrdiff_t(serial.size()), start.toStdString());
   for (const std::string& n : names) {
     QAction* a = AddEntry(QString::fromStdString(n), nullptr);
-    if (a->text() == start && !group_->checkedAction()) a->setChecked(true);
+    if (a->data().toString() == start && !group_->checkedAction()) a->setChecked(true);
   }
   virtual_entry_ = group_->actions().last();
   if (ports.midi) return;
@@ -48,21 +51,22 @@ ConnectMenu::~ConnectMenu() = default;
 
 QString ConnectMenu::Marked() const {
   QAction* marked = group_->checkedAction();
-  return marked ? marked->text() : QString();
+  return marked ? marked->data().toString() : QString();
 }
 
 QAction* ConnectMenu::AddEntry(const QString& name, QAction* before) {
-  auto* a = new QAction(name, menu_);
+  auto* a = new QAction(mnemonics::Escaped(name), menu_);
+  a->setData(name);
   a->setCheckable(true);
   group_->addAction(a);
   menu_->insertAction(before, a);
-  connect(a, &QAction::triggered, this, [this, a] { Change(a->text()); });
+  connect(a, &QAction::triggered, this, [this, a] { Change(a->data().toString()); });
   return a;
 }
 
 void ConnectMenu::Change(const QString& port) {
   for (QAction* a : group_->actions())
-    if (a->text() == port) a->setChecked(true);
+    if (a->data().toString() == port) a->setChecked(true);
   if (connection_ && connection_->ChangeConnectionType(port.toStdString()) != 0) {
     // The entry stays marked; the caller says why nothing opened ("port in use").
     const std::string why = connection_->LastError();
@@ -100,7 +104,7 @@ void ConnectMenu::PollMidiListing() {
   for (const std::string& n : *names) {
     const QString name = QString::fromStdString(n);
     bool listed = false;
-    for (QAction* a : group_->actions()) listed |= a->text() == name;
+    for (QAction* a : group_->actions()) listed |= a->data().toString() == name;
     if (!listed) AddEntry(name, midi_status_);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's menus as data: the File menu, the keys of the list commands, the
-// Edit menu and the lists' context menus, each row naming the command it runs.
+// Edit menu and the lists' context menus, each row naming the command it runs. Every
+// label carries its mnemonic ('&'), unique in its menu.
 #include <QKeyCombination>
 #include <QKeySequence>
 
@@ -18,22 +19,22 @@ struct MenuRow {
   QKeyCombination key{};  // Key_unknown: none
 };
 constexpr MenuRow kFileMenu[] = {
-    {"Load", "File", "balf"_4cc, Qt::CTRL | Qt::Key_O},
-    {"Load", "from Synth", "blqs"_4cc},
+    {"&Load", "&File", "balf"_4cc, Qt::CTRL | Qt::Key_O},
+    {"&Load", "from &Synth", "blqs"_4cc},
     {nullptr, nullptr, 0},
-    {"Save", "Standard Format", "bass"_4cc, Qt::CTRL | Qt::Key_S},
-    {"Save", "to Synth", "bsqs"_4cc},
-    {"Save", "Program Name", "bspn"_4cc},
-    {"Save", "Mix Name", "bsmn"_4cc},
-    {"Export", "Song Set-Up…", "bxsu"_4cc},
-    {"Export", "MIDNAM…", "bxmn"_4cc},
-    {"Export", "Patch Sheet…", "bxps"_4cc},
+    {"&Save", "Standard &Format", "bass"_4cc, Qt::CTRL | Qt::Key_S},
+    {"&Save", "to &Synth", "bsqs"_4cc},
+    {"&Save", "&Program Name", "bspn"_4cc},
+    {"&Save", "&Mix Name", "bsmn"_4cc},
+    {"&Export", "&Song Set-Up…", "bxsu"_4cc},
+    {"&Export", "&MIDNAM…", "bxmn"_4cc},
+    {"&Export", "&Patch Sheet…", "bxps"_4cc},
     {nullptr, nullptr, 0},
-    {nullptr, "Catalogue", "bcat"_4cc, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
+    {nullptr, "&Catalogue", "bcat"_4cc, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
     {nullptr, nullptr, 0},
-    {nullptr, "About", "baab"_4cc},
+    {nullptr, "&About", "baab"_4cc},
     {nullptr, nullptr, 0},
-    {nullptr, "Quit", "quit"_4cc, Qt::CTRL | Qt::Key_Q},
+    {nullptr, "&Quit", "quit"_4cc, Qt::CTRL | Qt::Key_Q},
 };
 
 // The keys of the list commands, shown in the context menus and the Edit menu.
@@ -65,10 +66,10 @@ struct EditRow {
   FourCC codes[3];
 };
 constexpr EditRow kEditMenu[] = {
-    {"New", Qt::CTRL | Qt::Key_N, {"bnpr"_4cc, "bnmi"_4cc, "bngl"_4cc}},
-    {"Rename…", QKeyCombination(Qt::Key_F2), {"bepn"_4cc, "bemn"_4cc, 0}},
-    {"Remove", QKeyCombination(Qt::Key_Delete), {"bdpr"_4cc, "bdmi"_4cc, "bdgl"_4cc}},
-    {"Remove Effect", Qt::SHIFT | Qt::Key_Delete, {"bdef"_4cc, 0, 0}},
+    {"&New", Qt::CTRL | Qt::Key_N, {"bnpr"_4cc, "bnmi"_4cc, "bngl"_4cc}},
+    {"Rena&me…", QKeyCombination(Qt::Key_F2), {"bepn"_4cc, "bemn"_4cc, 0}},
+    {"Remo&ve", QKeyCombination(Qt::Key_Delete), {"bdpr"_4cc, "bdmi"_4cc, "bdgl"_4cc}},
+    {"Remove &Effect", Qt::SHIFT | Qt::Key_Delete, {"bdef"_4cc, 0, 0}},
 };
 
 // The context menus: list, label (none: a separator), command.
@@ -78,31 +79,31 @@ struct ContextRow {
   FourCC code;
 };
 constexpr ContextRow kContextMenus[] = {
-    {0, "New Program", "bnpr"_4cc},
-    {0, "Add Effect", "baef"_4cc},
-    {0, "New Effect", "bnef"_4cc},
+    {0, "&New Program", "bnpr"_4cc},
+    {0, "&Add Effect", "baef"_4cc},
+    {0, "New &Effect", "bnef"_4cc},
     {0, nullptr, 0},
-    {0, "Rename Program", "bepn"_4cc},
+    {0, "Rename &Program", "bepn"_4cc},
     {0, nullptr, 0},
-    {0, "Edit Program", "bepr"_4cc},
-    {0, "Edit Effect", "beef"_4cc},
+    {0, "E&dit Program", "bepr"_4cc},
+    {0, "Edit E&ffect", "beef"_4cc},
     {0, nullptr, 0},
-    {0, "Remove Program", "bdpr"_4cc},
-    {0, "Remove Effect", "bdef"_4cc},
+    {0, "Re&move Program", "bdpr"_4cc},
+    {0, "Remove Effec&t", "bdef"_4cc},
     {0, nullptr, 0},
     {0, "Compare &With…", "bcmp"_4cc},
     {0, "Mo&rph…", "bmor"_4cc},
     {0, nullptr, 0},
-    {0, "Audition", "baup"_4cc},
-    {1, "New", "bnmi"_4cc},
-    {1, "Edit", "bemi"_4cc},
-    {1, "Rename", "bemn"_4cc},
-    {1, "Remove", "bdmi"_4cc},
+    {0, "A&udition", "baup"_4cc},
+    {1, "&New", "bnmi"_4cc},
+    {1, "&Edit", "bemi"_4cc},
+    {1, "&Rename", "bemn"_4cc},
+    {1, "Re&move", "bdmi"_4cc},
     {1, nullptr, 0},
-    {1, "Audition", "baum"_4cc},
-    {2, "New", "bngl"_4cc},
-    {2, "Edit", "begl"_4cc},
-    {2, "Remove", "bdgl"_4cc},
+    {1, "&Audition", "baum"_4cc},
+    {2, "&New", "bngl"_4cc},
+    {2, "&Edit", "begl"_4cc},
+    {2, "Re&move", "bdgl"_4cc},
 };
 
 }  // namespace main_menus

@@ -81,10 +81,10 @@ void RecentFiles::Rebuild() {
     connect(a, &QAction::triggered, this, [this, path] { emit chosen(path); });
   }
   if (files.isEmpty()) {
-    menu_->addAction("No recent files")->setEnabled(false);
+    menu_->addAction("&No recent files")->setEnabled(false);
     return;
   }
   menu_->addSeparator();
-  connect(menu_->addAction("Clear List"), &QAction::triggered, this, &RecentFiles::Clear);
+  connect(menu_->addAction("&Clear List"), &QAction::triggered, this, &RecentFiles::Clear);
   menu_->setToolTipsVisible(true);
 }

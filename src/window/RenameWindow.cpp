@@ -49,8 +49,8 @@ RenameView::RenameView(const QString& label, const QString& text, QWidget* paren
   // Room for ten of the widest characters.
   field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance(QString(kMaxNameLength, 'W')) + 12);
   caption->setBuddy(field_);
-  cancel_ = new QPushButton("Cancel", this);
-  save_ = new QPushButton("Save", this);
+  cancel_ = new QPushButton("&Cancel", this);
+  save_ = new QPushButton("&Save", this);
   save_->setDefault(true);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(10, 10, 10, 10);

@@ -32,8 +32,7 @@
 #include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "window/LibraryListView.h"
-
-using qs::operator""_4cc;
+#include "support/EveryWindow.h"
 
 namespace {
 
@@ -216,29 +215,7 @@ class CutOff : public ::testing::TestWithParam<int> {
   }
 
   // Opens the main window with an item of each kind and every window it can open.
-  void OpenEverything() {
-    BaseWindowOptions o;
-    o.serialPorts = std::vector<std::string>{};
-    o.midiPorts = std::vector<std::string>{};
-    window = std::make_unique<BaseWindow>(o);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    Library& lib = window->library();
-    lib.NewProgram()->SetText("TrueStereo");
-    lib.Programs().at(0)->AddEffect();
-    // Sound 2 a drum sound, so that both layouts of the program editor are walked.
-    qs::SetSoundType(lib.Programs().at(0)->GetProgram() + qs::ProgramSoundOffset(1), true);
-    lib.NewEffect();
-    lib.NewMix()->SetText("Stage Mix");
-    lib.NewGlobal();
-    for (auto k : {BaseWindow::kPrograms, BaseWindow::kMixes, BaseWindow::kGlobals})
-      window->List(k)->selectionModel()->select(window->List(k)->model()->index(0, 0),
-                                                QItemSelectionModel::Select);
-    for (qs::FourCC c : {"bepr"_4cc, "beef"_4cc, "bemi"_4cc, "begl"_4cc, "bepn"_4cc, "bemn"_4cc,
-                         "blqs"_4cc, "bsqs"_4cc})
-      window->Command(c);
-    QCoreApplication::processEvents();
-  }
+  void OpenEverything() { window = fixture::OpenEveryWindow(); }
 
   QFont base_font_;
   std::unique_ptr<BaseWindow> window;

@@ -343,7 +343,7 @@ TEST_F(LiveEditing, GetFromQSLoadsTheEditBufferIntoTheOpenMix) {
   With([&](qs::VirtualQS& s) { s.mixEdit = onTheQS; });
   QAction* get = mix->Direct()->GetItem();
   ASSERT_TRUE(get);
-  EXPECT_EQ(get->text(), "Get from QS");
+  EXPECT_EQ(fixture::Shown(get), "Get from QS");
   get->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return mixRecord == onTheQS; }, 3000));
   EXPECT_NE(mixRecord, opened);

@@ -37,7 +37,7 @@ CatalogueDetail::CatalogueDetail(QWidget* parent) : QWidget(parent) {
   note_->setObjectName("DetailNote");
   note_->setMaximumHeight(80);
   layout->addWidget(note_);
-  saveNote_ = new QPushButton("Keep Note", this);
+  saveNote_ = new QPushButton("&Keep Note", this);
   layout->addWidget(saveNote_, 0, Qt::AlignRight);
   connect(saveNote_, &QPushButton::clicked, this, [this] {
     if (id_) emit noteEdited(id_, note_->toPlainText());

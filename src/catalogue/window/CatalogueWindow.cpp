@@ -123,7 +123,7 @@ CatalogueWindow::CatalogueWindow(const QString& path, SampleLists lists, QWidget
   count_->setObjectName("CatalogueCount");
   progress_ = new QProgressBar(this);
   progress_->setObjectName("ImportProgress");
-  cancel_ = new QPushButton("Cancel", this);
+  cancel_ = new QPushButton("&Cancel", this);
   cancel_->setObjectName("ImportCancel");
   progress_->hide();
   cancel_->hide();
