@@ -6,21 +6,22 @@
 namespace {
 constexpr const char* kProperty = "layoutRow";
 
-const void* TagOf(const QWidget* w) {
-  const QVariant v = w->property(kProperty);
-  return v.isValid() ? reinterpret_cast<const void*>(v.value<quintptr>()) : nullptr;
-}
+// A control may edit several rows (an envelope graph its six times).
+QList<quintptr> TagsOf(const QWidget* w) { return w->property(kProperty).value<QList<quintptr>>(); }
 }  // namespace
 
 void TagField(QWidget* control, const qs::Field& field) {
-  control->setProperty(kProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&field)));
+  QList<quintptr> tags = TagsOf(control);
+  const auto tag = reinterpret_cast<quintptr>(&field);
+  if (!tags.contains(tag)) tags.push_back(tag);
+  control->setProperty(kProperty, QVariant::fromValue(tags));
 }
 
 QWidget* FieldControl(QWidget* root, const qs::Field& field, int instance) {
   QWidget* first = nullptr;
   int seen = 0;
   for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (TagOf(w) != &field) continue;
+    if (!TagsOf(w).contains(reinterpret_cast<quintptr>(&field))) continue;
     if (!first) first = w;
     if (seen++ == instance) return w;
   }

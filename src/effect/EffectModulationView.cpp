@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "controls/FieldTag.h"
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
@@ -54,6 +55,8 @@ void EffectModulationView::AttachedToWindow() {
   level_->SetValueText(FieldValueText(level));
   connect(level_, &BPot::Invoked, this, [this](BPot* from) { Store("Level", from->Value()); });
   level_->SetValue(qs::GetDisplay(effect_, level));
+  TagField(source_, source);
+  TagField(level_, level);
 }
 
 void EffectModulationView::SetConfiguration(int configuration) {
@@ -61,6 +64,10 @@ void EffectModulationView::SetConfiguration(int configuration) {
   configuration_ = configuration;
   const qs::Field& destination = RouteRow(configuration, route_, "Destination");
   destination_->SetItems(Items(destination.labels));
+  // Each configuration has rows of its own for the route.
+  TagField(destination_, destination);
+  if (source_) TagField(source_, RouteRow(configuration, route_, "Source"));
+  if (level_) TagField(level_, RouteRow(configuration, route_, "Level"));
   // A destination beyond this configuration's list is shown as its first entry; the
   // record keeps it until the user picks one.
   destination_->Mark(qs::ToDisplay(destination, qs::Read(effect_, destination)));

@@ -130,6 +130,7 @@ void SampleDrumView::AttachedToWindow(const SampleShower& show) {
         auto* curve = new VelocityCurveView(QPoint(c.frame.left, c.frame.top), number_,
                                             qs::ToDisplay(f, stored), velocity_, this);
         connect(curve, &VelocityCurveView::Stepped, this, [this, &f](int curve) { Set(f, curve); });
+        TagField(curve, f);
         break;
       }
       case Kind::Menu: {
@@ -154,6 +155,8 @@ void SampleDrumView::AttachedToWindow(const SampleShower& show) {
     }
   }
 
+  TagField(display_, SampleRow(false));
+  TagField(display_, SampleRow(true));
   if (show) show(display_, int(qs::Read(drum_, SampleRow(false))), int(qs::Read(drum_, SampleRow(true))));
 }
 

@@ -184,6 +184,7 @@ void SampleKeyboardView::AttachedToWindow(const SampleShower& show) {
                                       velocity_, this);
   connect(curve, &VelocityCurveView::Stepped, this, [this](int c) { Set(Row("kvec"_4cc), c); });
   controls_.emplace_back("kvec"_4cc, curve);
+  TagField(curve, Row("kvec"_4cc));
 
   display_ = new ElidedLabel(this);
   display_->setObjectName("NomDuSample");
@@ -208,6 +209,40 @@ void SampleKeyboardView::AttachedToWindow(const SampleShower& show) {
           [this](int point, QSlider* source) { StorePoint(point, source->value()); });
   connect(tracking_, &TrackingView::InputChosen, this,
           [this](int index) { Set(Row("trin"_4cc), index); });
+  TagControls();
+}
+
+void SampleKeyboardView::TagControls() {
+  const auto tag = [](QWidget* w, const qs::Field* f) {
+    if (w && f) TagField(w, *f);
+  };
+  // An envelope's times are its graph's points.
+  constexpr const char* kTimes[] = {"Delay", "Attack", "Decay", "Sustain", "Sustain decay", "Release"};
+  for (int e = 0; e < 3; ++e) {
+    ADSRView* v = envelopes_[e];
+    for (const char* name : kTimes) tag(v, qs::EnvelopeRow(e, name));
+    tag(v->SustainPedalBox(), qs::EnvelopeRow(e, "Sustain pedal"));
+    tag(v->TimeTrackingBox(), qs::EnvelopeRow(e, "Time tracking"));
+    tag(v->TriggerMenu(), qs::EnvelopeRow(e, "Trigger type"));
+    tag(v->LevelKnob(), qs::EnvelopeRow(e, "Level"));
+    tag(v->VelocityKnob(), qs::EnvelopeRow(e, "Velocity modulation"));
+  }
+  constexpr const char* kLfoKnobs[] = {"Speed", "Delay", "Wheel", "Aftertouch", "Level"};
+  for (int l = 0; l < 3; ++l) {
+    tag(lfos_[l], qs::LFORow(l, "Wave"));
+    for (int k = 1; k <= 5; ++k) tag(lfos_[l]->Knob(k), qs::LFORow(l, kLfoKnobs[k - 1]));
+    tag(lfos_[l]->TriggerMenu(), qs::LFORow(l, "Trigger"));
+  }
+  for (int r = 0; r < 6; ++r) {
+    tag(routes_[r]->SourceMenu(), qs::RouteRow(r, "Source"));
+    tag(routes_[r]->AmplitudeKnob(), qs::RouteRow(r, "Amplitude"));
+    tag(routes_[r]->GateBox(), qs::RouteRow(r, r < 3 ? "Gate" : "Quantize"));
+    tag(routes_[r]->DestinationMenu(), qs::RouteRow(r, "Destination"));
+  }
+  tag(tracking_->InputMenu(), &Row("trin"_4cc));
+  for (int p = 1; p <= TrackingView::kPoints; ++p) tag(tracking_->Slider(p), qs::TrackingPointRow(p));
+  tag(display_, &SampleRow(false));
+  tag(display_, &SampleRow(true));
 }
 
 void SampleKeyboardView::BuildControls() {

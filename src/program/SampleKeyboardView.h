@@ -52,6 +52,8 @@ class SampleKeyboardView : public SoundView {
 
  private:
   void BuildControls();
+  // Marks the controls of the envelopes, LFOs, routes, tracking and sample with their rows.
+  void TagControls();
 
   const std::uint8_t* sound_;
   const QImage* velocity_;

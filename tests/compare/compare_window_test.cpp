@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <algorithm>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -103,6 +104,33 @@ TEST_F(CompareWindow, ADoubleClickOpensTheEditorAtTheFieldsControl) {
   ASSERT_TRUE(effect);
   ASSERT_TRUE(FieldControl(effect, *pair.decay));
   EXPECT_EQ(effect->focusWidget(), FieldControl(effect, *pair.decay));
+}
+
+// Every field a diff can list has a control its editor opens at, but those edited from
+// the menu bar or the title (a sound's type and enable, the names, the configuration).
+TEST_F(CompareWindow, EveryFieldInUseHasAControlToOpenAt) {
+  MyProgramItem* a = Item(0);
+  ASSERT_TRUE(Editors().EditProgram(a) && Editors().EditEffect(a));
+  const auto windows = Editors().ProgramWindows(a);
+  std::vector<std::string> missing;
+  const auto check = [&](QWidget* window, const qs::Layout& l, const std::uint8_t* block, int instance) {
+    for (const qs::Field& f : l.fields)
+      if (f.encoding != qs::Encoding::Untouched && qs::InUse(block, l, f) && !FieldControl(window, f, instance))
+        missing.push_back(std::string(l.name) + ": " + f.section + " / " + f.name);
+  };
+  for (int s : {0, 2}) {  // a keyboard sound and a drum sound
+    const std::uint8_t* sound = a->GetProgram() + qs::ProgramSoundOffset(s);
+    check(windows[std::size_t(s)], qs::SoundLayout(sound), sound, 0);
+  }
+  for (int d : {0, 9}) check(windows[2], qs::kDrum, a->GetProgram() + qs::ProgramSoundOffset(2) + qs::DrumOffset(d), d);
+  check(Editors().EffectEditor(a), qs::EffectLayout(a->GetEffect()), a->GetEffect(), 0);
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  for (const std::string& m : missing) {
+    const bool menu = m.ends_with("Sound / Type") || m.ends_with("Sound / Enable") ||
+                      m.ends_with("/ Name") || m.ends_with("Effect / Configuration");
+    EXPECT_TRUE(menu) << m;
+  }
 }
 
 TEST_F(CompareWindow, OneSelectedProgramIsComparedWithTheQSEditBuffer) {
