@@ -9,6 +9,7 @@
 
 #include "controls/CachedLook.h"
 #include "controls/MenuField.h"
+#include "controls/PaintedText.h"
 #include "controls/FieldTag.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
@@ -152,7 +153,7 @@ void EffectBlockView::Reshape() {
     if (used) SetFromRecord(c, controls_[i]);
     controls_[i]->setVisible(used);
   }
-  update();
+  DeclareLabels();
 }
 
 void EffectBlockView::SetFromRecord(const BlockControl& c, QWidget* w) {
@@ -198,21 +199,24 @@ bool Drawn(const effect::BlockLabel& l, int type) { return l.typeMask == 0 || (l
 
 }  // namespace
 
-QStringList EffectBlockView::DrawnLabels() const {
-  QStringList out{Title()};
+void EffectBlockView::DeclareLabels() {
+  QList<PaintedText> texts{{Title(), table_.titleAt}};
   const int type = Type();
   for (const effect::BlockLabel& l : table_.labels)
-    if (Drawn(l, type)) out << QString::fromLatin1(l.text);
+    if (Drawn(l, type)) texts.push_back({QString::fromLatin1(l.text), {l.x, l.y}});
+  SetPaintedTexts(this, texts);
+}
+
+QStringList EffectBlockView::DrawnLabels() const {
+  QStringList out;
+  for (const PaintedText& t : PaintedTexts(this)) out << t.text;
   return out;
 }
 
 void EffectBlockView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(Qt::black);
-  p.drawText(table_.titleAt, Title());
-  const int type = Type();
-  for (const effect::BlockLabel& l : table_.labels)
-    if (Drawn(l, type)) p.drawText(l.x, l.y, QString::fromLatin1(l.text));
+  DrawPaintedTexts(p, this);
   p.drawLine(0, 0, 150, 0);
   p.drawLine(150, 0, 150, table_.height);
 }

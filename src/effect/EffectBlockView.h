@@ -46,6 +46,8 @@ class EffectBlockView : public QWidget {
 
  private:
   int Type() const;  // the block's type, 0 when it has none
+  // The title and the labels the block's type shows, declared as the view's painted texts.
+  void DeclareLabels();
   // The one store path: the value through the control's row, then the block's shape.
   void Store(const effect::BlockControl& control, int value);
   void SetFromRecord(const effect::BlockControl& control, QWidget* widget);

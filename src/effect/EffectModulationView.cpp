@@ -4,6 +4,7 @@
 
 #include "controls/FieldTag.h"
 #include "controls/MenuField.h"
+#include "controls/PaintedText.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
 #include "data/layout/EffectLayout.h"
@@ -36,6 +37,7 @@ EffectModulationView::EffectModulationView(QPoint origin, int route, qs::EditSes
   setObjectName("EffectModulationView");
   setAutoFillBackground(true);
   setGeometry(Frame{origin.x(), origin.y(), origin.x() + 150, origin.y() + 90}.Rect());
+  SetPaintedTexts(this, {{route == 1 ? "Modulation 1" : "Modulation 2", {50, 12}}, {"Level", {5, 82}}});
   destination_ = AddMenuField(this, {1, 45, 149, 65}, "Dest.", 30, "Destination", {});
   connect(destination_, &MenuField::Chosen, this,
           [this](MenuField*, int index) { Store("Destination", index); });
@@ -80,8 +82,7 @@ void EffectModulationView::Store(const char* name, int value) {
 void EffectModulationView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(Qt::black);
-  p.drawText(50, 12, route_ == 1 ? "Modulation 1" : "Modulation 2");
-  p.drawText(5, 82, "Level");
+  DrawPaintedTexts(p, this);
   p.drawLine(0, 0, 150, 0);
   p.drawLine(150, 0, 150, 90);
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -27,8 +28,12 @@
 
 #include "ui/Alert.h"
 #include "controls/ElidedLabel.h"
+#include "controls/MenuField.h"
 #include "controls/PaintedText.h"
 #include "data/layout/ProgramLayout.h"
+#include "effect/EffectBlockView.h"
+#include "effect/EffectWindow.h"
+#include "effect/blocks/BlockTable.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "window/LibraryListView.h"
@@ -233,6 +238,48 @@ TEST_P(CutOff, NoTextOfAnyWindowIsCut) {
   for (const char* kind : {"BaseWindow", "RenameProgramWindow", "RenameMixWindow", "TransfertQSWindow",
                            "ProgramWindow", "EffectWindow", "MixWindow", "GlobalWindow"})
     EXPECT_TRUE(windows.contains(kind)) << kind << " was not opened";
+  EXPECT_TRUE(cut.isEmpty()) << "at scale " << qPrintable(qEnvironmentVariable("QT_SCALE_FACTOR", "1"))
+                             << ", font " << QApplication::font().pointSizeF() << " pt:\n"
+                             << qPrintable(cut.join('\n'));
+}
+
+// The effect editor shows other blocks in each configuration and other labels and
+// controls for each type of a block: every configuration and every block type is
+// walked (the types one block at a time, each back to its first after).
+TEST_P(CutOff, NoTextOfTheEffectEditorIsCutInAnyConfigurationOrBlockType) {
+  OpenEverything();
+  EffectWindow* effect = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* e = qobject_cast<EffectWindow*>(top); e && e->isVisible()) effect = e;
+  ASSERT_NE(effect, nullptr);
+  QMenu* configurations = nullptr;
+  for (QAction* a : effect->MenuBar()->actions())
+    if (a->menu() && QString(a->text()).remove('&') == "Configuration") configurations = a->menu();
+  ASSERT_NE(configurations, nullptr);
+  QStringList cut;
+  int walked = 0;
+  for (QAction* configuration : configurations->actions()) {
+    configuration->trigger();
+    QCoreApplication::processEvents();
+    const QString in = QString(configuration->text()).remove('&');
+    for (const QString& c : CutOffs(effect)) cut << in + ": " + c;
+    for (EffectBlockView* block : effect->Blocks())
+      for (const effect::BlockControl& c : block->Table().controls) {
+        if (c.kind != effect::Kind::TypeMenu) continue;
+        auto* menu = block->Control(c.name)->findChild<MenuField*>();
+        ASSERT_NE(menu, nullptr) << c.name;
+        const QList<QAction*> types = menu->Menu()->actions();
+        for (QAction* type : types) {
+          type->trigger();
+          QCoreApplication::processEvents();
+          ++walked;
+          for (const QString& found : CutOffs(effect)) cut << in + ", " + block->Title() + " " + type->text() + ": " + found;
+        }
+        types.first()->trigger();
+      }
+  }
+  EXPECT_GT(walked, 10);  // the types of the pitch, delay and reverb blocks
+  cut.removeDuplicates();
   EXPECT_TRUE(cut.isEmpty()) << "at scale " << qPrintable(qEnvironmentVariable("QT_SCALE_FACTOR", "1"))
                              << ", font " << QApplication::font().pointSizeF() << " pt:\n"
                              << qPrintable(cut.join('\n'));
