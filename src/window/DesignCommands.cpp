@@ -1,10 +1,13 @@
 #include "window/DesignCommands.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 
 #include "app/link/LiveQueue.h"
 #include "library/ItemLink.h"
 #include "library/Library.h"
+#include "program/ProgramWindow.h"
 #include "window/BaseWindow.h"
 #include "window/DiffWindow.h"
 #include "window/MorphWindow.h"
@@ -39,9 +42,24 @@ void CompareSelected(BaseWindow& window) {
         "Select two programs to compare, or one to compare with the QS edit buffer.", kStatusTime);
     return;
   }
-  auto* diff = new DiffWindow(window.library(), items[0], items.size() == 2 ? items[1] : nullptr, &window);
+  auto* diff = new DiffWindow(window.library().Programs(), items[0], items.size() == 2 ? items[1] : nullptr, &window);
   Place(diff);
   if (items.size() == 1) diff->AskInstrument(&ItemLiveQueue());
+}
+
+void AddCompareWithQS(ProgramWindow& window) {
+  const QList<QAction*> menus = window.MenuBar()->actions();
+  QMenu* edit = menus.isEmpty() ? nullptr : menus.front()->menu();
+  if (!edit) return;
+  edit->addSeparator();
+  QAction* compare = edit->addAction("Compare With &QS…");
+  QObject::connect(compare, &QAction::triggered, &window, [&window] {
+    MyProgramItem* item = window.Item();
+    if (!item || !item->List()) return;
+    auto* diff = new DiffWindow(*item->List(), item, nullptr, &window);
+    Place(diff);
+    diff->AskInstrument(&ItemLiveQueue());
+  });
 }
 
 void MorphSelected(BaseWindow& window) {

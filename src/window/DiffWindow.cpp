@@ -12,7 +12,8 @@
 #include "controls/FieldTag.h"
 #include "data/edit/EditSession.h"
 #include "effect/EffectWindow.h"
-#include "library/Library.h"
+#include "library/ItemList.h"
+#include "library/MyProgramItem.h"
 #include "program/ProgramWindow.h"
 #include "window/EditorRegistry.h"
 
@@ -36,8 +37,8 @@ QString Shown(const qs::DiffRow& r, bool first) {
 
 }  // namespace
 
-DiffWindow::DiffWindow(Library& library, MyProgramItem* a, MyProgramItem* b, QWidget* parent)
-    : QWidget(parent, Qt::Window), library_(library), instrument_(b == nullptr) {
+DiffWindow::DiffWindow(ItemList& programs, MyProgramItem* a, MyProgramItem* b, QWidget* parent)
+    : QWidget(parent, Qt::Window), programs_(programs), instrument_(b == nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("DiffWindow");
   a_.item = a;
@@ -93,7 +94,7 @@ bool DiffWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DiffWindow::Alive(const MyProgramItem* item) const {
-  return item && library_.Programs().IndexOf(item) >= 0;
+  return item && programs_.IndexOf(item) >= 0;
 }
 
 void DiffWindow::Read(Side& side) const {

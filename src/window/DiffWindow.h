@@ -13,7 +13,7 @@
 
 #include "data/edit/RecordDiff.h"
 
-class Library;
+class ItemList;
 class MyProgramItem;
 class QLabel;
 class QPushButton;
@@ -27,8 +27,9 @@ class LiveSender;
 class DiffWindow : public QWidget {
   Q_OBJECT
  public:
+  // programs: the list the items belong to (an item gone from it is read no more).
   // b: the second item; nullptr compares with the QS edit buffer (AskInstrument).
-  DiffWindow(Library& library, MyProgramItem* a, MyProgramItem* b, QWidget* parent = nullptr);
+  DiffWindow(ItemList& programs, MyProgramItem* a, MyProgramItem* b, QWidget* parent = nullptr);
   ~DiffWindow() override;
 
   // Asks the QS for its program and effect edit buffers through sender and compares
@@ -58,7 +59,7 @@ class DiffWindow : public QWidget {
   void Fetched(std::optional<std::vector<std::uint8_t>> program, std::optional<std::vector<std::uint8_t>> effect,
                const QString& failure);
 
-  Library& library_;
+  ItemList& programs_;
   Side a_, b_;
   bool instrument_ = false;
   bool fetched_ = false;

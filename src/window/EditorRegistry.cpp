@@ -13,6 +13,7 @@
 #include "library/MyProgramItem.h"
 #include "mix/MixWindow.h"
 #include "program/ProgramWindow.h"
+#include "window/DesignCommands.h"
 #include "window/LibraryUndo.h"
 #include "window/WindowCascade.h"
 
@@ -128,6 +129,7 @@ bool EditorRegistry::Open(LibraryItem* item, qs::RecordKind kind) {
         auto* w = new ProgramWindow(program, record + kSoundOffset + kSoundSize * n, int(n),
                                     ProgramTitle(program->Name(), n));
         windows[n] = w;
+        AddCompareWithQS(*w);
         PlaceCascaded(w);
         w->show();
       }

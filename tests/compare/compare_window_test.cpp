@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
 #include <algorithm>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -147,6 +149,28 @@ TEST_F(CompareWindow, OneSelectedProgramIsComparedWithTheQSEditBuffer) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !diff->Diff().empty(); }, 5000)) << diff->Summary()->text().toStdString();
   EXPECT_EQ(qs::DiffText(diff->Diff()),
             qs::DiffText(qs::DiffProgramItems(pair.a.data(), pair.ea.data(), pair.b.data(), pair.eb.data())));
+}
+
+TEST_F(CompareWindow, AProgramEditorComparesItsProgramWithTheQSEditBuffer) {
+  UseVirtualQS();
+  With([&](qs::VirtualQS& s) {
+    std::copy(pair.b.begin(), pair.b.end(), s.programEdit.begin());
+    std::copy(pair.eb.begin(), pair.eb.end(), s.effectEdit.begin());
+  });
+  ASSERT_TRUE(Editors().EditProgram(Item(0)));
+  ProgramWindow* sound3 = Editors().ProgramWindows(Item(0))[2];
+  QAction* compare = fixture::MenuPath(sound3->MenuBar(), {"Edit", "Compare With QS…"});
+  ASSERT_TRUE(compare);
+  compare->trigger();
+  DiffWindow* diff = Opened<DiffWindow>();
+  ASSERT_TRUE(diff);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !diff->Diff().empty(); }, 5000)) << diff->Summary()->text().toStdString();
+  EXPECT_EQ(diff->Diff().Count(), 4u);
+  // The comparison goes with the editor.
+  QPointer<DiffWindow> guard(diff);
+  sound3->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(guard && guard->isVisible());
 }
 
 TEST_F(CompareWindow, WithoutAConnectionOrWithThreeSelectedItSaysWhy) {

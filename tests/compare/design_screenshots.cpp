@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   MyProgramItem* pb = library.Programs().at(1);
 
   bool ok = true;
-  auto* diff = new DiffWindow(library, pa, pb);
+  auto* diff = new DiffWindow(library.Programs(), pa, pb);
   diff->resize(560, 400);
   ok &= Save(diff, dir, "compare-window.png");
   NoLine line;
