@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "app/link/Connection.h"
@@ -19,6 +20,9 @@
 #include "link/ThreadSanitizer.h"
 #include "synth/tool/MidiServer.h"
 #include "synth/tool/ServedSynth.h"
+#include "transfer/core/BankTransfer.h"
+#include "transfer/core/MemoryLibrary.h"
+#include "transfer/core/TransferEngine.h"
 
 namespace qs {
 namespace {
@@ -31,9 +35,13 @@ bool Answers(Connection& link) {
   return link.GetSysExFromQS(buf, sizeof buf) == 0 && IsReplyTo({RecordKind::Global, 0}, buf, sizeof buf);
 }
 
-TEST(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
-  if (kUnderThreadSanitizer) GTEST_SKIP() << "JACK cannot keep its cycles under ThreadSanitizer";
-  if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd here";
+// Starts a JACK server of its own (dummy driver) and makes it the default; its pid, or
+// 0 (with the test skipped or failed) when there is none.
+pid_t StartOwnJack() {
+  if (kUnderThreadSanitizer) {
+    ADD_FAILURE() << "JACK cannot keep its cycles under ThreadSanitizer";
+    return 0;
+  }
   const std::string name = "tonaric-frozen-" + std::to_string(getpid());
   setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
   setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -46,18 +54,33 @@ TEST(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
            "256", static_cast<char*>(nullptr));
     _exit(127);
   }
-  ASSERT_GT(jackd, 0);
+  if (jackd <= 0) return 0;
   MidiPort::SilenceMidiSystems();
-  bool up = false;
-  for (int i = 0; i < 100 && !up; ++i) {
+  for (int i = 0; i < 100; ++i) {
     if (jack_client_t* c = jack_client_open("probe", JackNoStartServer, nullptr)) {
       jack_client_close(c);
-      up = true;
-    } else {
-      std::this_thread::sleep_for(50ms);
+      return jackd;
     }
+    std::this_thread::sleep_for(50ms);
   }
-  ASSERT_TRUE(up) << "jackd did not come up";
+  ADD_FAILURE() << "jackd did not come up";
+  kill(jackd, SIGKILL);
+  waitpid(jackd, nullptr, 0);
+  return 0;
+}
+
+void StopOwnJack(pid_t jackd) {
+  kill(jackd, SIGCONT);
+  kill(jackd, SIGTERM);
+  waitpid(jackd, nullptr, 0);
+}
+
+bool NoJackHere() { return kUnderThreadSanitizer || std::system("command -v jackd >/dev/null 2>&1") != 0; }
+
+TEST(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
+  if (NoJackHere()) GTEST_SKIP() << "no jackd here (or under ThreadSanitizer)";
+  const pid_t jackd = StartOwnJack();
+  ASSERT_GT(jackd, 0);
 
   ServedSynth synth;
   MidiServer server(synth);
@@ -85,8 +108,52 @@ TEST(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
   stop = true;
   serving.join();
   std::this_thread::sleep_for(500ms);
-  kill(jackd, SIGTERM);
-  waitpid(jackd, nullptr, 0);
+  StopOwnJack(jackd);
+}
+
+// A send whose server stops 0.3 s in fails, and says sent only the steps whose dumps
+// all reached the instrument before it stopped (a few program items, no global data).
+TEST(FrozenJack, ASendIntoAStoppedServerFailsAndTellsOnlyWhatArrived) {
+  if (NoJackHere()) GTEST_SKIP() << "no jackd here (or under ThreadSanitizer)";
+  const pid_t jackd = StartOwnJack();
+  ASSERT_GT(jackd, 0);
+  ServedSynth synth;
+  MidiServer server(synth);
+  std::string error;
+  ASSERT_TRUE(server.Open("QS frozen send", &error)) << error;
+  std::atomic<bool> stop{false};
+  std::thread serving([&] { server.Run(stop); });
+  {
+    Connection link;
+    ASSERT_EQ(link.ChangeConnectionType("QS frozen send"), 0);
+    ASSERT_GE(link.MessagesOut(), 0) << "not a JACK port";
+    MemoryLibrary lib;
+    // Some 7 s at the MIDI rate: what is queued when the server stops is waited for
+    // that long before the send gives up.
+    for (int i = 0; i < 40; ++i)
+      lib.programs.push_back({Record(kProgramSize, std::uint8_t(i)), Record(kEffectSize, std::uint8_t(i))});
+    lib.globals.push_back(Record(kGlobalSize, 1));
+    std::ostringstream progress;
+    int result = kResultOK;
+    std::thread sending([&] { result = SendBankToQS(link, lib, progress); });
+    std::this_thread::sleep_for(300ms);
+    kill(jackd, SIGSTOP);
+    sending.join();
+    std::this_thread::sleep_for(200ms);  // what arrived is stored
+    int stored = 0;
+    synth.With([&](VirtualQS& q) { stored = q.dumpCount; });
+    EXPECT_EQ(result, kResultError);
+    EXPECT_FALSE(lib.failure.empty());
+    // Each program item is two dumps; none of those said sent is missing.
+    EXPECT_GT(lib.StepsSent(), 0);
+    EXPECT_LE(2 * lib.StepsSent(), stored) << progress.str();
+    EXPECT_LT(lib.StepsSent(), 20);
+    EXPECT_EQ(progress.str().find("global data"), std::string::npos) << progress.str();
+  }
+  kill(jackd, SIGCONT);
+  stop = true;
+  serving.join();
+  StopOwnJack(jackd);
 }
 
 }  // namespace

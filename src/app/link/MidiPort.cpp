@@ -14,6 +14,7 @@
 #include "app/link/JackMidiOut.h"
 #include "app/link/MidiReceiver.h"
 #include "app/link/MutedCerr.h"
+#include "app/link/SeqWatch.h"
 
 #ifdef TONARIC_HAVE_JACK
 #include <jack/jack.h>
@@ -263,6 +264,9 @@ bool MidiPort::OpenEndpoint(const Endpoint& e, const std::shared_ptr<MidiReceive
     if (!out || !OpenByName(out.get(), e.output)) return false;
     out->setErrorCallback(&Refused, &refused_);
   }
+  std::unique_ptr<AlsaSeqWatcher> alsaWatch;
+  if (api == RtMidi::LINUX_ALSA)
+    if (const std::optional<SeqAddress> to = SeqAddressOf(e.output)) alsaWatch = AlsaSeqWatcher::Start(*to);
   std::unique_ptr<RtMidiIn> in;
   std::unique_ptr<JackMidiIn> jackIn;
 #ifdef TONARIC_HAVE_JACK
@@ -291,6 +295,7 @@ bool MidiPort::OpenEndpoint(const Endpoint& e, const std::shared_ptr<MidiReceive
   jackIn_ = std::move(jackIn);
   out_ = std::move(out);
   jackOut_ = std::move(jackOut);
+  alsaWatch_ = std::move(alsaWatch);
   return true;
 }
 
@@ -306,12 +311,13 @@ void MidiPort::Close() {
   jackIn_.reset();
   out_.reset();
   jackOut_.reset();
+  alsaWatch_.reset();
   receiver_.reset();
 }
 
-bool MidiPort::Drain() { return jackOut_ ? jackOut_->Drain() : out_ != nullptr; }
+bool MidiPort::Drain() { return jackOut_ ? jackOut_->Drain() : out_ != nullptr && !Lost(); }
 
-bool MidiPort::Lost() const { return jackOut_ && jackOut_->Lost(); }
+bool MidiPort::Lost() const { return (jackOut_ && jackOut_->Lost()) || (alsaWatch_ && alsaWatch_->Lost()); }
 
 long long MidiPort::MessagesOut() const {
   return jackOut_ ? static_cast<long long>(jackOut_->MessagesOut()) : -1;
@@ -319,7 +325,7 @@ long long MidiPort::MessagesOut() const {
 
 bool MidiPort::Send(const std::uint8_t* msg, std::size_t len) {
   if (jackOut_) return jackOut_->Send(msg, len);
-  if (!out_) return false;
+  if (!out_ || Lost()) return false;
   // When its buffer is full RtMidi only warns and drops the message: the warning is
   // caught here and the message tried again while the buffer drains.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);

@@ -14,6 +14,7 @@ class RtMidiOut;
 
 namespace qs {
 
+class AlsaSeqWatcher;
 class JackMidiIn;
 class JackMidiOut;
 class MidiReceiver;
@@ -58,7 +59,8 @@ class MidiPort {
   // ALSA sequencer takes each message whole into the kernel, which paces it.
   bool Drain();
   // True once the port the messages go to has gone (on JACK: its port removed or
-  // disconnected, the server shut down).
+  // disconnected, the server shut down; on the ALSA sequencer: its port or client
+  // gone, or our subscription to it ended). Sends and drains fail from then on.
   bool Lost() const;
   // Messages put out since the port opened, or -1 where each one is put out as it is
   // sent (the ALSA sequencer takes it whole).
@@ -82,6 +84,7 @@ class MidiPort {
   std::unique_ptr<JackMidiIn> jackIn_;  // instead of in_ on JACK
   std::unique_ptr<RtMidiOut> out_;
   std::unique_ptr<JackMidiOut> jackOut_;  // instead of out_ on JACK
+  std::unique_ptr<AlsaSeqWatcher> alsaWatch_;  // beside out_ on the ALSA sequencer
   std::atomic<bool> refused_{false};  // the output warned: the message was not taken
 };
 
