@@ -21,6 +21,7 @@
 #include "window/EditorRegistry.h"
 #include "window/LibraryUndo.h"
 #include "support/MainWindow.h"
+#include "support/MixChannels.h"
 
 using namespace fixture;
 using qs::operator""_4cc;
@@ -183,10 +184,16 @@ TEST_F(FindTest, RemoveDuplicatesTakesWholeItemsInOneStepAndAChangedSelectionIsA
   const Bytes p = Program(5, "Alpha"), e = Effect(6, "Alpha");
   Bytes renamed = p;
   qs::EcrireNomProgram(renamed.data(), "Beta");
-  // Rows: 0 Alpha+fx, 1 other, 2 Alpha+fx, 3 Beta+fx (Alpha renamed), 4 Alpha without fx.
+  // Rows: 0 Alpha+fx, 1 other, 2 Alpha+fx, 3 Beta+fx (Alpha renamed), 4 Alpha without
+  // fx; a mix plays slots 3 and 4.
+  Bytes song = Mix(7, "Song");
+  for (int c = 1; c <= 16; ++c) SetChannel(song.data(), c, -1, 0);
+  SetChannel(song.data(), 1, 0, 3);
+  SetChannel(song.data(), 2, 0, 4);
   Load(Concat({ProgramDump(0, p), ProgramDump(1, Program(9, "Other")), ProgramDump(2, p),
                ProgramDump(3, renamed), ProgramDump(4, p), EffectDump(0, e), EffectDump(1, Effect(8, "Other")),
-               EffectDump(2, e), EffectDump(3, e)}));
+               EffectDump(2, e), EffectDump(3, e), MixDump(0, song)}));
+  ASSERT_EQ(Channels(lib().Mixes().at(0)->GetMix()), "1:U3 2:U4");
   ASSERT_EQ(lib().Programs().Count(), 5);
   const Bytes before = lib().SaveAll();
   QAction* remove = window->EditMenu()->findChild<QAction*>("RemoveDuplicates");
@@ -212,6 +219,8 @@ TEST_F(FindTest, RemoveDuplicatesTakesWholeItemsInOneStepAndAChangedSelectionIsA
   EXPECT_EQ(lib().Programs().at(1)->Name(), "Other");
   EXPECT_EQ(lib().Programs().at(2)->GetEffect(), nullptr);
   EXPECT_EQ(standIns, (std::vector<std::pair<int, int>>{{3, 0}, {2, 0}}));
+  // The mix plays the copy that stays, and its other program where it went.
+  EXPECT_EQ(Channels(lib().Mixes().at(0)->GetMix()), "1:U0 2:U2");
   EXPECT_EQ(window->statusBar()->currentMessage(), "2 duplicate program items removed.");
   EXPECT_EQ(UndoStackOf(lib())->index(), steps + 1);
   UndoStackOf(lib())->undo();
