@@ -15,6 +15,7 @@
 #include "controls/Frame.h"
 #include "controls/MenuField.h"
 #include "controls/NoteMenu.h"
+#include "controls/PaintedText.h"
 #include "controls/Pot.h"
 #include "controls/PotText.h"
 #include "data/edit/EditSession.h"
@@ -79,6 +80,8 @@ void SetTextColour(QLabel* label, QColor colour) {
 MixView::MixView(qs::EditSession* session, int channel, QWidget* parent)
     : QWidget(parent), session_(session), channel_(channel) {
   setObjectName(QString("MixView%1").arg(channel));
+  // The channel's number at the row's start, two digits starting further left.
+  SetPaintedTexts(this, {{QString::number(channel), {channel > 9 ? 2 : 6, 14}}});
 }
 
 const std::uint8_t* MixView::Block() const {
@@ -185,7 +188,7 @@ void MixView::paintEvent(QPaintEvent*) {
   const QString look_name = u"mixrow|" % number % u'|' % ink.name(QColor::HexArgb);
   const QPixmap look = CachedLook(this, size(), look_name, [&](QPainter* p) {
     p->setPen(ink);
-    p->drawText(channel_ > 9 ? 2 : 6, 14, number);
+    DrawPaintedTexts(*p, this);
     for (int x : kGridLines) p->drawLine(x, 0, x, 21);
     p->drawLine(0, 0, 631, 0);
   });
