@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -21,6 +22,9 @@
 #include "effect/EffectBlockView.h"
 #include "effect/EffectModulationView.h"
 #include "effect/blocks/Blocks.h"
+#include "data/edit/RecordParts.h"
+#include "library/Clipboard.h"
+#include "library/EditStep.h"
 #include "library/ItemLink.h"
 #include "library/MyProgramItem.h"
 
@@ -87,6 +91,20 @@ void EffectWindow::BuildMenus() {
   menu_bar_ = new QMenuBar(this);
   menu_bar_->setObjectName("SPWMB");
   menu_bar_->setGeometry(0, 0, width(), 20);
+
+  QMenu* edit = menu_bar_->addMenu("&Edit");
+  copy_ = edit->addAction("C&opy Effect");
+  copy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(copy_, &QAction::triggered, this, [this] { TonaricClipboard().SetPart(qs::CopyEffect(effect_)); });
+  paste_ = edit->addAction("&Paste Effect");
+  paste_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  connect(paste_, &QAction::triggered, this, [this] {
+    const qs::Part* part = TonaricClipboard().PartOf(qs::PartKind::Effect);
+    if (part && qs::PasteEffect(effect_, *part)) CommitAsStep(item_, {direct_->Session()}, "Paste Effect");
+  });
+  for (QAction* a : {copy_, paste_}) a->setShortcutContext(Qt::WindowShortcut);
+  connect(edit, &QMenu::aboutToShow, this,
+          [this] { paste_->setEnabled(TonaricClipboard().PartOf(qs::PartKind::Effect) != nullptr); });
 
   QMenu* configurations = menu_bar_->addMenu("&Configuration");
   configuration_group_ = new QActionGroup(configurations);

@@ -17,6 +17,7 @@ class EditorChrome;
 class EffectBlockView;
 class EffectModulationView;
 class MyProgramItem;
+class QAction;
 class QActionGroup;
 class QMenuBar;
 namespace qs {
@@ -36,6 +37,10 @@ class EffectWindow : public QWidget {
 
   QMenuBar* MenuBar() const { return menu_bar_; }
   DirectEdit* Direct() const { return direct_; }
+  // Edit › Copy Effect and Paste Effect (the whole effect but its name), through
+  // Tonaric's clipboard; a paste is one undo step.
+  QAction* CopyEffectItem() const { return copy_; }
+  QAction* PasteEffectItem() const { return paste_; }
   EffectModulationView* Modulation(int route) const { return route == 1 ? route1_ : route2_; }
   // The block views of the configuration shown, in grid order.
   const std::vector<EffectBlockView*>& Blocks() const { return blocks_; }
@@ -60,6 +65,8 @@ class EffectWindow : public QWidget {
   QActionGroup* configuration_group_ = nullptr;
   EditorChrome* chrome_ = nullptr;
   DirectEdit* direct_ = nullptr;
+  QAction* copy_ = nullptr;
+  QAction* paste_ = nullptr;
   ColorView* background_ = nullptr;
   EffectModulationView* route1_ = nullptr;
   EffectModulationView* route2_ = nullptr;

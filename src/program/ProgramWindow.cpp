@@ -28,6 +28,7 @@
 #include "program/SampleKeyboardView.h"
 #include "program/SampleDrumView.h"
 #include "program/SamplePopUp.h"
+#include "program/SoundPartMenu.h"
 
 using qs::operator""_4cc;
 
@@ -125,6 +126,7 @@ void ProgramWindow::BuildMenus() {
   }
   mnemonics::Give(type);
   types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
+  parts_ = new SoundPartMenu(this, edit);
 
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
@@ -153,6 +155,8 @@ void ProgramWindow::BuildContent() {
   }
   chrome_->OrderTabs();
 }
+
+std::uint8_t* ProgramWindow::Program() const { return sound_ - SoundOffset(); }
 
 std::size_t ProgramWindow::SoundOffset() const { return qs::ProgramSoundOffset(index_); }
 

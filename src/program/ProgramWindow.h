@@ -27,6 +27,7 @@ class QMenu;
 class QMenuBar;
 class SampleDrumView;
 class EditorChrome;
+class SoundPartMenu;
 class SoundView;
 
 class ProgramWindow : public QWidget {
@@ -38,6 +39,8 @@ class ProgramWindow : public QWidget {
 
   MyProgramItem* Item() const { return item_; }
   std::uint8_t* Sound() const { return sound_; }
+  std::uint8_t* Program() const;  // the whole record the sound belongs to
+  qs::EditSession* Session() const { return session_.get(); }
   int Index() const { return index_; }
   // 'kety' while the keyboard layout is shown, 'drty' while the drum layout is.
   qs::FourCC Layout() const { return layout_; }
@@ -56,6 +59,7 @@ class ProgramWindow : public QWidget {
 
   QMenuBar* MenuBar() const { return menu_bar_; }
   DirectEdit* Direct() const { return direct_; }
+  SoundPartMenu* Parts() const { return parts_; }
   QAction* EnableItem() const { return enable_; }
   QAction* TypeItem(int type) const;  // 0 "Keyboard", 1 "Drum"
   SampleDrumView* Drum(int d) const;  // nullptr in the keyboard layout
@@ -96,4 +100,5 @@ class ProgramWindow : public QWidget {
   QAction* types_[2] = {};
   EditorChrome* chrome_ = nullptr;
   DirectEdit* direct_ = nullptr;
+  SoundPartMenu* parts_ = nullptr;
 };

@@ -32,6 +32,8 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"bepr"_4cc, [](BaseWindow& w) { w.EditSelected(kPrograms); }},
     {"beef"_4cc, [](BaseWindow& w) { w.EditSelected(kPrograms, true); }},
     {"bdpr"_4cc, [](BaseWindow& w) { w.lists_->RemoveByRecord(true); }},
+    {"bcpp"_4cc, [](BaseWindow& w) { w.lists_->CopyPrograms(); }},
+    {"bvpp"_4cc, [](BaseWindow& w) { w.lists_->PastePrograms(); }},
     {"bdef"_4cc, [](BaseWindow& w) { w.lists_->RemoveByRecord(false); }},
     {"bnmi"_4cc, [](BaseWindow& w) { w.lists_->NewMix(); }},
     {"bemi"_4cc, [](BaseWindow& w) { w.EditSelected(kMixes); }},

@@ -3,6 +3,7 @@
 #include <QStatusBar>
 
 #include "catalogue/window/WhereElseWindow.h"
+#include "library/Clipboard.h"
 #include "library/Duplicates.h"
 #include "library/Library.h"
 #include "ui/Alert.h"
@@ -138,6 +139,34 @@ bool ListCommands::SelectedDuplicates(BaseWindow::ListKind kind, const std::vect
   // The same items, and still each a copy of an earlier one.
   found = FindDuplicates(kind, duplicates_with_names_);
   return found.rows == rows;
+}
+
+void ListCommands::CopyPrograms() {
+  LibraryListView* list = window_.List(BaseWindow::kPrograms);
+  std::vector<int> rows = window_.Selected(BaseWindow::kPrograms);
+  if (rows.empty() && list->currentIndex().isValid()) rows.push_back(list->currentIndex().row());
+  std::vector<MyProgramItem*> items;
+  for (int row : rows)
+    if (MyProgramItem* item = library_.Programs().at(row)) items.push_back(item);
+  if (items.empty()) return;
+  TonaricClipboard().SetPrograms(items);
+  window_.statusBar()->showMessage(
+      QString("%1 copied.").arg(CountedItems(int(items.size()), "Program item", "program items")), 4000);
+}
+
+void ListCommands::PastePrograms() {
+  std::vector<std::unique_ptr<LibraryItem>> items = TonaricClipboard().MakePrograms();
+  if (items.empty()) return;
+  LibraryListView* list = window_.List(BaseWindow::kPrograms);
+  const int count = int(items.size());
+  const int at = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : library_.Programs().Count();
+  AsOneStep(library_, "Paste " + CountedItems(count, "Program", "Programs"),
+            [&] { library_.Programs().Insert(at, std::move(items)); });
+  QItemSelection pasted;
+  pasted.select(list->model()->index(at, 0), list->model()->index(at + count - 1, 0));
+  list->selectionModel()->select(pasted, QItemSelectionModel::ClearAndSelect);
+  list->selectionModel()->setCurrentIndex(list->model()->index(at + count - 1, 0), QItemSelectionModel::NoUpdate);
+  list->scrollTo(list->model()->index(at, 0));
 }
 
 // With a Find text, the rows shown.

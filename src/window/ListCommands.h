@@ -1,8 +1,8 @@
 #pragma once
-// The commands of the lists: New, Add Effect, Rename, Remove, Select All, Select and
-// Remove Duplicates. Where a command acts on every selected item, it takes them in list
-// order; each is one undo step, and removing more than one item, or every item of a
-// list, is asked first.
+// The commands of the lists: New, Add Effect, Rename, Remove, Copy and Paste of program
+// items, Select All, Select and Remove Duplicates. Where a command acts on every
+// selected item, it takes them in list order; each is one undo step, and removing more
+// than one item, or every item of a list, is asked first.
 #include <QPointer>
 #include <vector>
 
@@ -33,6 +33,11 @@ class ListCommands {
   void RemoveByRecord(bool program);
   void RemoveMixes();
   void RemoveGlobals();
+  // Ctrl+C and Ctrl+V in the program list: the selected items (else the current one) go
+  // to Tonaric's clipboard; pasting puts copies of them after the current row (at the
+  // end when there is none) as one step, and selects them.
+  void CopyPrograms();
+  void PastePrograms();
   // Selects every row of the list (with a Find text, the rows shown).
   void SelectAll(BaseWindow::ListKind kind);
   // Selects the duplicates (BaseWindow::SelectDuplicates) and tells how many.

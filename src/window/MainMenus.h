@@ -50,6 +50,7 @@ constexpr KeyRow kListKeys[] = {
     {"bdmi"_4cc, Qt::Key_Delete}, {"bdgl"_4cc, Qt::Key_Delete},
     {"bdef"_4cc, Qt::Key_Delete, Qt::ShiftModifier},
     {"baup"_4cc, Qt::Key_Space},  {"baum"_4cc, Qt::Key_Space},
+    {"bcpp"_4cc, Qt::Key_C, Qt::ControlModifier}, {"bvpp"_4cc, Qt::Key_V, Qt::ControlModifier},
 };
 
 inline QKeySequence ListKey(FourCC code) {
@@ -70,6 +71,8 @@ constexpr EditRow kEditMenu[] = {
     {"Rena&me…", QKeyCombination(Qt::Key_F2), {"bepn"_4cc, "bemn"_4cc, 0}},
     {"Remo&ve", QKeyCombination(Qt::Key_Delete), {"bdpr"_4cc, "bdmi"_4cc, "bdgl"_4cc}},
     {"Remove &Effect", Qt::SHIFT | Qt::Key_Delete, {"bdef"_4cc, 0, 0}},
+    {"&Copy", Qt::CTRL | Qt::Key_C, {"bcpp"_4cc, 0, 0}},
+    {"Pa&ste", Qt::CTRL | Qt::Key_V, {"bvpp"_4cc, 0, 0}},
 };
 
 // The context menus: list, label (none: a separator), command.
@@ -90,6 +93,9 @@ constexpr ContextRow kContextMenus[] = {
     {0, nullptr, 0},
     {0, "Re&move Program", "bdpr"_4cc},
     {0, "Remove Effec&t", "bdef"_4cc},
+    {0, nullptr, 0},
+    {0, "&Copy", "bcpp"_4cc},
+    {0, "Pa&ste", "bvpp"_4cc},
     {0, nullptr, 0},
     {0, "Compare &With…", "bcmp"_4cc},
     {0, "Mo&rph…", "bmor"_4cc},

@@ -65,6 +65,16 @@ FieldChanges EditSession::Commit() {
   return changes;
 }
 
+FieldChanges EditSession::CommitWhole() {
+  FieldChanges changes = Commit();
+  if (!changes.empty()) Tell(Event::Replaced);
+  return changes;
+}
+
+bool EditSession::HasUncommitted() const {
+  return std::memcmp(record_, base_.data(), base_.size()) != 0;
+}
+
 void EditSession::Replaced() {
   const bool compared = comparing_;
   if (comparing_) {

@@ -69,6 +69,11 @@ class EditSession : public std::enable_shared_from_this<EditSession> {
   FieldChanges SetSentinel(const Field& f, std::size_t offset);
   // The caller wrote rows into Record(): the edit is what differs from the last commit.
   FieldChanges Commit();
+  // The same for an edit that wrote whole blocks or many rows (a pasted or swapped
+  // sound, a mutation): the viewers hear Replaced too, so every editor shows them.
+  FieldChanges CommitWhole();
+  // Whether the record holds bytes written since the last commit.
+  bool HasUncommitted() const;
 
   // Undo wrote into the record: that is the current edit (comparing ends), and the
   // instrument hears what changed while Live. No undo step.
