@@ -176,7 +176,7 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
   EXPECT_EQ(MenuTexts(w.List(BaseWindow::kPrograms)->ContextMenu()),
             (std::vector<QString>{"New Program", "Add Effect", "New Effect", "-", "Rename Program",
                                   "-", "Edit Program", "Edit Effect", "-", "Remove Program",
-                                  "Remove Effect", "-", "Compare With…", "Morph…", "-",
+                                  "Remove Effect", "-", "Copy", "Paste", "-", "Compare With…", "Morph…", "-",
                                   "Audition"}));
   EXPECT_EQ(MenuTexts(w.List(BaseWindow::kMixes)->ContextMenu()),
             (std::vector<QString>{"New", "Edit", "Rename", "Remove", "-", "Audition"}));

@@ -11,6 +11,7 @@
 #include "library/MyProgramItem.h"
 #include "program/ProgramWindow.h"
 #include "program/SoundPartMenu.h"
+#include "support/Menus.h"
 #include "window/EditorRegistry.h"
 
 using namespace live_test;
@@ -29,19 +30,6 @@ void FillLegal(std::uint8_t* block, const qs::Layout& layout, int seed) {
     const qs::Range r = qs::RangeOf(f);
     qs::SetDisplay(block, f, r.min + (i += 7) % (r.max - r.min + 1));
   }
-}
-
-QAction* Item(QMenuBar* bar, const QString& path) {
-  QList<QAction*> actions = bar->actions();
-  QAction* found = nullptr;
-  for (const QString& part : path.split('/')) {
-    found = nullptr;
-    for (QAction* a : actions)
-      if (QString(a->text()).remove('&') == part) found = a;
-    if (!found) return nullptr;
-    if (found->menu()) actions = found->menu()->actions();
-  }
-  return found;
 }
 
 TEST_F(LiveDesign, EveryPasteAndSwapIsHeardAtOnce) {
@@ -77,7 +65,7 @@ TEST_F(LiveDesign, EveryPasteAndSwapIsHeardAtOnce) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.item);
-    QAction* a = Item(w[std::size_t(s.window)]->MenuBar(), s.item);
+    QAction* a = fixture::MenuPath(w[std::size_t(s.window)]->MenuBar(), s.item);
     ASSERT_NE(a, nullptr);
     a->trigger();
     EXPECT_TRUE(Heard(qs::RecordKind::Program, program));
@@ -86,8 +74,8 @@ TEST_F(LiveDesign, EveryPasteAndSwapIsHeardAtOnce) {
   // Drums between columns of a drum sound.
   w[2]->TypeItem(1)->trigger();
   ASSERT_TRUE(Heard(qs::RecordKind::Program, program));
-  Item(w[2]->MenuBar(), "Edit/Copy Drum/Drum 2")->trigger();
-  Item(w[2]->MenuBar(), "Edit/Paste Drum/Drum 9")->trigger();
+  fixture::MenuPath(w[2]->MenuBar(), "Edit/Copy Drum/Drum 2")->trigger();
+  fixture::MenuPath(w[2]->MenuBar(), "Edit/Paste Drum/Drum 9")->trigger();
   EXPECT_TRUE(Heard(qs::RecordKind::Program, program));
 
   // An effect of another configuration pasted into the open effect.
@@ -98,7 +86,7 @@ TEST_F(LiveDesign, EveryPasteAndSwapIsHeardAtOnce) {
   std::array<std::uint8_t, qs::kEffectSize> other = bank.effects[30];
   qs::SetEffectConfiguration(other.data(), (qs::EffectConfiguration(item->GetEffect()) + 1) % 5);
   TonaricClipboard().SetPart(qs::CopyEffect(other.data()));
-  Item(fx->MenuBar(), "Edit/Paste Effect")->trigger();
+  fixture::MenuPath(fx->MenuBar(), "Edit/Paste Effect")->trigger();
   EXPECT_TRUE(Heard(qs::RecordKind::Effect, item->GetEffect()));
   EXPECT_TRUE(alerts.empty());
   item.reset();

@@ -20,6 +20,7 @@
 #include "program/SampleDrumView.h"
 #include "program/SoundPartMenu.h"
 #include "support/MainWindow.h"
+#include "support/Menus.h"
 #include "support/RecordBits.h"
 #include "support/Records.h"
 #include "ui/Alert.h"
@@ -35,28 +36,12 @@ namespace {
 int Sound(int n) { return 10 + 85 * n; }
 Bytes Block(const std::uint8_t* program, int n) { return Bytes(program + Sound(n), program + Sound(n) + 85); }
 
-QString Plain(QString text) { return text.remove('&'); }
-
-// The item of a menu by its text without mnemonics, submenus by "Menu/Item".
-QAction* Entry(const QList<QAction*>& top, const QString& path) {
-  QList<QAction*> actions = top;
-  QAction* found = nullptr;
-  for (const QString& part : path.split('/')) {
-    found = nullptr;
-    for (QAction* a : actions)
-      if (Plain(a->text()) == part) found = a;
-    if (!found) return nullptr;
-    if (found->menu()) actions = found->menu()->actions();
-  }
-  return found;
-}
-
 // Triggers a menu item as the menu does when chosen: the menu opens first (it greys
 // what does not apply), then the item runs.
 void Choose(QMenuBar* bar, const QString& path) {
-  QAction* a = Entry(bar->actions(), path);
+  QAction* a = MenuPath(bar, path);
   ASSERT_NE(a, nullptr) << path.toStdString();
-  QAction* top = Entry(bar->actions(), path.section('/', 0, 0));
+  QAction* top = MenuPath(bar, path.section('/', 0, 0));
   emit top->menu()->aboutToShow();
   ASSERT_TRUE(a->isEnabled()) << path.toStdString();
   a->trigger();
@@ -125,7 +110,7 @@ TEST_F(SoundParts, SwapExchangesTheSoundsOfTwoWindowsAndTwiceIsTheStart) {
   auto w = Open(item);
   std::uint8_t* program = item->GetProgram();
   const Bytes before(program, program + qs::kProgramSize);
-  EXPECT_FALSE(Entry(w[0]->MenuBar()->actions(), "Edit/Swap With Sound/Sound 1")->isEnabled());
+  EXPECT_FALSE(MenuPath(w[0]->MenuBar(), "Edit/Swap With Sound/Sound 1")->isEnabled());
   const int steps = Stack().count();
   Choose(w[0]->MenuBar(), "Edit/Swap With Sound/Sound 2");
   EXPECT_EQ(Block(program, 0), Block(before.data(), 1));
@@ -145,8 +130,8 @@ TEST_F(SoundParts, ADrumGoesBetweenColumnsAndProgramsAndOnlyIntoADrumSound) {
   auto wb = Open(b);
   const Bytes bBefore(b->GetProgram(), b->GetProgram() + qs::kProgramSize);
   // A keyboard sound offers no drum items.
-  emit Entry(wa[0]->MenuBar()->actions(), "Edit")->menu()->aboutToShow();
-  EXPECT_FALSE(Entry(wa[0]->MenuBar()->actions(), "Edit/Copy Drum")->isEnabled());
+  emit MenuPath(wa[0]->MenuBar(), "Edit")->menu()->aboutToShow();
+  EXPECT_FALSE(MenuPath(wa[0]->MenuBar(), "Edit/Copy Drum")->isEnabled());
 
   Choose(wa[1]->MenuBar(), "Edit/Copy Drum/Drum 4");
   Choose(wb[3]->MenuBar(), "Edit/Paste Drum/Drum 8");
@@ -175,8 +160,8 @@ TEST_F(SoundParts, APastedEffectKeepsItsNameAndShowsItsConfiguration) {
   ASSERT_TRUE(Editors().EditEffect(b));
   EffectWindow* wa = Editors().EffectEditor(a);
   EffectWindow* wb = Editors().EffectEditor(b);
-  emit Entry(wb->MenuBar()->actions(), "Edit")->menu()->aboutToShow();
-  EXPECT_FALSE(Entry(wb->MenuBar()->actions(), "Edit/Paste Effect")->isEnabled());
+  emit MenuPath(wb->MenuBar(), "Edit")->menu()->aboutToShow();
+  EXPECT_FALSE(MenuPath(wb->MenuBar(), "Edit/Paste Effect")->isEnabled());
   Choose(wa->MenuBar(), "Edit/Copy Effect");
   Choose(wb->MenuBar(), "Edit/Paste Effect");
   EXPECT_EQ(EffectName(b->GetEffect()), "PARTS");
@@ -245,7 +230,7 @@ TEST_F(ProgramClipboard, CtrlCAndCtrlVDuplicateItemsAfterTheCurrentRowAsOneStep)
   stack->undo();
   EXPECT_EQ(window->library().Programs().Count(), 4);
   // The context menu offers the same commands, the Edit menu greys them in other lists.
-  EXPECT_NE(Entry(List()->ContextMenu()->actions(), "Paste"), nullptr);
+  EXPECT_NE(Find(List()->ContextMenu()->actions(), "Paste"), nullptr);
 }
 
 }  // namespace
