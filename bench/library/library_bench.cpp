@@ -89,6 +89,14 @@ void BM_SaveLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLibrary)->Unit(benchmark::kMillisecond);
 
+// A main window with no ports looked up.
+BaseWindowOptions NoPorts() {
+  BaseWindowOptions options;
+  options.serialPorts = std::vector<std::string>{};
+  options.midiPorts = std::vector<std::string>{};
+  return options;
+}
+
 // The window loads the 50 files from disk and paints itself with its three lists.
 void BM_WindowLoadAndDraw(benchmark::State& state) {
   QTemporaryDir dir;
@@ -101,9 +109,7 @@ void BM_WindowLoadAndDraw(benchmark::State& state) {
             qint64(Banks()[std::size_t(i)].size()));
     paths << path;
   }
-  BaseWindowOptions options;
-  options.serialPorts = std::vector<std::string>{};
-  options.midiPorts = std::vector<std::string>{};
+  const BaseWindowOptions options = NoPorts();
   for (auto _ : state) {
     BaseWindow window(options);
     window.show();
@@ -134,10 +140,7 @@ BENCHMARK(BM_EditStep)->Unit(benchmark::kMicrosecond);
 
 // Select Duplicates over the 6,400 program items and 5,000 mixes of 50 banks.
 void BM_SelectDuplicates(benchmark::State& state) {
-  BaseWindowOptions options;
-  options.serialPorts = std::vector<std::string>{};
-  options.midiPorts = std::vector<std::string>{};
-  BaseWindow window(options);
+  BaseWindow window(NoPorts());
   for (const auto& b : Banks()) window.library().LoadSyx(b.data(), b.size());
   for (auto _ : state) benchmark::DoNotOptimize(window.SelectDuplicates(false));
   state.SetItemsProcessed(state.iterations() * kBanks * 128);
@@ -182,10 +185,7 @@ QStringList Names(const ItemList& list) {
 
 // Clearing a Find text over the 50 banks' lists (shown), until their layouts are done.
 void BM_FindClear(benchmark::State& state) {
-  BaseWindowOptions options;
-  options.serialPorts = std::vector<std::string>{};
-  options.midiPorts = std::vector<std::string>{};
-  BaseWindow window(options);
+  BaseWindow window(NoPorts());
   for (const auto& b : Banks()) window.library().LoadSyx(b.data(), b.size());
   window.show();
   QApplication::processEvents();
@@ -235,10 +235,7 @@ BENCHMARK(BM_FindClear_Baseline)->Unit(benchmark::kMillisecond);
 
 // A Find text typed and cleared over the 50 banks' lists.
 void BM_FindOverLibrary(benchmark::State& state) {
-  BaseWindowOptions options;
-  options.serialPorts = std::vector<std::string>{};
-  options.midiPorts = std::vector<std::string>{};
-  BaseWindow window(options);
+  BaseWindow window(NoPorts());
   for (const auto& b : Banks()) window.library().LoadSyx(b.data(), b.size());
   for (auto _ : state) {
     window.FindField()->setText("P12");

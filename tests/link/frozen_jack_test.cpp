@@ -77,17 +77,34 @@ void StopOwnJack(pid_t jackd) {
 
 bool NoJackHere() { return kUnderThreadSanitizer || std::system("command -v jackd >/dev/null 2>&1") != 0; }
 
-TEST(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
-  if (NoJackHere()) GTEST_SKIP() << "no jackd here (or under ThreadSanitizer)";
-  const pid_t jackd = StartOwnJack();
-  ASSERT_GT(jackd, 0);
-
+// A JACK server of its own with the virtual QS serving on a port of it.
+class FrozenJack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (NoJackHere()) GTEST_SKIP() << "no jackd here (or under ThreadSanitizer)";
+    jackd = StartOwnJack();
+    ASSERT_GT(jackd, 0);
+  }
+  void Serve(const std::string& port) {
+    std::string error;
+    ASSERT_TRUE(server.Open(port, &error)) << error;
+    serving = std::thread([this] { server.Run(stop); });
+  }
+  void TearDown() override {
+    if (jackd > 0) kill(jackd, SIGCONT);
+    stop = true;
+    if (serving.joinable()) serving.join();
+    if (jackd > 0) StopOwnJack(jackd);
+  }
+  pid_t jackd = 0;
   ServedSynth synth;
-  MidiServer server(synth);
-  std::string error;
-  ASSERT_TRUE(server.Open("QS frozen", &error)) << error;
+  MidiServer server{synth};
   std::atomic<bool> stop{false};
-  std::thread serving([&] { server.Run(stop); });
+  std::thread serving;
+};
+
+TEST_F(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
+  Serve("QS frozen");
   PtyServer pty;
   ASSERT_TRUE(pty.ok());
   pty.Start();
@@ -105,24 +122,13 @@ TEST(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
 
   // Let the server go on, so that what was left to close closes.
   kill(jackd, SIGCONT);
-  stop = true;
-  serving.join();
   std::this_thread::sleep_for(500ms);
-  StopOwnJack(jackd);
 }
 
 // A send whose server stops 0.3 s in fails, and says sent only the steps whose dumps
 // all reached the instrument before it stopped (a few program items, no global data).
-TEST(FrozenJack, ASendIntoAStoppedServerFailsAndTellsOnlyWhatArrived) {
-  if (NoJackHere()) GTEST_SKIP() << "no jackd here (or under ThreadSanitizer)";
-  const pid_t jackd = StartOwnJack();
-  ASSERT_GT(jackd, 0);
-  ServedSynth synth;
-  MidiServer server(synth);
-  std::string error;
-  ASSERT_TRUE(server.Open("QS frozen send", &error)) << error;
-  std::atomic<bool> stop{false};
-  std::thread serving([&] { server.Run(stop); });
+TEST_F(FrozenJack, ASendIntoAStoppedServerFailsAndTellsOnlyWhatArrived) {
+  Serve("QS frozen send");
   {
     Connection link;
     ASSERT_EQ(link.ChangeConnectionType("QS frozen send"), 0);
@@ -150,10 +156,6 @@ TEST(FrozenJack, ASendIntoAStoppedServerFailsAndTellsOnlyWhatArrived) {
     EXPECT_LT(lib.StepsSent(), 20);
     EXPECT_EQ(progress.str().find("global data"), std::string::npos) << progress.str();
   }
-  kill(jackd, SIGCONT);
-  stop = true;
-  serving.join();
-  StopOwnJack(jackd);
 }
 
 }  // namespace
