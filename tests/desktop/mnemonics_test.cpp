@@ -102,7 +102,15 @@ class Mnemonics : public QObject, public ::testing::Test {
 TEST_F(Mnemonics, EveryMenuEntryAndButtonOfEveryWindowHasOneOfItsOwn) {
   window = fixture::OpenEveryWindow();
   window->Command("bcat"_4cc);
+  // Compare With… and Morph… between the two programs (the effect-only row is left out).
+  window->library().NewProgram();
+  for (int row = 0; row < window->library().Programs().Count(); ++row)
+    window->List(BaseWindow::kPrograms)->selectionModel()->select(
+        window->List(BaseWindow::kPrograms)->model()->index(row, 0), QItemSelectionModel::Select);
+  window->Command("bcmp"_4cc);
+  window->Command("bmor"_4cc);
   QCoreApplication::processEvents();
+
   QStringList windows, faults;
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible() || qobject_cast<QMenu*>(top)) continue;
@@ -110,7 +118,8 @@ TEST_F(Mnemonics, EveryMenuEntryAndButtonOfEveryWindowHasOneOfItsOwn) {
     faults << Faults(top);
   }
   for (const char* kind : {"BaseWindow", "RenameProgramWindow", "RenameMixWindow", "TransfertFromQSWindow", "TransfertToQSWindow",
-                           "ProgramWindow", "EffectWindow", "MixWindow", "GlobalWindow", "CatalogueWindow"})
+                           "ProgramWindow", "EffectWindow", "MixWindow", "GlobalWindow", "CatalogueWindow",
+                           "DiffWindow", "MorphWindow"})
     EXPECT_TRUE(windows.contains(kind)) << kind << " was not opened; opened: " << qPrintable(windows.join(", "));
   EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
 }
