@@ -1,6 +1,7 @@
 #include "window/BankFileIO.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -65,7 +66,11 @@ std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList
   auto work = [&] {
     for (std::size_t i; (i = next++) < files.size();) files[i] = Read(paths[qsizetype(i)]);
   };
-  const std::size_t threads = std::min<std::size_t>(files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  // Large files one at a time: a file is held whole while it is parsed.
+  constexpr qint64 kLargeFile = 8 << 20;
+  const bool large = std::any_of(paths.begin(), paths.end(), [](const QString& p) { return QFileInfo(p).size() > kLargeFile; });
+  const std::size_t threads =
+      large ? 1 : std::min<std::size_t>(files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   std::vector<std::thread> workers;
   for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
   work();
