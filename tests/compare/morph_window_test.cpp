@@ -88,6 +88,20 @@ TEST_F(MorphWindowTest, WithLiveTheQSEditBuffersFollowEveryStep) {
   EXPECT_TRUE(alerts.empty());
 }
 
+TEST_F(MorphWindowTest, LiveWithoutAConnectionTurnsItselfOffWithOneAlert) {
+  Select({0, 1});
+  Trigger("Morph…");
+  MorphWindow* morph = Opened<MorphWindow>();
+  ASSERT_TRUE(morph);
+  morph->LiveBox()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !morph->LiveBox()->isChecked(); }, 5000));
+  QTest::qWait(50);
+  EXPECT_EQ(alerts.size(), 1u);
+  Drag(morph->Slider(), 80);  // moves still make the point, and send nothing
+  EXPECT_EQ(morph->Program(), qs::Morph(qs::RecordKind::Program, pair.a.data(), pair.b.data(), morph->Slider()->value()));
+  EXPECT_EQ(alerts.size(), 1u);
+}
+
 TEST_F(MorphWindowTest, KeepPutsThePointAfterBAsOneUndoStep) {
   Select({0, 1});
   Trigger("Morph…");

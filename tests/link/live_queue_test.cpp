@@ -64,14 +64,27 @@ TEST(LiveQueue, AWaitingEditIsReplacedByTheNewerOneOfItsParameter) {
   queue.PostShort({0x90, 60, 100});
   ASSERT_TRUE(queue.WaitIdle(5s));
   const std::vector<Bytes> sent = link.Sent();
-  // The first message, the latest of each parameter in the place its first edit took,
-  // then the note.
+  // The first message, the latest of each parameter, then the note.
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(sent[1], Message(1, 10));
   EXPECT_EQ(sent[2], Message(2, 10));
   EXPECT_EQ(sent[3], (Bytes{0x90, 60, 100}));
   EXPECT_EQ(queue.SentCount(), 4u);
   EXPECT_GE(queue.ReplacedCount(), 18u);
+}
+
+TEST(LiveQueue, ANewerEditWaitsBehindADumpPostedAfterTheOlderOne) {
+  SlowLink link;
+  link.delay = 20ms;
+  LiveQueue queue;
+  queue.SetLink(&link);
+  queue.Post(0, {Message(9, 0)});       // keeps the line busy while the rest is queued
+  queue.Post(1, {Message(1, 1)});       // a parameter at 1
+  queue.Post(7, {Message(7, 1)});       // the whole record, holding 1 for it
+  queue.Post(1, {Message(1, 2)});       // the parameter at 2
+  ASSERT_TRUE(queue.WaitIdle(5s));
+  // The instrument ends at 2: the dump does not overwrite the newer value.
+  EXPECT_EQ(link.Sent(), (std::vector<Bytes>{Message(9, 0), Message(7, 1), Message(1, 2)}));
 }
 
 TEST(LiveQueue, FailuresAreToldAndTasksRunInOrder) {

@@ -27,12 +27,13 @@ void LiveQueue::Enqueue(Entry e) {
     auto waiting = e.key == 0 ? queue_.end()
                               : std::find_if(queue_.begin(), queue_.end(),
                                              [&](const Entry& q) { return q.key == e.key; });
+    // The older entry goes and the newer one waits last: what was queued between them
+    // (a whole dump of the record) must not overtake the newer value.
     if (waiting != queue_.end()) {
-      *waiting = std::move(e);
+      queue_.erase(waiting);
       ++replaced_;
-    } else {
-      queue_.push_back(std::move(e));
     }
+    queue_.push_back(std::move(e));
   }
   changed_.notify_all();
 }

@@ -33,8 +33,9 @@ class LiveQueue final : public LiveSender {
   void SetLink(SynthLink* link);
 
   // Queues SysEx messages sent back to back. key != 0: a waiting entry of the same
-  // key is replaced in place by this one. onFailure runs when a message cannot be
-  // handed to the link (no connection).
+  // key is dropped for this one, which waits after everything queued so far (a dump
+  // posted since must not overwrite the newer value). onFailure runs when a message
+  // cannot be handed to the link (no connection).
   void Post(std::uint64_t key, std::vector<std::vector<std::uint8_t>> messages,
             Failed onFailure = nullptr) override;
   // Queues a short channel message (a note).
@@ -42,7 +43,7 @@ class LiveQueue final : public LiveSender {
   // Runs task on the worker once everything queued before it has gone (a request
   // waiting for its reply). The task gets the link, or nullptr.
   void PostTask(Task task) override;
-  // The same, keyed as Post is: a waiting task of the same key is replaced in place.
+  // The same, keyed as Post is: a waiting task of the same key is dropped for this one.
   void PostTask(std::uint64_t key, Task task);
 
   // Waits until nothing waits or is being sent; false when timeout passed first.
