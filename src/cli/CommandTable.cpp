@@ -12,6 +12,7 @@ const std::vector<CliCommand>& CliCommands() {
       {"resave", "[--first-bank | --split] IN OUT", ResaveCommand, false},
       {"names", "programs|mixes IN OUT", NamesCommand},
       {"show", "FILE program|effect|mix|global N", ShowCommand},
+      {"save-mixes", "IN M[,M...] OUT", SaveMixesCommand},
       {"diff", kDiffUsage, DiffCommand},
       {"get", qs::cli::kGetUsage, qs::cli::GetRow},
       {"send", qs::cli::kSendUsage, qs::cli::SendRow},

@@ -10,6 +10,7 @@
 #include "library/Library.h"
 #include "library/core/BankFileView.h"
 #include "library/core/FileAccess.h"
+#include "library/core/MixSlots.h"
 
 namespace {
 
@@ -202,5 +203,34 @@ int ShowCommand(const std::vector<std::string>& args) {
   }
   for (const std::string& line : qs::RecordText(recordKind, record))
     std::printf("%s\n", line.c_str());
+  // What each user-bank channel plays, as this file's programs name it.
+  if (kind == "mix")
+    for (const qs::UserChannel& u : qs::UserChannels(record)) {
+      std::printf("Channel %d plays: ", u.channel);
+      PrintText(library.References().SlotName(n, u.slot).toLatin1().toStdString());
+    }
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int SaveMixesCommand(const std::vector<std::string>& args) {
+  // save-mixes IN M[,M...] OUT: the mixes and the user programs they play, at their slots.
+  if (args.size() != 3) return kUsageError;
+  std::vector<int> mixes;
+  for (std::size_t at = 0; at <= args[1].size();) {
+    const std::size_t comma = std::min(args[1].find(',', at), args[1].size());
+    int m = -1;
+    const auto [end, ec] = std::from_chars(args[1].data() + at, args[1].data() + comma, m);
+    if (ec != std::errc() || end != args[1].data() + comma || m < 0) return kUsageError;
+    mixes.push_back(m);
+    at = comma + 1;
+  }
+  Library library;
+  if (!Load(library, args[0])) return 1;
+  std::vector<std::uint8_t> file;
+  std::string why;
+  if (!qs::WriteMixesWithPrograms(library.Contents(), mixes, &file, &why)) {
+    Error(args[2] + " was not written: " + why);
+    return 1;
+  }
+  return Save(args[2], file.data(), file.size(), args[0]);
 }

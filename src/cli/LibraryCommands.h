@@ -10,6 +10,7 @@ int ListCommand(const std::vector<std::string>& args);    // list FILE
 int ResaveCommand(const std::vector<std::string>& args);  // resave IN OUT
 int NamesCommand(const std::vector<std::string>& args);   // names programs|mixes IN OUT
 int ShowCommand(const std::vector<std::string>& args);    // show FILE KIND N
+int SaveMixesCommand(const std::vector<std::string>& args);  // save-mixes IN M[,M...] OUT
 
 // Loads a bank file into library; false (with a line on stderr) when it cannot be
 // read, is a folder, is too large to be a bank file or holds nothing readable.

@@ -3,6 +3,7 @@
 #include "data/Constante.h"
 #include "library/LibraryHistory.h"
 #include "library/core/BankFile.h"
+#include "library/core/MixSlots.h"
 
 Library::Library(QObject* parent)
     : QObject(parent), programs_(this), mixes_(this), globals_(this) {
@@ -28,6 +29,10 @@ Library::~Library() {
   for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
                          static_cast<ItemList*>(&globals_)})
     disconnect(list, nullptr, this, nullptr);
+}
+
+Library* Library::Of(const LibraryItem* item) {
+  return item && item->List() ? qobject_cast<Library*>(item->List()->parent()) : nullptr;
 }
 
 void Library::SetHistory(LibraryHistory* history) {
@@ -81,7 +86,25 @@ Library::LoadResult Library::LoadSyx(std::vector<std::uint8_t>&& file) {
 
 Library::LoadResult Library::Load(qs::BankRead read) {
   LoadResult result{int(read.messages.size()), read.skipped, read.oldMixes};
+  // A file whose programs skip slots (mixes saved with their programs) loads its items
+  // one after another: into an empty library its mixes follow them.
+  std::vector<int> numbers;
+  if (programs_.Count() == 0 && mixes_.Count() == 0) {
+    std::vector<qs::BankKey> keys;
+    keys.reserve(read.messages.size());
+    for (const qs::BankMessage& m : read.messages) keys.push_back({m.opcode, m.number});
+    for (const qs::BankOrder::Item& item : qs::ArrangeOrder(keys).programs) {
+      const int n = read.messages[std::size_t(item.program >= 0 ? item.program : item.effect)].number;
+      if (!numbers.empty() && n <= numbers.back()) break;
+      numbers.push_back(n);
+    }
+  }
   qs::BankLists lists = qs::ArrangeBank(std::move(read.messages));
+  bool gaps = false;
+  for (std::size_t i = 0; i < numbers.size(); ++i) gaps = gaps || numbers[i] != int(i);
+  if (gaps)
+    for (std::size_t m = 0; m < lists.mixes.size() && m < std::size_t(qs::kUserMixes); ++m)
+      qs::RepointLoadedMix(lists.mixes[m].data(), numbers);
   // Loading appends what the file holds; the library holds nothing more to save than
   // it did, so the changed mark stays as it was.
   const bool wasModified = modified_;

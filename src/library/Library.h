@@ -28,6 +28,8 @@ class Library : public QObject {
   const LibraryList<MyProgramItem>& Programs() const { return programs_; }
   const LibraryList<MyMixItem>& Mixes() const { return mixes_; }
   const LibraryList<MyGlobalItem>& Globals() const { return globals_; }
+  // The library an item is in (through its list), or nullptr.
+  static Library* Of(const LibraryItem* item);
   // The mixes' references to the programs, which follow the program items.
   MixReferences& References() { return references_; }
   const MixReferences& References() const { return references_; }

@@ -152,13 +152,24 @@ void MixView::AttachedToWindow(const ProgramNamer& name) {
       Bind(b.box, slot(*b.field));
   }
 
+  ShowProgram(name);
+}
+
+void MixView::ShowProgram(const ProgramNamer& name) {
+  const std::uint8_t* block = Block();
   if (qs::Read(block, Row("Program enabled")) == 0) {
     SetTextColour(display_, kOffColour);
     display_->setText("Disable");
+    display_->setToolTip({});
     return;
   }
-  if (name)
-    display_->setText(name(int(qs::Read(block, Row("Bank"))) + 1, int(qs::Read(block, Row("Program number")))));
+  SetTextColour(display_, QColor(0, 0, 0, 255));
+  const QString text = name ? name(int(qs::Read(block, Row("Bank"))) + 1,
+                                   int(qs::Read(block, Row("Program number"))))
+                            : QString();
+  display_->setText(text);
+  // A name wider than the column is cut; the tooltip holds it whole.
+  display_->setToolTip(text);
 }
 
 void MixView::SetProgram(int bank, int program, const QString& text) {

@@ -26,6 +26,8 @@ class MixView : public QWidget {
   QLabel* Display() const { return display_; }
   // Builds the controls from the block and shows the program's name.
   void AttachedToWindow(const ProgramNamer& name);
+  // Shows the program's name again ("Disable" in red for a disabled channel).
+  void ShowProgram(const ProgramNamer& name);
   // A program chosen from the pop-up (bank -1: "Disable", the channel plays none);
   // text is the item chosen.
   void SetProgram(int bank, int program, const QString& text);

@@ -22,6 +22,8 @@
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
 #include "library/ItemLink.h"
+#include "library/Library.h"
+#include "library/core/MixSlots.h"
 #include "library/MyMixItem.h"
 #include "mix/ExpliMixView.h"
 #include "mix/MixView.h"
@@ -68,15 +70,22 @@ MixWindow::MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent)
   legend_->setGeometry(Frame{0, 20, 631, 91}.Rect());
 
   BuildRows();
+  // The user bank's names are the library's: they follow its program list.
+  if (const Library* library = Library::Of(item_)) {
+    const ItemList* programs = &library->Programs();
+    connect(programs, &QAbstractItemModel::rowsInserted, this, &MixWindow::ShowNames);
+    connect(programs, &QAbstractItemModel::rowsRemoved, this, &MixWindow::ShowNames);
+    connect(programs, &QAbstractItemModel::layoutChanged, this, &MixWindow::ShowNames);
+    connect(programs, &QAbstractItemModel::dataChanged, this, &MixWindow::ShowNames);
+    connect(programs, &QAbstractItemModel::modelReset, this, &MixWindow::ShowNames);
+  }
 }
 
 void MixWindow::BuildRows() {
   for (int n = 1; n <= qs::kMixChannels; ++n) {
     auto* row = new MixView(session_.get(), n, this);
     row->setGeometry(Frame{0, 22 * n + 70, 631, 22 * n + 91}.Rect());
-    row->AttachedToWindow([this](int item, int program) {
-      return popup_ ? ProgramName(popup_->List(), item, program) : QString();
-    });
+    row->AttachedToWindow([this](int item, int program) { return NameOf(item, program); });
     row->show();
   }
   chrome_->OrderTabs();
@@ -94,6 +103,26 @@ void MixWindow::Reload() {
 }
 
 MixWindow::~MixWindow() = default;
+
+QString MixWindow::NameOf(int item, int program) const {
+  if (item == qs::kUserBank + 1)
+    if (const Library* library = Library::Of(item_)) {
+      return library->References().SlotName(item_->List()->IndexOf(item_), program);
+    }
+  return popup_ ? ProgramName(popup_->List(), item, program) : QString();
+}
+
+void MixWindow::NameUserEntries(QMenu* popup) const {
+  const QList<QAction*> top = popup->actions();
+  if (!Library::Of(item_) || top.size() <= qs::kUserBank + 1 || !top[qs::kUserBank + 1]->menu()) return;
+  const QList<QAction*> entries = top[qs::kUserBank + 1]->menu()->actions();
+  for (int i = 0; i < entries.size(); ++i) entries[i]->setText(NameOf(qs::kUserBank + 1, i));
+}
+
+void MixWindow::ShowNames() {
+  for (int n = 1; n <= qs::kMixChannels; ++n)
+    if (MixView* row = Row(n)) row->ShowProgram([this](int item, int program) { return NameOf(item, program); });
+}
 
 void MixWindow::BuildMenus() {
   menu_bar_ = new QMenuBar(this);
@@ -166,6 +195,7 @@ void MixWindow::ChooseProgram(QWidget* target, QPoint where) {
   QPointer<MixWindow> self(this);
   QPointer<MixView> target_row(row);
   QMenu* popup = popup_->Menu();
+  NameUserEntries(popup);
   const auto [item, program] = row->ProgramItem();
   QAction* at = MarkCurrent(popup, ProgramItem(popup, item, program));
   QAction* chosen = popup->exec(row->mapToGlobal(where), at);

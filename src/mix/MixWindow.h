@@ -51,6 +51,12 @@ class MixWindow : public QWidget {
   void Reload();
 
   void ChooseProgram(QWidget* target, QPoint where);
+  // The name a row shows for the pop-up's submenu item (bank + 1) and program: a
+  // user-bank slot is named from the library, the others from the bank list file.
+  QString NameOf(int item, int program) const;
+  // The user bank's entries of the pop-up named from the library.
+  void NameUserEntries(QMenu* popup) const;
+  void ShowNames();
 
   MyMixItem* item_;
   std::uint8_t* record_;

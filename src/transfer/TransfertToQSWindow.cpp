@@ -24,8 +24,10 @@ QPushButton* TransfertToQSWindow::StartButton() const { return view_->SendButton
 
 bool TransfertToQSWindow::Prepare(qs::FourCC choice) {
   qs::SendPlan plan = qs::PlanSending(*Library(), choice);
-  if (plan.Steps() > 0 &&
-      AskQuestion(QString::fromStdString(qs::SendQuestionText(plan, choice)), {"Send", "Cancel"}) != 0)
+  std::string question = qs::SendQuestionText(plan, choice);
+  if (const std::string unsent = qs::UnsentProgramsText(*Library(), plan); !unsent.empty())
+    question += "\n\n" + unsent;
+  if (plan.Steps() > 0 && AskQuestion(QString::fromStdString(question), {"Send", "Cancel"}) != 0)
     return false;
   plan_ = std::move(plan);
   return true;

@@ -28,6 +28,7 @@
 #include "window/LibraryListView.h"
 #include "window/LibraryUndo.h"
 #include "window/ListCommands.h"
+#include "window/ReferenceCommands.h"
 #include "window/FileCommands.h"
 #include "window/LibraryExports.h"
 #include "window/RenameWindow.h"
@@ -73,6 +74,7 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   BuildMenus(options);
   BuildContent();
   BuildEditMenu();
+  references_ = new ReferenceCommands(*library_, *this);
   catalogue_ = new CatalogueLink(this);
   connect(catalogue_, &CatalogueLink::addToLibrary, this, &BaseWindow::LoadBank);
   connect(catalogue_, &CatalogueLink::audition, audition_, &Audition::PlayRecords);

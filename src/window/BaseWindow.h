@@ -39,6 +39,7 @@ class ConnectMenu;
 class FileCommands;
 class LibraryExports;
 class ListCommands;
+class ReferenceCommands;
 
 namespace qs {
 class Connection;
@@ -105,6 +106,8 @@ class BaseWindow : public QMainWindow {
   QFileDialog* FilePanel() const;
   // File › Export: the song set-up, MIDNAM and patch sheet commands.
   LibraryExports* Exports() const { return exports_; }
+  // Moving programs, who plays what, mixes saved with their programs.
+  ReferenceCommands* References() const { return references_; }
   QWidget* SendingWindow() const { return sending_.data(); }
   QWidget* GettingWindow() const { return getting_.data(); }
 
@@ -176,6 +179,7 @@ class BaseWindow : public QMainWindow {
   std::unique_ptr<LibraryUndo> undo_;  // after the library: it goes first
   std::unique_ptr<LibraryAccess> access_;
   std::unique_ptr<ListCommands> lists_;
+  ReferenceCommands* references_ = nullptr;
   qs::Connection* connection_;
   MyListProgram* program_list_ = nullptr;
   MyListMix* mix_list_ = nullptr;

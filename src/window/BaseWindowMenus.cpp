@@ -18,6 +18,7 @@
 #include "window/LibraryListView.h"
 #include "window/LibraryUndo.h"
 #include "window/ListCommands.h"
+#include "window/ReferenceCommands.h"
 #include "window/MainMenus.h"
 
 using qs::FourCC;
@@ -35,6 +36,11 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"bcpp"_4cc, [](BaseWindow& w) { w.lists_->CopyPrograms(); }},
     {"bvpp"_4cc, [](BaseWindow& w) { w.lists_->PastePrograms(); }},
     {"bdef"_4cc, [](BaseWindow& w) { w.lists_->RemoveByRecord(false); }},
+    {"bmup"_4cc, [](BaseWindow& w) { w.references_->Move(-1); }},
+    {"bmdn"_4cc, [](BaseWindow& w) { w.references_->Move(1); }},
+    {"bsmu"_4cc, [](BaseWindow& w) { w.references_->SelectMixesUsing(); }},
+    {"bsip"_4cc, [](BaseWindow& w) { w.references_->SelectItsPrograms(); }},
+    {"bsmp"_4cc, [](BaseWindow& w) { w.references_->SaveMixesWithPrograms(); }},
     {"bnmi"_4cc, [](BaseWindow& w) { w.lists_->NewMix(); }},
     {"bemi"_4cc, [](BaseWindow& w) { w.EditSelected(kMixes); }},
     {"bemn"_4cc, [](BaseWindow& w) { w.lists_->RenameMixes(); }},

@@ -3,7 +3,9 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
@@ -129,4 +131,81 @@ void LibraryListView::contextMenuEvent(QContextMenuEvent* event) {
   if (event->reason() != QContextMenuEvent::Keyboard) return;
   event->accept();
   menu_->exec(event->globalPos());
+}
+
+QString MyListMix::RowHint(int row) const {
+  QString hint = LibraryListView::RowHint(row);
+  if (!hint_) return hint;
+  const QString channels = hint_(row);
+  return hint.isEmpty() ? channels : hint + "\n" + channels;
+}
+
+int MyListProgram::DropAt(QPoint pos) const {
+  const QModelIndex at = indexAt(pos);
+  if (!at.isValid()) return pos.y() < 0 ? 0 : model()->rowCount();
+  const QRect r = visualRect(at);
+  return pos.y() < r.center().y() ? at.row() : at.row() + 1;
+}
+
+void MyListProgram::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex at = indexAt(event->position().toPoint());
+  dragging_ = false;
+  pressed_ = -1;
+  if (move_ && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && at.isValid()) {
+    press_ = event->position().toPoint();
+    pressed_ = at.row();
+    // A press on a selected row keeps the selection, which a drag moves whole.
+    if (selectionModel()->isSelected(at)) {
+      event->accept();
+      return;
+    }
+  }
+  LibraryListView::mousePressEvent(event);
+}
+
+void MyListProgram::mouseMoveEvent(QMouseEvent* event) {
+  if (pressed_ < 0 || !(event->buttons() & Qt::LeftButton)) return LibraryListView::mouseMoveEvent(event);
+  const QPoint pos = event->position().toPoint();
+  if (!dragging_ && (pos - press_).manhattanLength() < QApplication::startDragDistance()) return;
+  dragging_ = true;
+  drop_ = DropAt(pos);
+  viewport()->update();
+  event->accept();
+}
+
+void MyListProgram::mouseReleaseEvent(QMouseEvent* event) {
+  const int pressed = pressed_;
+  const bool dragged = dragging_;
+  pressed_ = -1;
+  dragging_ = false;
+  viewport()->update();
+  if (dragged) {
+    event->accept();
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty()) rows.push_back(pressed);
+    if (move_) move_(rows, drop_);
+    return;
+  }
+  // A click on a selected row, not dragged, selects that row alone, as a click does.
+  if (pressed >= 0 && selectionModel()->isSelected(model()->index(pressed, 0)) &&
+      event->button() == Qt::LeftButton) {
+    selectionModel()->setCurrentIndex(model()->index(pressed, 0), QItemSelectionModel::ClearAndSelect);
+    event->accept();
+    return;
+  }
+  LibraryListView::mouseReleaseEvent(event);
+}
+
+void MyListProgram::paintEvent(QPaintEvent* event) {
+  LibraryListView::paintEvent(event);
+  if (!dragging_ || drop_ < 0) return;
+  const int rows = model()->rowCount();
+  int y = 0;
+  if (rows > 0) {
+    const QRect r = visualRect(model()->index(std::min(drop_, rows - 1), 0));
+    y = drop_ < rows ? r.top() : r.bottom() + 1;
+  }
+  QPainter p(viewport());
+  p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  p.drawLine(0, y, viewport()->width(), y);
 }

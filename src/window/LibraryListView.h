@@ -5,6 +5,7 @@
 // rows show their slot (the place they are saved and sent to) before the name; names
 // are shown whole, the list scrolling sideways when one is wider than the list.
 #include <QListView>
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -44,19 +45,45 @@ class LibraryListView : public QListView {
   int slot_count_ = 0;
 };
 
+// Program rows are reordered by dragging them within the list: a line shows where
+// they go, and the move handler moves them there.
 class MyListProgram : public LibraryListView {
   Q_OBJECT
  public:
   using LibraryListView::LibraryListView;
+  using MoveHandler = std::function<void(const std::vector<int>& rows, int to)>;
+  void SetMoveHandler(MoveHandler handler) { move_ = std::move(handler); }
+  // Where a drag now would put its rows (before that row), or -1 when none is under way.
+  int DropRow() const { return dragging_ ? drop_ : -1; }
 
  protected:
   QString RowHint(int row) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int DropAt(QPoint pos) const;
+  MoveHandler move_;
+  QPoint press_;
+  int pressed_ = -1;  // the selected row pressed, which a drag may move with the others
+  bool dragging_ = false;
+  int drop_ = -1;
 };
 
+// A mix row's tooltip lists what its channels play.
 class MyListMix : public LibraryListView {
   Q_OBJECT
  public:
   using LibraryListView::LibraryListView;
+  void SetChannelsHint(std::function<QString(int row)> hint) { hint_ = std::move(hint); }
+
+ protected:
+  QString RowHint(int row) const override;
+
+ private:
+  std::function<QString(int row)> hint_;
 };
 
 class MyListGlobal : public LibraryListView {

@@ -6,6 +6,7 @@
 #include "library/Clipboard.h"
 #include "library/Duplicates.h"
 #include "library/Library.h"
+#include "window/ReferenceCommands.h"
 #include "ui/Alert.h"
 #include "window/LibraryFilter.h"
 #include "window/LibraryListView.h"
@@ -96,11 +97,31 @@ void ListCommands::RemoveByRecord(bool program) {
   const std::vector<int> rows = window_.Selected(BaseWindow::kPrograms);
   if (Duplicates found; program && SelectedDuplicates(BaseWindow::kPrograms, rows, found))
     return RemoveWhole(BaseWindow::kPrograms, found);
-  if (!ConfirmRemove(BaseWindow::kPrograms, rows, program ? "Remove the program of %1 item(s)%2?" : "Remove the effect of %1 item(s)%2?")) return;
+  // The slots that lose their program, and the items that go whole: when mixes play
+  // them, one question asks what their channels do, and stands for the confirmation.
+  std::vector<int> going, removed, staying;
+  for (int row : rows) {
+    const MyProgramItem* item = library_.Programs().at(row);
+    const bool whole = program ? !item->GetEffect() : !item->GetProgram();
+    if (whole) removed.push_back(row);
+    if (program && item->GetProgram()) going.push_back(row);
+    if (!whole && program && item->GetProgram()) staying.push_back(row);
+    if (whole && !program) going.push_back(row);
+  }
+  MixReferences& references = library_.References();
+  std::optional<qs::Orphans> orphans = qs::Orphans::Disable;
+  if (!references.MixesUsing(going).empty()) {
+    orphans = window_.References()->AskAboutUsers(going, removed);
+    if (!orphans) return;
+  } else if (!ConfirmRemove(BaseWindow::kPrograms, rows, program ? "Remove the program of %1 item(s)%2?" : "Remove the effect of %1 item(s)%2?")) {
+    return;
+  }
   const QString name = QString("Remove ") +
                        CountedItems(int(rows.size()), program ? "Program" : "Effect",
                                     program ? "Programs" : "Effects");
+  references.SetOrphans(*orphans);
   AsOneStep(library_, name, [&] {
+    if (*orphans == qs::Orphans::Disable) references.DisableUsersOf(staying);
     std::vector<int> empty;
     for (int row : rows) {
       MyProgramItem* item = library_.Programs().at(row);
@@ -110,6 +131,7 @@ void ListCommands::RemoveByRecord(bool program) {
     }
     library_.Programs().Remove(empty);
   });
+  references.SetOrphans(qs::Orphans::Disable);
 }
 
 void ListCommands::RemoveMixes() {

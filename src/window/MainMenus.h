@@ -26,6 +26,7 @@ constexpr MenuRow kFileMenu[] = {
     {"&Save", "to &Synth", "bsqs"_4cc},
     {"&Save", "&Program Name", "bspn"_4cc},
     {"&Save", "&Mix Name", "bsmn"_4cc},
+    {"&Save", "Mixes with &Their Programs…", "bsmp"_4cc},
     {"&Export", "&Song Set-Up…", "bxsu"_4cc},
     {"&Export", "&MIDNAM…", "bxmn"_4cc},
     {"&Export", "&Patch Sheet…", "bxps"_4cc},
@@ -73,6 +74,8 @@ constexpr EditRow kEditMenu[] = {
     {"Remove &Effect", Qt::SHIFT | Qt::Key_Delete, {"bdef"_4cc, 0, 0}},
     {"&Copy", Qt::CTRL | Qt::Key_C, {"bcpp"_4cc, 0, 0}},
     {"Pa&ste", Qt::CTRL | Qt::Key_V, {"bvpp"_4cc, 0, 0}},
+    {"Move &Up", Qt::ALT | Qt::Key_Up, {"bmup"_4cc, 0, 0}},
+    {"Move Do&wn", Qt::ALT | Qt::Key_Down, {"bmdn"_4cc, 0, 0}},
 };
 
 // The context menus: list, label (none: a separator), command.
@@ -101,12 +104,14 @@ constexpr ContextRow kContextMenus[] = {
     {0, "Mo&rph…", "bmor"_4cc},
     {0, nullptr, 0},
     {0, "A&udition", "baup"_4cc},
+    {0, "Select Mixes Using &It", "bsmu"_4cc},
     {1, "&New", "bnmi"_4cc},
     {1, "&Edit", "bemi"_4cc},
     {1, "&Rename", "bemn"_4cc},
     {1, "Re&move", "bdmi"_4cc},
     {1, nullptr, 0},
     {1, "&Audition", "baum"_4cc},
+    {1, "Select Its &Programs", "bsip"_4cc},
     {2, "&New", "bngl"_4cc},
     {2, "&Edit", "begl"_4cc},
     {2, "Re&move", "bdgl"_4cc},

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "FakeSynth.h"
+#include "support/MixChannels.h"
 #include "transfer/core/AskForReply.h"
 #include "transfer/core/MemoryLibrary.h"
 #include "transfer/core/TransferWorker.h"
@@ -277,3 +278,45 @@ TEST(TransferEngine, CancelStopsBetweenSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four programs and two mixes that play them (support/MixChannels.h).
+MemoryLibrary SongLibrary() {
+  MemoryLibrary lib;
+  const char* names[] = {"Alpha", "Bravo", "Charlie", "Delta"};
+  for (int i = 0; i < 4; ++i) lib.programs.push_back({fixture::Program(std::uint8_t(i + 1), names[i]), std::nullopt});
+  lib.mixes.push_back(fixture::SongMix("Song One", {{1, 0, 1}, {2, 0, 3}, {3, 1, 1}, {4, 0, 2}}));
+  lib.mixes.push_back(fixture::SongMix("Song Two", {{1, 0, 0}, {5, 0, 3}, {6, 0, 9}}));
+  return lib;
+}
+
+}  // namespace
+
+TEST(TransferEngine, MixesSentWithASelectionPlayTheirProgramsWhereTheyLand) {
+  FakeSynth synth;
+  MemoryLibrary lib = SongLibrary();
+  const MemoryLibrary before = lib;
+  lib.selectedPrograms = {3, 1};  // Delta to slot 0, Bravo to slot 1
+  lib.selectedMixes = {0, 1};
+  const qs::SendPlan plan = qs::PlanSending(lib, qs::kChoiceSelected);
+  EXPECT_EQ(qs::UnsentProgramsText(lib, plan),
+            "These mixes play user programs that are not in this send, and will play the QS's slots:\n"
+            "Song One: channel 4 plays slot 2: what the QS holds there\n"
+            "Song Two: channel 1 plays slot 0: Delta, which this send puts there; "
+            "channel 6 plays slot 9: what the QS holds there");
+  EXPECT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceSelected, synth, lib), qs::kResultOK);
+  EXPECT_EQ(fixture::Channels(synth.mixes[0].data()), "1:U1 2:U0 3:P1.1 4:U2");
+  EXPECT_EQ(fixture::Channels(synth.mixes[1].data()), "1:U0 5:U0 6:U9");
+  EXPECT_EQ(lib.mixes, before.mixes) << "the library keeps its own references";
+
+  // Everything sent: every program is where it was, and so are the references; a slot
+  // the library does not fill is still told.
+  lib.selectedPrograms = {0, 1, 2, 3};
+  EXPECT_EQ(qs::UnsentProgramsText(lib, qs::PlanSending(lib, qs::kChoiceSelected)),
+            "These mixes play user programs that are not in this send, and will play the QS's slots:\n"
+            "Song Two: channel 6 plays slot 9: what the QS holds there");
+  EXPECT_EQ(Transfer(qs::kTransferToQS, qs::kChoiceSelected, synth, lib), qs::kResultOK);
+  EXPECT_EQ(synth.mixes[0], lib.mixes[0]);
+  EXPECT_EQ(synth.mixes[1], lib.mixes[1]);
+}

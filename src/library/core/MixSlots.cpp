@@ -3,6 +3,10 @@
 #include "data/Constante.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
+#include "data/SysExCatalogue.h"
+
+#include <algorithm>
+#include <set>
 
 namespace qs {
 
@@ -89,6 +93,54 @@ std::vector<UserChannel> RepointForSend(std::uint8_t* mix, std::size_t mixIndex,
       PointChannel(mix, u.channel, slot);
   }
   return unsent;
+}
+
+bool WriteMixesWithPrograms(const BankContents& library, const std::vector<int>& mixes,
+                            std::vector<std::uint8_t>* file, std::string* why) {
+  file->clear();
+  if (mixes.empty()) {
+    *why = "no mix chosen";
+    return false;
+  }
+  std::set<int> chosen;
+  for (int m : mixes) {
+    if (m < 0 || std::size_t(m) >= library.mixes.size() || !library.mixes[std::size_t(m)]) {
+      *why = "there is no mix " + std::to_string(m);
+      return false;
+    }
+    if (BankOfMix(std::size_t(m)) != BankOfMix(std::size_t(*mixes.begin()))) {
+      *why = "the mixes are in different banks";
+      return false;
+    }
+    chosen.insert(m);
+  }
+  const std::size_t bank = BankOfMix(std::size_t(*chosen.begin()));
+  std::set<int> slots;
+  for (int m : chosen)
+    for (const UserChannel& u : UserChannels(library.mixes[std::size_t(m)])) slots.insert(u.slot);
+  auto append = [file](const SysExMessage& message) { file->insert(file->end(), message.begin(), message.end()); };
+  for (int slot : slots) {
+    const std::size_t item = ProgramIndex(bank, slot);
+    if (item < library.programs.size() && library.programs[item].program)
+      append(BuildProgramDump(std::uint8_t(slot), library.programs[item].program));
+  }
+  for (int slot : slots) {
+    const std::size_t item = ProgramIndex(bank, slot);
+    if (item < library.programs.size() && library.programs[item].effect)
+      append(BuildEffectDump(std::uint8_t(slot), library.programs[item].effect));
+  }
+  for (int m : chosen)
+    append(BuildMixDump(std::uint8_t(std::size_t(m) % std::size_t(kUserMixes)), library.mixes[std::size_t(m)]));
+  return true;
+}
+
+void RepointLoadedMix(std::uint8_t* mix, const std::vector<int>& numbers) {
+  for (const UserChannel& u : UserChannels(mix)) {
+    const auto at = std::find(numbers.begin(), numbers.end(), u.slot);
+    if (at == numbers.end()) continue;
+    const int slot = int(at - numbers.begin());
+    if (slot != u.slot && slot < kUserPrograms) PointChannel(mix, u.channel, slot);
+  }
 }
 
 }  // namespace qs

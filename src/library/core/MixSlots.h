@@ -5,7 +5,10 @@
 // Standard library only.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "library/core/BankWrite.h"
 
 namespace qs {
 
@@ -53,5 +56,19 @@ Repointing Repoint(std::uint8_t* mix, std::size_t mixIndex, const std::vector<st
 // the channels that keep a slot whose item is not sent.
 std::vector<UserChannel> RepointForSend(std::uint8_t* mix, std::size_t mixIndex,
                                         const std::vector<int>& sent);
+
+// A song set-up as one bank file: the mixes at the positions given (all of one bank),
+// each at its slot, and every user program item they play, at its slot, with its
+// effect. Sending the file puts the set-up in the instrument's memory as it is in the
+// library. False, with *why, when no mix is given, one is missing or they are of
+// different banks.
+bool WriteMixesWithPrograms(const BankContents& library, const std::vector<int>& mixes,
+                            std::vector<std::uint8_t>* file, std::string* why);
+
+// A bank file's mixes re-pointed after its programs were loaded: numbers holds the
+// dump number of each program item of the file's first bank, in the order the items
+// come. A channel of a mix of that bank on number n is put on the slot of n's item;
+// one on a number the file does not hold is left alone.
+void RepointLoadedMix(std::uint8_t* mix, const std::vector<int>& numbers);
 
 }  // namespace qs

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "data/Codec.h"
 #include "data/SysExCatalogue.h"
+#include "library/core/MixSlots.h"
 #include "transfer/core/AskForReply.h"
 
 namespace qs {
@@ -172,6 +174,39 @@ std::string SendQuestionText(const SendPlan& plan, FourCC choice) {
   return text;
 }
 
+std::string UnsentProgramsText(TransferLibrary& library, const SendPlan& plan) {
+  auto programName = [&](int item) {
+    const ProgramRecords r = library.ReadProgramItem(item);
+    char name[kNameLength + 1] = {};
+    if (r.program) LireNomProgram(r.program->data(), name);
+    return r.program ? std::string(name) : std::string();
+  };
+  std::vector<std::string> lines;
+  for (int m : plan.mixes) {
+    std::optional<Record> mix = library.ReadMix(m);
+    if (!mix || mix->size() != kMixSize || m < 0) continue;
+    const std::vector<UserChannel> unsent = RepointForSend(mix->data(), std::size_t(m), plan.programs);
+    if (unsent.empty()) continue;
+    char name[kNameLength + 1] = {};
+    LireNomMix(mix->data(), name);
+    std::vector<std::string> parts;
+    for (const UserChannel& u : unsent) {
+      std::string then = "what the QS holds there";
+      if (std::size_t(u.slot) < plan.programs.size()) {
+        const std::string sent = programName(plan.programs[std::size_t(u.slot)]);
+        then = sent.empty() ? "what the QS holds there (this send puts no program there)"
+                            : sent + ", which this send puts there";
+      }
+      parts.push_back("channel " + std::to_string(u.channel) + " plays slot " + std::to_string(u.slot) +
+                      ": " + then);
+    }
+    lines.push_back(std::string(name) + ": " + Join(parts, "; ", "; "));
+  }
+  if (lines.empty()) return {};
+  return "These mixes play user programs that are not in this send, and will play the "
+         "QS's slots:\n" + Join(lines, "\n", "\n");
+}
+
 std::string SentSlotsShort(const SendPlan& plan, int steps) {
   const Done d = StepsDone(plan, steps);
   std::vector<std::string> parts;
@@ -229,7 +264,12 @@ int TransferEngine::SendItems(const std::vector<int>& programs, const std::vecto
   for (int index : programs) programRecords.push_back(library_.ReadProgramItem(index));
   std::vector<std::optional<Record>> mixRecords;
   mixRecords.reserve(mixes.size());
-  for (int index : mixes) mixRecords.push_back(library_.ReadMix(index));
+  for (int index : mixes) {
+    mixRecords.push_back(library_.ReadMix(index));
+    // The programs go to slots from 0: the mixes go out playing them where they land.
+    if (std::optional<Record>& mix = mixRecords.back(); mix && mix->size() == kMixSize && index >= 0)
+      RepointForSend(mix->data(), std::size_t(index), programs);
+  }
   const std::optional<Record> globalRecord =
       global ? library_.ReadGlobal(*global) : std::nullopt;
   // Items go to consecutive slots from 0, whatever their positions in the lists.

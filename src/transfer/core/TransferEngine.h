@@ -51,6 +51,10 @@ SendPlan PlanSending(TransferLibrary& library, FourCC choice);
 // The question asked before a send: which of the instrument's slots it replaces and
 // what does not fit.
 std::string SendQuestionText(const SendPlan& plan, FourCC choice);
+// The mixes of the plan that play user programs not in it (the programs sent go to
+// slots from 0, and the mixes go out playing them there), each with the channels and
+// the slots they will play from the instrument's memory; empty when there is none.
+std::string UnsentProgramsText(TransferLibrary& library, const SendPlan& plan);
 // What the first steps of the plan wrote, as slots: "P 0-127  M 0-99  G", and the same
 // in words for a tool tip or a terminal: "programs and effects 0-127, mixes 0-99, the
 // global data". "nothing" when no step was done.
