@@ -154,8 +154,8 @@ void MyListProgram::mousePressEvent(QMouseEvent* event) {
   if (move_ && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && at.isValid()) {
     press_ = event->position().toPoint();
     pressed_ = at.row();
-    // A press on a selected row keeps the selection, which a drag moves whole.
-    if (selectionModel()->isSelected(at)) {
+    // A press on a row of a selection of several keeps it, for a drag to move whole.
+    if (selectionModel()->isSelected(at) && selectionModel()->selectedIndexes().size() > 1) {
       event->accept();
       return;
     }
@@ -187,8 +187,8 @@ void MyListProgram::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   // A click on a selected row, not dragged, selects that row alone, as a click does.
-  if (pressed >= 0 && selectionModel()->isSelected(model()->index(pressed, 0)) &&
-      event->button() == Qt::LeftButton) {
+  if (pressed >= 0 && selectionModel()->selectedIndexes().size() > 1 &&
+      selectionModel()->isSelected(model()->index(pressed, 0)) && event->button() == Qt::LeftButton) {
     selectionModel()->setCurrentIndex(model()->index(pressed, 0), QItemSelectionModel::ClearAndSelect);
     event->accept();
     return;

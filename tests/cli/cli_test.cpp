@@ -13,6 +13,7 @@
 #include "library/core/BankFile.h"
 #include "compare/RandomRecords.h"
 #include "data/edit/RecordDiff.h"
+#include "support/MixChannels.h"
 #include "support/Records.h"
 #include "support/ShellRun.h"
 #include "library/core/OldMix.h"
@@ -321,4 +322,21 @@ TEST_F(CliTest, DiffPrintsTheFieldsThatDifferByBlock) {
     EXPECT_EQ(r.status, 2) << e.args;
     EXPECT_NE(r.err.find(e.inError), std::string::npos) << e.args << ": " << r.err;
   }
+}
+
+// A mix shown names what each user-bank channel plays from the same file; save-mixes
+// writes the mixes with the programs they play, and the file shows the same names.
+TEST_F(CliTest, ShowNamesTheMixesProgramsAndSaveMixesKeepsThem) {
+  Write("song.syx", fixture::SongBank());
+  const std::string shown = Cli("show '" + Path("song.syx") + "' mix 1").out;
+  EXPECT_NE(shown.find("Channel 1 plays: Alpha\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Channel 5 plays: Delta\n"), std::string::npos);
+  EXPECT_NE(shown.find("Channel 6 plays: empty slot 9\n"), std::string::npos);
+
+  ASSERT_EQ(Cli("save-mixes '" + Path("song.syx") + "' 1 '" + Path("two.syx") + "'").status, 0);
+  const std::string saved = Cli("show '" + Path("two.syx") + "' mix 0").out;
+  EXPECT_NE(saved.find("Channel 1 plays: Alpha\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Channel 5 plays: Delta\n"), std::string::npos);
+  EXPECT_EQ(Cli("list '" + Path("two.syx") + "'").out.find("Bravo"), std::string::npos);
+  EXPECT_NE(Cli("save-mixes '" + Path("song.syx") + "' 7 '" + Path("none.syx") + "'").status, 0);
 }

@@ -167,7 +167,8 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
                                   "About", "-", "Quit"}));
   EXPECT_EQ(MenuTexts(file->actions()[0]->menu()), (std::vector<QString>{"File", "from Synth"}));
   EXPECT_EQ(MenuTexts(file->actions()[3]->menu()),
-            (std::vector<QString>{"Standard Format", "to Synth", "Program Name", "Mix Name"}));
+            (std::vector<QString>{"Standard Format", "to Synth", "Program Name", "Mix Name",
+                                  "Mixes with Their Programs…"}));
   EXPECT_EQ(MenuTexts(file->actions()[4]->menu()),
             (std::vector<QString>{"Song Set-Up…", "MIDNAM…", "Patch Sheet…"}));
   EXPECT_EQ(
@@ -177,9 +178,9 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
             (std::vector<QString>{"New Program", "Add Effect", "New Effect", "-", "Rename Program",
                                   "-", "Edit Program", "Edit Effect", "-", "Remove Program",
                                   "Remove Effect", "-", "Copy", "Paste", "-", "Compare With…", "Morph…", "-",
-                                  "Audition"}));
+                                  "Audition", "Select Mixes Using It"}));
   EXPECT_EQ(MenuTexts(w.List(BaseWindow::kMixes)->ContextMenu()),
-            (std::vector<QString>{"New", "Edit", "Rename", "Remove", "-", "Audition"}));
+            (std::vector<QString>{"New", "Edit", "Rename", "Remove", "-", "Audition", "Select Its Programs"}));
   EXPECT_EQ(MenuTexts(w.List(BaseWindow::kGlobals)->ContextMenu()),
             (std::vector<QString>{"New", "Edit", "Remove"}));
 

@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include "library/core/MixSlots.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -363,7 +365,12 @@ void Soak::Send(int n) {
     if (item.effect) want.effects[k] = ToArray<qs::kEffectSize>(*item.effect), ++dumps;
   }
   for (std::size_t k = 0; k < mixes.size() && step < stepsDone; ++k, ++step)
-    want.mixes[k] = ToArray<qs::kMixSize>(lib.mixes[mixes[k]]), ++dumps;
+  {
+    // A mix goes out playing the selected programs where they land.
+    std::vector<std::uint8_t> mix = lib.mixes[mixes[k]];
+    qs::RepointForSend(mix.data(), std::size_t(mixes[k]), programs);
+    want.mixes[k] = ToArray<qs::kMixSize>(mix), ++dumps;
+  }
   if (global && step < stepsDone) want.global = ToArray<qs::kGlobalSize>(lib.globals[*global]), ++dumps;
 
   SCOPED_TRACE(testing::Message() << "transfer " << n << ": send " << (all ? "all" : "selected")
