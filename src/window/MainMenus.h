@@ -74,8 +74,8 @@ constexpr EditRow kEditMenu[] = {
     {"Remove &Effect", Qt::SHIFT | Qt::Key_Delete, {"bdef"_4cc, 0, 0}},
     {"&Copy", Qt::CTRL | Qt::Key_C, {"bcpp"_4cc, 0, 0}},
     {"Pa&ste", Qt::CTRL | Qt::Key_V, {"bvpp"_4cc, 0, 0}},
-    {"Move &Up", Qt::ALT | Qt::Key_Up, {"bmup"_4cc, 0, 0}},
-    {"Move Do&wn", Qt::ALT | Qt::Key_Down, {"bmdn"_4cc, 0, 0}},
+    {"Move Up in &List", Qt::ALT | Qt::Key_Up, {"bmup"_4cc, 0, 0}},
+    {"Move Down in Lis&t", Qt::ALT | Qt::Key_Down, {"bmdn"_4cc, 0, 0}},
 };
 
 // The context menus: list, label (none: a separator), command.

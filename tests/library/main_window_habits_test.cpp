@@ -221,7 +221,7 @@ TEST_F(MainWindowHabits, MenusShowTheirShortcuts) {
   for (QAction* a : w.EditMenu()->actions())
     if (!a->isSeparator()) edit << fixture::Shown(a) + " = " + a->shortcut().toString();
   EXPECT_EQ(edit, (QStringList{"Undo = Ctrl+Z", "Redo = Ctrl+Shift+Z", "Open Editor = Return", "New = Ctrl+N", "Rename… = F2", "Remove = Del",
-                               "Remove Effect = Shift+Del", "Copy = Ctrl+C", "Paste = Ctrl+V", "Move Up = Alt+Up", "Move Down = Alt+Down", "Select All = Ctrl+A",
+                               "Remove Effect = Shift+Del", "Copy = Ctrl+C", "Paste = Ctrl+V", "Move Up in List = Alt+Up", "Move Down in List = Alt+Down", "Select All = Ctrl+A",
                                "Select Duplicates = Ctrl+D", "Select Duplicates with Names = Ctrl+Shift+D", "Remove Duplicates = ",
                                "Find… = Ctrl+F", "Audition = Space",
                                "Audition While Browsing = "}));

@@ -123,7 +123,7 @@ TEST_F(MixReferencesWindow, AltUpAndTheEditMenuMoveTheSelectedPrograms) {
   EXPECT_EQ(Stack().undoText(), "Move Program Up");
   QAction* down = nullptr;
   for (QAction* a : window->EditMenu()->actions())
-    if (a->text().remove('&') == "Move Down") down = a;
+    if (a->text().remove('&') == "Move Down in List") down = a;
   ASSERT_TRUE(down);
   EXPECT_EQ(down->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Down));
   down->trigger();
