@@ -63,12 +63,8 @@ QString ReferenceCommands::MixTip(int row) const {
   if (!mix) return {};
   QStringList lines;
   const qs::BankList& factory = FactoryNames();
-  for (int c = 1; c <= 16; ++c) {
-    const std::uint8_t* block = mix->GetMix() + 2 + 8 * c;
-    // Enabled bit, bank and program, as the channel block holds them.
-    if (!(block[1] & 0x08)) continue;
-    const int bank = (block[0] >> 7) | ((block[1] & 7) << 1);
-    const int program = block[0] & 0x7F;
+  for (const qs::PlayingChannel& p : qs::PlayingChannels(mix->GetMix())) {
+    const int c = p.channel, bank = p.bank, program = p.program;
     QString name;
     if (bank == qs::kUserBank) {
       name = library_.References().SlotName(row, program) + QString(" (User %1)").arg(program);

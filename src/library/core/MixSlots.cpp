@@ -37,6 +37,16 @@ std::vector<UserChannel> UserChannels(const std::uint8_t* mix) {
   return out;
 }
 
+std::vector<PlayingChannel> PlayingChannels(const std::uint8_t* mix) {
+  const Rows& r = ChannelRows();
+  std::vector<PlayingChannel> out;
+  for (int c = 1; c <= kMixChannels; ++c) {
+    const std::uint8_t* block = mix + MixChannelOffset(c);
+    if (Read(block, r.enabled)) out.push_back({c, int(Read(block, r.bank)), int(Read(block, r.program))});
+  }
+  return out;
+}
+
 void PointChannel(std::uint8_t* mix, int channel, int slot) {
   const Rows& r = ChannelRows();
   std::uint8_t* block = mix + MixChannelOffset(channel);

@@ -20,6 +20,13 @@ struct UserChannel {
   int slot;
 };
 std::vector<UserChannel> UserChannels(const std::uint8_t* mix);
+// Every enabled channel with the bank and program number it plays.
+struct PlayingChannel {
+  int channel;
+  int bank;
+  int program;
+};
+std::vector<PlayingChannel> PlayingChannels(const std::uint8_t* mix);
 // Puts the channel on the user bank's slot, enabled; or disables it (bank and program
 // number kept).
 void PointChannel(std::uint8_t* mix, int channel, int slot);
