@@ -9,7 +9,8 @@
 class OrderChange {
  public:
   OrderChange(ItemList& list, int firstRow, const QString& name) : list_(list) {
-    if (!list.watcher_ || !list.watcher_->Watches(list, firstRow)) return;
+    // Rows added at the end move nothing: the watcher is not asked.
+    if (!list.watcher_ || firstRow >= list.Count() || !list.watcher_->Watches(list, firstRow)) return;
     active_ = true;
     before_.reserve(list.items_.size());
     for (const auto& i : list.items_) before_.push_back(i.get());
