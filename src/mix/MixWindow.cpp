@@ -205,5 +205,5 @@ void MixWindow::ChooseProgram(QWidget* target, QPoint where) {
     if (a->menu() && a->menu()->actions().contains(chosen)) holder = a->menu();
   const int bank = chosen->data().toInt();
   if (!holder && bank != -1) return;
-  row->SetProgram(bank, holder ? int(holder->actions().indexOf(chosen)) : -1, chosen->text());
+  row->SetProgram(bank, holder ? int(holder->actions().indexOf(chosen)) : -1, mnemonics::Shown(chosen->text()));
 }

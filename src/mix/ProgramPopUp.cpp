@@ -5,6 +5,7 @@
 
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
+#include "ui/Mnemonics.h"
 
 namespace {
 // How many banks and programs the channel's fields can address.
@@ -20,9 +21,9 @@ std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& banks) {
   const std::size_t nbanks = std::min(banks.groups.size(), Addressable("Bank"));
   for (std::size_t k = 0; k < nbanks; ++k) {
     const qs::BankGroup& g = banks.groups[k];
-    QMenu* sub = popup->addMenu(QString::fromLatin1(g.name));
+    QMenu* sub = popup->addMenu(mnemonics::Escaped(QString::fromLatin1(g.name)));
     const std::size_t n = std::min(g.entries.size(), Addressable("Program number"));
-    for (std::size_t i = 0; i < n; ++i) sub->addAction(QString::fromLatin1(g.entries[i]))->setData(int(k));
+    for (std::size_t i = 0; i < n; ++i) sub->addAction(mnemonics::Escaped(QString::fromLatin1(g.entries[i])))->setData(int(k));
   }
   return popup;
 }

@@ -227,7 +227,7 @@ void ProgramWindow::ChooseSample(QWidget* target, QPoint where) {
   for (QAction* a : popup->actions())
     if (a->menu() && a->menu()->actions().contains(chosen)) holder = a->menu();
   if (!holder) return;
-  view->SetSample(chosen->data().toInt(), int(holder->actions().indexOf(chosen)), chosen->text());
+  view->SetSample(chosen->data().toInt(), int(holder->actions().indexOf(chosen)), mnemonics::Shown(chosen->text()));
 }
 
 // Rebuilds the content for the other layout. Only the type bit changes: the new views

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/DataFiles.h"
+#include "ui/Mnemonics.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
 
@@ -34,11 +35,11 @@ std::unique_ptr<QMenu> CreatePopUp(const qs::BankList& list, int groups) {
   const std::size_t n = std::min(list.groups.size(), std::size_t(std::max(groups, 0)));
   for (std::size_t g = 0; g < n; ++g) {
     const qs::BankGroup& group = list.groups[g];
-    QMenu* sub = popup->addMenu(QString::fromLatin1(group.name));
+    QMenu* sub = popup->addMenu(mnemonics::Escaped(QString::fromLatin1(group.name)));
     sub->addAction("OFF")->setData(int(g));
     const std::size_t samples = std::min(group.entries.size(), SamplesAGroup());
     for (std::size_t i = 0; i < samples; ++i)
-      sub->addAction(QString::fromLatin1(group.entries[i]))->setData(int(g));
+      sub->addAction(mnemonics::Escaped(QString::fromLatin1(group.entries[i])))->setData(int(g));
   }
   return popup;
 }

@@ -39,6 +39,19 @@ QString Escaped(const QString& text) {
   return out.replace('&', "&&");
 }
 
+QString Shown(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+  }
+  return out;
+}
+
 QStringList Given(const QStringList& texts) {
   QSet<QChar> taken;
   for (const QString& t : texts)

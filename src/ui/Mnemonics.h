@@ -15,8 +15,11 @@ namespace mnemonics {
 // ("&&" shows a plain '&').
 QChar Of(const QString& text);
 
-// A name from data (a port, a category) with its '&' doubled, so it shows as written.
+// A name from data (a port, a sample, a program) with its '&' doubled, so that a menu
+// shows it as written ("Slap&Harm"); Shown gives it back.
 QString Escaped(const QString& text);
+// The text as a menu or button shows it: the mark dropped, "&&" read as '&'.
+QString Shown(const QString& text);
 
 // texts, each without a mark given one that none of the others uses: the first free
 // letter that starts a word (capitals first), then any free letter or digit. A text

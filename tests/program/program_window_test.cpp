@@ -451,6 +451,23 @@ TEST_F(ProgramWindowTest, CardSamplesAreShownAndChosenAndUnknownGroupsStayStored
   EXPECT_EQ(display(0)->text(), "Card 17 #41");
 }
 
+// Sample names hold '&' ("Slap&Harm"): the pop-up shows them as written (no letter
+// taken as a mnemonic) and the display shows the name chosen.
+TEST_F(ProgramWindowTest, ASampleNameWithAnAmpersandReadsAsWritten) {
+  WriteSampleFile(kKeyboardSampleFile, "[Bass & Harm]\nSlap&Harm\nFingr&Harm\n");
+  Open(Pattern());
+  auto* view = W(0)->findChild<SampleKeyboardView*>();
+  QStringList groups, entries;
+  EXPECT_TRUE(RightClick(view, {300, 600}, [&](QMenu* m) {
+    for (QAction* g : m->actions()) groups << fixture::Shown(g);
+    for (QAction* a : m->actions()[0]->menu()->actions()) entries << fixture::Shown(a);
+    Pick(m, 0, 2);
+  }));
+  EXPECT_EQ(groups, QStringList({"Bass & Harm"}));
+  EXPECT_EQ(entries, QStringList({"OFF", "Slap&Harm", "Fingr&Harm"}));
+  EXPECT_EQ(view->SampleDisplay()->text(), "Fingr&Harm");
+}
+
 TEST_F(ProgramWindowTest, WithoutTheSampleFileTheWindowWorksAndOffersNothing) {
   SetSampleBankFolder(dir_.filePath("missing"));
   Open(Pattern());
