@@ -24,6 +24,7 @@
 #include <map>
 #include <random>
 
+#include "support/Menus.h"
 #include "data/Constante.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
@@ -64,12 +65,12 @@ int OpenWindowsHere(int argc, char** argv) {
   QMenu* lastBank = nullptr;
   int banks = 0, entries = 0, longest = 0;
   for (QAction* bank : popup->actions()) {
-    longest = std::max(longest, int(bank->text().size()));
+    longest = std::max(longest, int(fixture::Shown(bank).size()));  // as shown, '&' and all
     if (!bank->menu()) continue;
     ++banks;
     lastBank = bank->menu();
     entries = std::max(entries, int(lastBank->actions().size()));
-    for (QAction* a : lastBank->actions()) longest = std::max(longest, int(a->text().size()));
+    for (QAction* a : lastBank->actions()) longest = std::max(longest, int(fixture::Shown(a).size()));
   }
   std::printf("banks %d\nentries %d\nlongest %d\n", banks, entries, longest);
   if (lastBank == nullptr || lastBank->actions().isEmpty()) return 0;
