@@ -17,6 +17,12 @@ void TagField(QWidget* control, const qs::Field& field) {
   control->setProperty(kProperty, QVariant::fromValue(tags));
 }
 
+std::vector<const qs::Field*> TaggedFields(const QWidget* w) {
+  std::vector<const qs::Field*> out;
+  for (quintptr tag : TagsOf(w)) out.push_back(reinterpret_cast<const qs::Field*>(tag));
+  return out;
+}
+
 QWidget* FieldControl(QWidget* root, const qs::Field& field, int instance) {
   QWidget* first = nullptr;
   int seen = 0;

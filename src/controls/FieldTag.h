@@ -2,6 +2,7 @@
 // Which layout row a control edits, kept on the control, so that a window can be
 // opened at the control of a field (a double-click on a row of the compare window).
 #include <cstddef>
+#include <vector>
 
 class QWidget;
 namespace qs {
@@ -9,6 +10,8 @@ struct Field;
 }
 
 void TagField(QWidget* control, const qs::Field& field);
+// The rows w is tagged with (none for an untagged widget).
+std::vector<const qs::Field*> TaggedFields(const QWidget* w);
 // The control of that row under root; among several (the drum columns share their rows,
 // the effect blocks of a view too) the one of that instance (0..), else the first.
 // nullptr when no control is tagged with it.

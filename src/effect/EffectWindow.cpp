@@ -2,6 +2,9 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QPointer>
+#include <algorithm>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +17,8 @@
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/EditorChrome.h"
+#include "controls/FieldTag.h"
+#include "controls/HoldMark.h"
 #include "data/edit/EditSession.h"
 #include "controls/Frame.h"
 #include "data/layout/EffectLayout.h"
@@ -136,6 +141,43 @@ void EffectWindow::SetConfiguration(int configuration) {
   // The title names the configuration: "Effect 3 — Reverbs".
   chrome_->SetDetail(qs::kEffectConfigurationNames[std::size_t(configuration)]);
   chrome_->OrderTabs();
+  ShowHeldFields();
+}
+
+void EffectWindow::ShowHeldFields() {
+  if (!item_) return;
+  const qs::HeldFields& held = item_->Mutation().heldEffect;
+  for (QWidget* w : findChildren<QWidget*>()) {
+    const std::vector<const qs::Field*> fields = TaggedFields(w);
+    if (!fields.empty())
+      ShowHeld(w, std::any_of(fields.begin(), fields.end(), [&](const qs::Field* f) { return held.count({0, f}) > 0; }));
+  }
+}
+
+void EffectWindow::contextMenuEvent(QContextMenuEvent* event) {
+  QWidget* control = TaggedControlAt(childAt(event->pos()), this);
+  if (!control || !item_) return QWidget::contextMenuEvent(event);
+  qs::HeldFields& held = item_->Mutation().heldEffect;
+  QMenu menu;
+  std::vector<std::pair<QAction*, const qs::Field*>> holds;
+  for (const qs::Field* f : TaggedFields(control)) {
+    QAction* a = menu.addAction(HoldLabel(*f));
+    a->setObjectName("HoldField");
+    a->setCheckable(true);
+    a->setChecked(held.count({0, f}) > 0);
+    holds.emplace_back(a, f);
+  }
+  QPointer<EffectWindow> self(this);
+  QAction* chosen = menu.exec(event->globalPos());
+  if (!self || !chosen) return;
+  for (const auto& [a, f] : holds) {
+    if (a != chosen) continue;
+    if (a->isChecked())
+      held.insert({0, f});
+    else
+      held.erase({0, f});
+  }
+  ShowHeldFields();
 }
 
 void EffectWindow::RemoveView() {

@@ -48,6 +48,8 @@ class EffectWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Over a control: Hold its field, which the program editor's Mutate then leaves.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void BuildMenus();
@@ -55,6 +57,7 @@ class EffectWindow : public QWidget {
   void Reload();
   void SetConfiguration(int configuration);
   void RemoveView();
+  void ShowHeldFields();
 
   void ChangeConfiguration(int configuration);
 

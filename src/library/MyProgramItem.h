@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/edit/Mutation.h"
 #include "library/LibraryItem.h"
 
 class MyProgramItem : public LibraryItem {
@@ -50,6 +51,10 @@ class MyProgramItem : public LibraryItem {
   const std::uint8_t* GetProgram() const { return program_ ? program_->data() : nullptr; }
   const std::uint8_t* GetEffect() const { return effect_ ? effect_->data() : nullptr; }
 
+  // What the program editor's Mutate remembers for this item while it lives: its
+  // settings, the held fields and the next seed.
+  qs::MutationState& Mutation() { return mutation_; }
+
   std::uint8_t* RecordOf(qs::RecordKind kind) override;
   State Capture() override;
   void Restore(const State& state) override;
@@ -65,4 +70,5 @@ class MyProgramItem : public LibraryItem {
   std::optional<RecordBytes> program_;
   std::optional<RecordBytes> effect_;
   int what_type_;
+  qs::MutationState mutation_;
 };

@@ -29,6 +29,9 @@
 #include "program/SampleDrumView.h"
 #include "program/SamplePopUp.h"
 #include "program/SoundPartMenu.h"
+#include "program/MutateMenu.h"
+#include "controls/FieldTag.h"
+#include "controls/HoldMark.h"
 
 using qs::operator""_4cc;
 
@@ -127,6 +130,7 @@ void ProgramWindow::BuildMenus() {
   mnemonics::Give(type);
   types_[qs::IsDrumSound(sound_) ? 1 : 0]->setChecked(true);
   parts_ = new SoundPartMenu(this, edit);
+  mutate_ = new MutateMenu(this, edit);
 
   direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },
                            DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
@@ -154,6 +158,41 @@ void ProgramWindow::BuildContent() {
     v->show();
   }
   chrome_->OrderTabs();
+  ShowHeldFields();
+}
+
+qs::MutationState& ProgramWindow::MutationSettings() { return item_ ? item_->Mutation() : own_mutation_; }
+qs::HeldFields& ProgramWindow::Held() { return MutationSettings().heldProgram; }
+
+void ProgramWindow::ShowHeldFields() {
+  const qs::HeldFields& held = Held();
+  for (SoundView* v : findChildren<SoundView*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* w : v->findChildren<QWidget*>()) {
+      const std::vector<const qs::Field*> fields = TaggedFields(w);
+      if (fields.empty()) continue;
+      ShowHeld(w, std::any_of(fields.begin(), fields.end(),
+                              [&](const qs::Field* f) { return held.count({v->BlockOffset(), f}) > 0; }));
+    }
+}
+
+void ProgramWindow::SetHeld(std::size_t offset, const qs::Field& field, bool held) {
+  if (held)
+    Held().insert({offset, &field});
+  else
+    Held().erase({offset, &field});
+  ShowHeldFields();
+}
+
+qs::SampleLists ProgramWindow::SampleLists() const {
+  const qs::BankList* keyboard = keyboard_samples_ && !keyboard_samples_->List().empty() ? &keyboard_samples_->List() : nullptr;
+  const qs::BankList* drum = drum_samples_ && !drum_samples_->List().empty() ? &drum_samples_->List() : nullptr;
+  if (!keyboard && !drum) return {};
+  auto list = [keyboard, drum](bool d) { return d ? drum : keyboard; };
+  return {[list](bool d, int group) {
+            const qs::BankList* l = list(d);
+            return l && group >= 0 && std::size_t(group) < l->groups.size() ? int(l->groups[std::size_t(group)].entries.size()) : 0;
+          },
+          [list](bool d) { return list(d) ? int(list(d)->groups.size()) : 0; }};
 }
 
 std::uint8_t* ProgramWindow::Program() const { return sound_ - SoundOffset(); }
@@ -215,8 +254,12 @@ void ProgramWindow::ChooseSample(QWidget* target, QPoint where) {
     w = w->parentWidget();
   }
   auto* view = qobject_cast<SoundView*>(w);
+  if (!view) return;
   QMenu* popup = SamplePopUp();
-  if (!view || !popup) return;
+  // Over a control, the menu also offers to hold its field.
+  QWidget* control = TaggedControlAt(target, view);
+  if (control) return HoldField(view, TaggedFields(control), popup, view->mapToGlobal(where));
+  if (!popup) return;
   // The pop-up runs its own event loop, in which the window may close or switch layout.
   QPointer<ProgramWindow> self(this);
   QPointer<SoundView> held(view);
@@ -228,6 +271,47 @@ void ProgramWindow::ChooseSample(QWidget* target, QPoint where) {
     if (a->menu() && a->menu()->actions().contains(chosen)) holder = a->menu();
   if (!holder) return;
   view->SetSample(chosen->data().toInt(), int(holder->actions().indexOf(chosen)), mnemonics::Shown(chosen->text()));
+}
+
+// Shows the sample menu with "Hold" at its end, one item for each field of the control
+// (alone when there is no sample menu): Hold holds or releases the field, a sample is
+// stored as from the sample menu.
+void ProgramWindow::HoldField(SoundView* view, const std::vector<const qs::Field*>& fields, QMenu* popup, QPoint at) {
+  QPointer<ProgramWindow> self(this);
+  QPointer<SoundView> held(view);
+  const std::size_t offset = view->BlockOffset();
+  QMenu alone;
+  QMenu* menu = popup ? popup : &alone;
+  if (popup) MarkCurrent(popup, CurrentSampleItem(view, popup));
+  // After the samples, so that the groups keep their places.
+  QAction* separator = menu->isEmpty() ? nullptr : menu->addSeparator();
+  std::vector<QAction*> holds;
+  for (const qs::Field* f : fields) {
+    auto* hold = new QAction(HoldLabel(*f), menu);
+    hold->setObjectName("HoldField");
+    hold->setCheckable(true);
+    hold->setChecked(Held().count({offset, f}) > 0);
+    menu->addAction(hold);
+    holds.push_back(hold);
+  }
+  QAction* chosen = menu->exec(at);
+  if (separator) menu->removeAction(separator);
+  delete separator;
+  const auto it = std::find(holds.begin(), holds.end(), chosen);
+  const bool hold = it != holds.end();
+  const bool on = hold && (*it)->isChecked();
+  const qs::Field* field = hold ? fields[std::size_t(it - holds.begin())] : nullptr;
+  for (QAction* a : holds) {
+    menu->removeAction(a);
+    delete a;
+  }
+  if (!self) return;
+  if (hold) return SetHeld(offset, *field, on);
+  if (!chosen || !popup || !held) return;
+  QMenu* holder = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->menu() && a->menu()->actions().contains(chosen)) holder = a->menu();
+  if (holder) view->SetSample(chosen->data().toInt(), int(holder->actions().indexOf(chosen)), chosen->text());
 }
 
 // Rebuilds the content for the other layout. Only the type bit changes: the new views

@@ -9,9 +9,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "controls/ListPopUp.h"
 #include "data/Constante.h"
+#include "data/edit/Mutation.h"
 
 class QLabel;
 namespace qs {
@@ -27,6 +29,7 @@ class QMenu;
 class QMenuBar;
 class SampleDrumView;
 class EditorChrome;
+class MutateMenu;
 class SoundPartMenu;
 class SoundView;
 
@@ -60,6 +63,14 @@ class ProgramWindow : public QWidget {
   QMenuBar* MenuBar() const { return menu_bar_; }
   DirectEdit* Direct() const { return direct_; }
   SoundPartMenu* Parts() const { return parts_; }
+  MutateMenu* Mutation() const { return mutate_; }
+  // The fields Mutate leaves as they are (the item's, remembered while it lives), and
+  // the sample lists it chooses from.
+  qs::HeldFields& Held();
+  qs::MutationState& MutationSettings();
+  qs::SampleLists SampleLists() const;
+  // Holds or releases the field (offset: its block in the program) and shows it.
+  void SetHeld(std::size_t offset, const qs::Field& field, bool held);
   QAction* EnableItem() const { return enable_; }
   QAction* TypeItem(int type) const;  // 0 "Keyboard", 1 "Drum"
   SampleDrumView* Drum(int d) const;  // nullptr in the keyboard layout
@@ -84,6 +95,8 @@ class ProgramWindow : public QWidget {
   void ShowSampleName(QLabel* display, int group, int number) const;
   void ChooseSample(QWidget* target, QPoint where);
   QAction* CurrentSampleItem(SoundView* view, QMenu* popup) const;
+  void ShowHeldFields();
+  void HoldField(SoundView* view, const std::vector<const qs::Field*>& fields, QMenu* popup, QPoint at);
 
   MyProgramItem* item_;
   std::uint8_t* sound_;
@@ -101,4 +114,6 @@ class ProgramWindow : public QWidget {
   EditorChrome* chrome_ = nullptr;
   DirectEdit* direct_ = nullptr;
   SoundPartMenu* parts_ = nullptr;
+  MutateMenu* mutate_ = nullptr;
+  qs::MutationState own_mutation_;  // without an item
 };

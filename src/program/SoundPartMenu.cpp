@@ -26,7 +26,7 @@ SoundPartMenu::SoundPartMenu(ProgramWindow* window, QMenu* edit) : QObject(windo
   for (int n = 0; n < qs::kProgramSounds; ++n)
     connect(swap_->addAction(QString("Sound &%1").arg(n + 1)), &QAction::triggered, this, [this, n] { Swap(n); });
   copy_drum_ = edit->addMenu("Copy &Drum");
-  paste_drum_ = edit->addMenu("Paste Dru&m");
+  paste_drum_ = edit->addMenu("P&aste Drum");
   for (int d = 0; d < qs::kDrums; ++d) {
     const QString label = d < 9 ? QString("Drum &%1").arg(d + 1) : QString("Drum 1&0");
     connect(copy_drum_->addAction(label), &QAction::triggered, this, [this, d] { CopyDrum(d); });

@@ -29,6 +29,9 @@ class SoundView : public QWidget {
   virtual QLabel* SampleDisplay() const = 0;
   virtual const qs::Field& SampleRow(bool number) const = 0;
 
+  // Where the view's block starts in the program record.
+  std::size_t BlockOffset() const { return offset_; }
+
   int SampleGroup() const;
   int SampleNumber() const;
   // A sample chosen from the pop-up (text: the item chosen): stored and shown.

@@ -88,6 +88,19 @@ TEST_F(LiveDesign, EveryPasteAndSwapIsHeardAtOnce) {
   TonaricClipboard().SetPart(qs::CopyEffect(other.data()));
   fixture::MenuPath(fx->MenuBar(), "Edit/Paste Effect")->trigger();
   EXPECT_TRUE(Heard(qs::RecordKind::Effect, item->GetEffect()));
+  // Mutations, the effect taking part, each heard at once.
+  item->Mutation().seed = 7;
+  item->Mutation().seeded = true;
+  item->Mutation().used = true;
+  item->Mutation().settings = {40, ~0u};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Bytes last(program, program + qs::kProgramSize);
+    fixture::MenuPath(w[std::size_t(i)]->MenuBar(), "Edit/Mutate Again")->trigger();
+    EXPECT_NE(Bytes(program, program + qs::kProgramSize), last);
+    EXPECT_TRUE(Heard(qs::RecordKind::Program, program));
+    EXPECT_TRUE(Heard(qs::RecordKind::Effect, item->GetEffect()));
+  }
   EXPECT_TRUE(alerts.empty());
   item.reset();
 }

@@ -370,6 +370,7 @@ TEST_F(ProgramWindowTest, ASecondaryClickOffersTheSampleMenuAndStoresIntoThatDru
   QAction* markedSample = nullptr;
   EXPECT_TRUE(RightClick(w->Drum(5), {30, 240}, [&](QMenu* m) {
     for (QAction* g : m->actions()) {
+      if (!g->menu()) continue;  // Hold, below the groups
       if (g->font().bold()) markedGroup = g;
       for (QAction* a : g->menu()->actions())
         if (a->isChecked()) markedSample = a;

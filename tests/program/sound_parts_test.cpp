@@ -9,6 +9,12 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QUndoStack>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QContextMenuEvent>
 
 #include "controls/Pot.h"
 #include "data/layout/EffectLayout.h"
@@ -19,6 +25,12 @@
 #include "program/ProgramWindow.h"
 #include "program/SampleDrumView.h"
 #include "program/SoundPartMenu.h"
+#include "program/MutateDialog.h"
+#include "program/MutateMenu.h"
+#include "program/SampleKeyboardView.h"
+#include "controls/FieldTag.h"
+#include "controls/HoldMark.h"
+#include "data/layout/FieldAccess.h"
 #include "support/MainWindow.h"
 #include "support/Menus.h"
 #include "support/RecordBits.h"
@@ -171,6 +183,139 @@ TEST_F(SoundParts, APastedEffectKeepsItsNameAndShowsItsConfiguration) {
   EXPECT_EQ(Stack().undoText(), "Paste Effect");
   Editors().CloseAll(a);
   Editors().CloseAll(b);
+}
+
+// Right-clicks the control and chooses Hold in the menu that comes.
+void HoldByContextMenu(QWidget* control) {
+  bool held = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    auto* menu = qobject_cast<QMenu*>(popup);
+    ASSERT_NE(menu, nullptr);
+    QAction* hold = menu->findChild<QAction*>("HoldField");
+    ASSERT_NE(hold, nullptr);
+    EXPECT_TRUE(Shown(hold).startsWith("Hold "));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(hold).center());
+    held = true;
+  });
+  QTest::mousePress(control, Qt::RightButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(control, Qt::RightButton, {}, QPoint(5, 5));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(held);
+}
+
+// The keyboard sound's filter frequency knob and the field it holds.
+BPot* FrequencyKnob(ProgramWindow* w) {
+  for (BPot* pot : w->Content()->findChildren<BPot*>())
+    if (pot->Code() == "kffr"_4cc) return pot;
+  return nullptr;
+}
+
+TEST_F(SoundParts, MutateMovesTheProgramAsOneStepAndMutateAgainLeavesWhatIsHeld) {
+  MyProgramItem* item = Add(6, 3);
+  auto w = Open(item);
+  std::uint8_t* program = item->GetProgram();
+  item->Mutation().seed = 99;
+  item->Mutation().seeded = true;
+  // Mutate Again does nothing before Mutate ran.
+  emit MenuPath(w[0]->MenuBar(), "Edit")->menu()->aboutToShow();
+  EXPECT_FALSE(MenuPath(w[0]->MenuBar(), "Edit/Mutate Again")->isEnabled());
+
+  // Hold the filter frequency of sound 1 through the knob's context menu.
+  BPot* knob = FrequencyKnob(w[0]);
+  ASSERT_NE(knob, nullptr);
+  HoldByContextMenu(knob);
+  EXPECT_TRUE(ShownHeld(FrequencyKnob(w[0])));
+  const qs::Field* frequency = qs::FindByCode(qs::kKeyboardSound, "kffr"_4cc);
+  ASSERT_EQ(item->Mutation().heldProgram.count({std::size_t(Sound(0)), frequency}), 1u);
+
+  Choose(w[0]->MenuBar(), "Edit/Mutate…");
+  MutateDialog* dialog = w[0]->Mutation()->Dialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->Amount()->setValue(100);
+  dialog->Group(qs::kMutateSound1 << 1)->setChecked(false);  // sound 2 stays
+  const Bytes before(program, program + qs::kProgramSize);
+  const int steps = Stack().count();
+  QTest::mouseClick(dialog->MutateButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  Bytes now(program, program + qs::kProgramSize);
+  EXPECT_NE(now, before);
+  EXPECT_EQ(Block(program, 1), Block(before.data(), 1));
+  EXPECT_EQ(Stack().count(), steps + 1);
+  EXPECT_EQ(Stack().undoText(), "Mutate");
+  const unsigned held = qs::Read(program + Sound(0), *frequency);
+  EXPECT_EQ(held, qs::Read(before.data() + Sound(0), *frequency));
+  // The knobs show the mutated record; the held mark stays after the views are rebuilt.
+  EXPECT_TRUE(ShownHeld(FrequencyKnob(w[0])));
+  EXPECT_EQ(FrequencyKnob(w[0])->Value(), int(held));
+
+  // Ctrl+M, from any window of the program, repeats with the same settings.
+  w[2]->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w[2]));
+  for (int i = 0; i < 3; ++i) {
+    const Bytes last(program, program + qs::kProgramSize);
+    QTest::keyClick(w[2], Qt::Key_M, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_NE(Bytes(program, program + qs::kProgramSize), last);
+    EXPECT_EQ(Block(program, 1), Block(before.data(), 1));
+    EXPECT_EQ(qs::Read(program + Sound(0), *frequency), held);
+  }
+  EXPECT_EQ(Stack().count(), steps + 4);
+  // Undo goes back one mutation at a time, to where it began.
+  for (int i = 0; i < 4; ++i) Stack().undo();
+  EXPECT_EQ(Bytes(program, program + qs::kProgramSize), before);
+  // Hold again releases the field.
+  w[0]->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w[0]));
+  HoldByContextMenu(FrequencyKnob(w[0]));
+  EXPECT_FALSE(ShownHeld(FrequencyKnob(w[0])));
+  EXPECT_TRUE(item->Mutation().heldProgram.empty());
+}
+
+// A held field of the effect, chosen in the effect editor's context menu, stays when the
+// program editor mutates with the effect taking part.
+TEST_F(SoundParts, AFieldHeldInTheEffectEditorStaysWhenTheEffectMutates) {
+  MyProgramItem* item = Add(8, 0);
+  qs::SetEffectConfiguration(item->GetEffect(), 1);
+  auto w = Open(item);
+  ASSERT_TRUE(Editors().EditEffect(item));
+  EffectWindow* fx = Editors().EffectEditor(item);
+  QWidget* control = nullptr;
+  for (BPot* pot : fx->findChildren<BPot*>())
+    if (!TaggedFields(pot).empty() && pot->isVisible()) control = pot;
+  ASSERT_NE(control, nullptr);
+  const qs::Field* field = TaggedFields(control).front();
+  bool chose = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* hold = menu->findChild<QAction*>("HoldField");
+    ASSERT_NE(hold, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(hold).center());
+    chose = true;
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), control->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(control, &click);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(chose);
+  EXPECT_TRUE(ShownHeld(control));
+  ASSERT_EQ(item->Mutation().heldEffect.count({0, field}), 1u);
+
+  item->Mutation().settings = {100, qs::kMutateEffect};
+  item->Mutation().used = item->Mutation().seeded = true;
+  const Bytes program(item->GetProgram(), item->GetProgram() + qs::kProgramSize);
+  for (int i = 0; i < 5; ++i) {
+    const Bytes before(item->GetEffect(), item->GetEffect() + qs::kEffectSize);
+    const int steps = Stack().count();
+    Choose(w[0]->MenuBar(), "Edit/Mutate Again");
+    EXPECT_NE(Bytes(item->GetEffect(), item->GetEffect() + qs::kEffectSize), before);
+    EXPECT_EQ(qs::Read(item->GetEffect(), *field), qs::Read(before.data(), *field));
+    EXPECT_EQ(Stack().count(), steps + 1);
+  }
+  EXPECT_EQ(Bytes(item->GetProgram(), item->GetProgram() + qs::kProgramSize), program);
+  // The rebuilt views show the mark again.
+  EXPECT_TRUE(ShownHeld(FieldControl(fx, *field)));
 }
 
 class ProgramClipboard : public ::testing::Test {
