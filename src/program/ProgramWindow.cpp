@@ -311,7 +311,7 @@ void ProgramWindow::HoldField(SoundView* view, const std::vector<const qs::Field
   QMenu* holder = nullptr;
   for (QAction* a : popup->actions())
     if (a->menu() && a->menu()->actions().contains(chosen)) holder = a->menu();
-  if (holder) view->SetSample(chosen->data().toInt(), int(holder->actions().indexOf(chosen)), chosen->text());
+  if (holder) view->SetSample(chosen->data().toInt(), int(holder->actions().indexOf(chosen)), mnemonics::Shown(chosen->text()));
 }
 
 // Rebuilds the content for the other layout. Only the type bit changes: the new views
