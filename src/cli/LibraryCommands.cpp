@@ -40,8 +40,9 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
 
 // What a read had to skip or convert is one line; a file that holds no record fails
 // the command.
-bool Told(const std::string& path, int records, const qs::BankSkips& skipped, int oldMixes) {
-  const std::string report = qs::SkippedReport(path, records, skipped, oldMixes);
+bool Told(const std::string& path, int records, const qs::BankSkips& skipped, int oldMixes,
+          const std::string& more = {}) {
+  const std::string report = qs::SkippedReport(path, records, skipped, oldMixes, more);
   if (!report.empty()) Error(report);
   return records > 0;
 }
@@ -52,7 +53,7 @@ bool Load(Library& library, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (!ReadFile(path, &bytes)) return false;
   const Library::LoadResult r = library.LoadSyx(std::move(bytes));
-  return Told(path, r.records, r.skipped, r.oldMixes);
+  return Told(path, r.records, r.skipped, r.oldMixes, qs::LoadedMixesText(r.mixes, r.mixesTouched));
 }
 
 bool Written(const std::string& path, bool ok, const std::string& why) {

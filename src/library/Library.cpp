@@ -85,26 +85,37 @@ Library::LoadResult Library::LoadSyx(std::vector<std::uint8_t>&& file) {
 }
 
 Library::LoadResult Library::Load(qs::BankRead read) {
-  LoadResult result{int(read.messages.size()), read.skipped, read.oldMixes};
-  // A file whose programs skip slots (mixes saved with their programs) loads its items
-  // one after another: into an empty library its mixes follow them.
-  std::vector<int> numbers;
-  if (programs_.Count() == 0 && mixes_.Count() == 0) {
+  LoadResult result{int(read.messages.size()), read.skipped, read.oldMixes, {}, 0};
+  // The items load one after another at the end of the list, so a file whose programs
+  // skip slots (mixes saved with their programs), or one appended after other items,
+  // would leave its mixes naming other programs: they follow their programs instead.
+  // banks[b] holds the dump numbers of the file's bank b's program items, in order.
+  std::vector<std::vector<int>> banks;
+  {
     std::vector<qs::BankKey> keys;
     keys.reserve(read.messages.size());
     for (const qs::BankMessage& m : read.messages) keys.push_back({m.opcode, m.number});
     for (const qs::BankOrder::Item& item : qs::ArrangeOrder(keys).programs) {
       const int n = read.messages[std::size_t(item.program >= 0 ? item.program : item.effect)].number;
-      if (!numbers.empty() && n <= numbers.back()) break;
-      numbers.push_back(n);
+      if (banks.empty() || n <= banks.back().back()) banks.emplace_back();
+      banks.back().push_back(n);
     }
   }
   qs::BankLists lists = qs::ArrangeBank(std::move(read.messages));
-  bool gaps = false;
-  for (std::size_t i = 0; i < numbers.size(); ++i) gaps = gaps || numbers[i] != int(i);
-  if (gaps)
-    for (std::size_t m = 0; m < lists.mixes.size() && m < std::size_t(qs::kUserMixes); ++m)
-      qs::RepointLoadedMix(lists.mixes[m].data(), numbers);
+  const std::size_t firstProgram = std::size_t(programs_.Count());
+  const std::size_t firstMix = std::size_t(mixes_.Count());
+  std::size_t bankStart = 0;
+  for (std::size_t b = 0; b < banks.size(); bankStart += banks[b].size(), ++b) {
+    for (std::size_t m = b * std::size_t(qs::kUserMixes);
+         m < lists.mixes.size() && m < (b + 1) * std::size_t(qs::kUserMixes); ++m) {
+      const qs::Repointing r =
+          qs::RepointLoadedMix(lists.mixes[m].data(), firstMix + m, banks[b], firstProgram + bankStart);
+      if (!r.Any()) continue;
+      result.mixes.channels += r.channels;
+      result.mixes.kept += r.kept;
+      ++result.mixesTouched;
+    }
+  }
   // Loading appends what the file holds; the library holds nothing more to save than
   // it did, so the changed mark stays as it was.
   const bool wasModified = modified_;

@@ -49,6 +49,11 @@ class Library : public QObject {
     int records = 0;
     qs::BankSkips skipped;
     int oldMixes = 0;  // old-format mixes converted to the current format
+    // The file's mixes whose user channels were put on the slots their programs landed
+    // on (channels), or whose programs landed outside the mix's bank (kept: those
+    // channels now play what the library holds on their slot).
+    qs::Repointing mixes;
+    int mixesTouched = 0;
   };
   LoadResult LoadSyx(const std::uint8_t* data, std::size_t size);
   // The same for a file's bytes that are not needed afterwards: they are let go as soon

@@ -10,6 +10,7 @@
 #include "library/Library.h"
 #include "library/core/BankFile.h"
 #include "library/core/FileAccess.h"
+#include "library/core/MixSlots.h"
 
 QString CannotReadText(const QString& path) {
   return QString("Cannot read the file\n%1").arg(path);
@@ -51,7 +52,8 @@ ReadFile Read(const QString& path) {
 LoadOutcome Append(Library& library, const QString& path, ReadFile file) {
   if (file.failure.result != 0) return file.failure;
   const Library::LoadResult r = library.Load(std::move(file.read));
-  const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped, r.oldMixes);
+  const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped, r.oldMixes,
+                                                 qs::LoadedMixesText(r.mixes, r.mixesTouched));
   return {r.records == 0 ? -1 : 0, QString::fromStdString(report)};
 }
 }  // namespace

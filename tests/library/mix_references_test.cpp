@@ -138,6 +138,35 @@ TEST(MixReferences, ReferencesStayWithinTheirBank) {
   EXPECT_EQ(Channels(library.Mixes().at(100)->GetMix()), "1:U0 2:U1");
 }
 
+TEST(MixReferences, AFileAppendedAfterOtherItemsKeepsItsMixesOnItsPrograms) {
+  // The song bank appended after a few programs, and after almost a whole bank of them:
+  // its mixes follow its programs as far as their bank reaches, and the load says so.
+  struct Case {
+    int before;  // program items the library holds already
+    std::string one, two, told;
+  } cases[] = {
+      {0, kOne, kTwo, ""},
+      {3, "1:U4 2:U6 3:P1.1 4:U5", "1:U3 5:U6 6:U9",
+       "5 channels of 2 mixes follow their programs to the slots they landed on"},
+      {126, "1:U127 2:U3 3:P1.1 4:U2", "1:U126 5:U3 6:U9",
+       "2 channels of 2 mixes follow their programs to the slots they landed on; 3 channels of 2 mixes now "
+       "play other programs (theirs landed outside the mix's bank)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Library library;
+    for (int i = 0; i < c.before; ++i) library.NewProgram();
+    const Bytes bank = SongBank();
+    const Library::LoadResult r = library.LoadSyx(bank.data(), bank.size());
+    EXPECT_EQ(Channels(library.Mixes().at(0)->GetMix()), c.one);
+    EXPECT_EQ(Channels(library.Mixes().at(1)->GetMix()), c.two);
+    EXPECT_EQ(qs::LoadedMixesText(r.mixes, r.mixesTouched), c.told);
+    if (c.before == 3) {
+      EXPECT_EQ(library.References().ProgramOf(0, 1)->Name(), "Bravo");
+    }
+  }
+}
+
 TEST(MixReferences, NamesSlotsAndFindsWhoUsesWhat) {
   Loaded l;
   const MixReferences& refs = l.library.References();

@@ -178,7 +178,7 @@ std::string SkipsText(const BankSkips& s, std::size_t fewStray) {
 }
 
 std::string SkippedReport(const std::string& path, int records, const BankSkips& skipped,
-                          int oldMixes) {
+                          int oldMixes, const std::string& more) {
   if (records == 0 && !skipped.Any()) return "No QS records in " + path;
   if (records == 0) return "No QS record could be read from " + path + ": " + SkipsText(skipped, 0);
   std::string told = SkipsText(skipped);
@@ -187,6 +187,7 @@ std::string SkippedReport(const std::string& path, int records, const BankSkips&
     told += std::to_string(oldMixes) + (oldMixes == 1 ? " old-format mix" : " old-format mixes") +
             " converted to the current format";
   }
+  if (!more.empty()) told += (told.empty() ? "" : "; ") + more;
   if (told.empty()) return {};
   return std::to_string(records) + " record(s) read from " + path + "; " + told;
 }

@@ -78,8 +78,9 @@ std::string SkipsText(const BankSkips& skipped, std::size_t fewStray = kFewStray
 // "No QS records in PATH" when it holds nothing at all, "No QS record could be read
 // from PATH: ..." when nothing was read but something skipped, "N record(s) read from
 // PATH; ..." with what was skipped and converted, else nothing (an empty text).
+// more, when not empty, is told after them (e.g. what became of the file's mixes).
 std::string SkippedReport(const std::string& path, int records, const BankSkips& skipped,
-                          int oldMixes = 0);
+                          int oldMixes = 0, const std::string& more = {});
 
 // A program item as the dumps of a file make it: either record may be missing.
 struct BankItem {

@@ -144,13 +144,41 @@ bool WriteMixesWithPrograms(const BankContents& library, const std::vector<int>&
   return true;
 }
 
-void RepointLoadedMix(std::uint8_t* mix, const std::vector<int>& numbers) {
+std::string LoadedMixesText(const Repointing& r, int mixes) {
+  auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  const std::string of = " of " + count(mixes, "mix", "mixes");
+  std::string text;
+  if (r.channels > 0)
+    text = count(r.channels, "channel", "channels") + of + " follow their programs to the slots they landed on";
+  if (r.kept > 0) {
+    if (!text.empty()) text += "; ";
+    text += count(r.kept, "channel", "channels") + of +
+            " now play other programs (theirs landed outside the mix's bank)";
+  }
+  return text;
+}
+
+Repointing RepointLoadedMix(std::uint8_t* mix, std::size_t mixIndex, const std::vector<int>& numbers,
+                            std::size_t first) {
+  Repointing r;
+  const std::size_t bank = BankOfMix(mixIndex);
   for (const UserChannel& u : UserChannels(mix)) {
     const auto at = std::find(numbers.begin(), numbers.end(), u.slot);
     if (at == numbers.end()) continue;
-    const int slot = int(at - numbers.begin());
-    if (slot != u.slot && slot < kUserPrograms) PointChannel(mix, u.channel, slot);
+    const std::size_t item = first + std::size_t(at - numbers.begin());
+    if (BankOfProgram(item) != bank) {
+      ++r.kept;
+      continue;
+    }
+    const int slot = int(item - ProgramIndex(bank, 0));
+    if (slot != u.slot) {
+      PointChannel(mix, u.channel, slot);
+      ++r.channels;
+    }
   }
+  return r;
 }
 
 }  // namespace qs

@@ -72,10 +72,18 @@ std::vector<UserChannel> RepointForSend(std::uint8_t* mix, std::size_t mixIndex,
 bool WriteMixesWithPrograms(const BankContents& library, const std::vector<int>& mixes,
                             std::vector<std::uint8_t>* file, std::string* why);
 
-// A bank file's mixes re-pointed after its programs were loaded: numbers holds the
-// dump number of each program item of the file's first bank, in the order the items
-// come. A channel of a mix of that bank on number n is put on the slot of n's item;
-// one on a number the file does not hold is left alone.
-void RepointLoadedMix(std::uint8_t* mix, const std::vector<int>& numbers);
+// A bank file's mix re-pointed after the file was appended to the library. numbers
+// holds the dump number of each program item of the mix's bank in the file, in the
+// order the items come; item k of them now sits at program position first + k of the
+// library, and the mix at mixIndex. A channel on number n is put on the slot of n's
+// item in the mix's bank; one on a number the file does not hold is left alone. The
+// channels whose item landed outside the mix's bank stay on their slot and are counted
+// in kept: they now play whatever the library holds there.
+// What a load tells of it: "2 channels of 1 mix follow their programs to the slots they
+// landed on; 3 channels of 2 mixes now play other programs (theirs landed outside the
+// mix's bank)"; empty when nothing was changed or kept.
+std::string LoadedMixesText(const Repointing& r, int mixes);
+Repointing RepointLoadedMix(std::uint8_t* mix, std::size_t mixIndex, const std::vector<int>& numbers,
+                            std::size_t first);
 
 }  // namespace qs
