@@ -18,6 +18,7 @@
 #include "data/SysExCatalogue.h"
 #include "link/PtyServer.h"
 #include "link/ThreadSanitizer.h"
+#include "support/JackRegistry.h"
 #include "synth/tool/MidiServer.h"
 #include "synth/tool/ServedSynth.h"
 #include "transfer/core/BankTransfer.h"
@@ -66,6 +67,7 @@ pid_t StartOwnJack() {
   ADD_FAILURE() << "jackd did not come up";
   kill(jackd, SIGKILL);
   waitpid(jackd, nullptr, 0);
+  fixture::ForgetJackServer(jackd);
   return 0;
 }
 
@@ -73,6 +75,8 @@ void StopOwnJack(pid_t jackd) {
   kill(jackd, SIGCONT);
   kill(jackd, SIGTERM);
   waitpid(jackd, nullptr, 0);
+  // A server stopped under its clients can end without unregistering.
+  fixture::ForgetJackServer(jackd);
 }
 
 bool NoJackHere() { return kUnderThreadSanitizer || std::system("command -v jackd >/dev/null 2>&1") != 0; }
