@@ -20,7 +20,8 @@
 #include "controls/DirectEdit.h"
 #include "controls/Pot.h"
 #include "data/layout/MixLayout.h"
-#include "library/ItemLink.h"
+#include "controls/EventLoopClock.h"
+#include "library/SynthLine.h"
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
 #include "synth/tool/MidiServer.h"
@@ -49,14 +50,14 @@ struct TimedLink : qs::SynthLink {
 // edits(): how many edits the instrument at the other end has applied.
 void KnobToPort(benchmark::State& state, qs::Connection& link, const std::function<int()>& edits) {
   TimedLink timed(&link);
-  qs::SynthLink* previous = SetItemLink(&timed);
+  SynthLine line(EventLoopClock::Instance(), &timed);
   std::array<std::uint8_t, qs::kMixSize> record{};
   for (int n = 1; n <= 16; ++n) record[qs::MixChannelOffset(n) + 1] = 0x08;  // programs enabled
-  auto window = std::make_unique<MixWindow>(nullptr, record.data());
+  auto window = std::make_unique<MixWindow>(nullptr, record.data(), &line);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->show();
   window->Direct()->LiveItem()->trigger();
-  ItemLiveQueue().WaitIdle(std::chrono::seconds(5));
+  line.Queue().WaitIdle(std::chrono::seconds(5));
   BPot* volume = window->Row(2)->findChild<BPot*>("Volume");
   double toPort = 0, heard = 0;
   bool up = true;
@@ -87,7 +88,6 @@ void KnobToPort(benchmark::State& state, qs::Connection& link, const std::functi
     state.counters["heard_us"] = heard / double(state.iterations());
   }
   window.reset();
-  SetItemLink(previous);
 }
 
 void BM_KnobReleaseToPort_VirtualPort(benchmark::State& state) {

@@ -4,33 +4,24 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 #include <QCoreApplication>
 #include <QKeySequence>
-#include <QSettings>
 #include <QToolTip>
 #include <QWidget>
-#include <algorithm>
 
 #include "controls/EventLoopClock.h"
 #include "ui/Mnemonics.h"
 #include "data/edit/EditSession.h"
+#include "data/edit/RefreshPulse.h"
+#include "data/edit/TestNote.h"
+#include "app/link/LiveQueue.h"
+#include "library/SynthLine.h"
+#include "ui/Settings.h"
 
 namespace {
-
-const char* KindName(qs::RecordKind kind) {
-  switch (kind) {
-    case qs::RecordKind::Program: return "program";
-    case qs::RecordKind::Effect: return "effect";
-    case qs::RecordKind::Mix: return "mix";
-    case qs::RecordKind::Global: return "global";
-  }
-  return "record";
-}
-
-QString LiveKey(qs::RecordKind kind) { return QString("DirectEdit/live/") + KindName(kind); }
-constexpr const char* kChannelKey = "DirectEdit/testNoteChannel";
 
 // Runs f on the GUI thread, unless the application is gone.
 template <class F>
@@ -42,9 +33,11 @@ void OnGuiThread(F f) {
 }  // namespace
 
 DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording,
-                       qs::LiveSender* live, Alert alert)
-    : QObject(parent), send_(std::move(send)), live_sender_(live), alert_(std::move(alert)) {
-  SetClock(EventLoopClock::Instance());
+                       SynthLine* line, Alert alert)
+    : QObject(parent), send_(std::move(send)), line_(line), alert_(std::move(alert)) {
+  pulse_ = std::make_unique<qs::RefreshPulse>(
+      line ? line->Clock() : static_cast<qs::Clock&>(EventLoopClock::Instance()), send_,
+      [this] { RefreshFailed(); });
 
   menu_ = bar->addMenu("&Direct Edit");
   now_ = menu_->addAction("&Now");
@@ -86,12 +79,12 @@ DirectEdit::DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording word
     QAction* a = channel_menu_->addAction(QString::number(c));
     a->setCheckable(true);
     channel_group_->addAction(a);
-    connect(a, &QAction::triggered, this, [c] { SetTestNoteChannel(c); });
+    connect(a, &QAction::triggered, this, [c] { settings::SetTestNoteChannel(c); });
   }
   connect(channel_menu_, &QMenu::aboutToShow, this, [this] {
-    channel_group_->actions()[TestNoteChannel() - 1]->setChecked(true);
+    channel_group_->actions()[settings::TestNoteChannel() - 1]->setChecked(true);
   });
-  channel_group_->actions()[TestNoteChannel() - 1]->setChecked(true);
+  channel_group_->actions()[settings::TestNoteChannel() - 1]->setChecked(true);
 }
 
 DirectEdit::~DirectEdit() {
@@ -144,7 +137,7 @@ void DirectEdit::Seen(int event) {
       break;
     case Event::Comparing: compare_->setChecked(session_->IsComparing()); break;
     case Event::Live:
-      QSettings().setValue(LiveKey(session_->Kind()), session_->IsLive());
+      settings::SetLive(session_->Kind(), session_->IsLive());
       if (!session_->IsLive() && MarkedRefresh() == kLiveIndex) RefreshItem(0)->setChecked(true);
       break;
     case Event::Refused: Refused(); break;
@@ -158,8 +151,8 @@ void DirectEdit::Attach(std::shared_ptr<qs::EditSession> session) {
   if (session_) session_->Unwatch(watch_);
   session_ = std::move(session);
   if (!session_) return;
-  if (!session_->Sender() && live_sender_)
-    session_->SetSender(live_sender_, [](std::function<void()> f) { OnGuiThread(std::move(f)); });
+  if (!session_->Sender() && line_)
+    session_->SetSender(&line_->Queue(), [](std::function<void()> f) { OnGuiThread(std::move(f)); });
   watch_ = session_->Watch([this](qs::EditSession::Event e) { Seen(int(e)); });
   compare_->setChecked(session_->IsComparing());
   const qs::RecordKind kind = session_->Kind();
@@ -170,7 +163,7 @@ void DirectEdit::Attach(std::shared_ptr<qs::EditSession> session) {
     menu_->insertAction(test_note_, get_);
     connect(get_, &QAction::triggered, this, &DirectEdit::GetFromQS);
   }
-  if (live && (session_->IsLive() || QSettings().value(LiveKey(kind)).toBool())) {
+  if (live && (session_->IsLive() || settings::Live(kind))) {
     Choose(0, kLiveIndex);     // the windows sharing the setting
     MarkRefresh(kLiveIndex);   // and this one, which a shared chooser may not know yet
   }
@@ -189,18 +182,10 @@ int DirectEdit::SendNow() {
 
 void DirectEdit::SetRefreshChooser(RefreshChooser chooser) { chooser_ = std::move(chooser); }
 
-void DirectEdit::SetClock(qs::Clock& clock) {
-  pulse_ = clock.MakeTimer([this] { Tick(); }, true);
-  period_ = 0;
-}
-
-void DirectEdit::SetPulsePeriod(long microseconds) {
-  period_ = microseconds > 0 ? microseconds : 0;
-  if (period_ == 0)
-    pulse_->Stop();
-  else
-    pulse_->Start(std::chrono::milliseconds(period_ / 1000));
-}
+void DirectEdit::SetClock(qs::Clock& clock) { pulse_->SetClock(clock); }
+void DirectEdit::SetPulsePeriod(long microseconds) { pulse_->SetPeriod(microseconds); }
+long DirectEdit::PulsePeriod() const { return pulse_->Period(); }
+qs::Clock::Timer* DirectEdit::Pulse() const { return pulse_->Timer(); }
 
 void DirectEdit::MarkRefresh(int index) {
   QAction* a = RefreshItem(index);
@@ -244,32 +229,13 @@ void DirectEdit::GetFromQS() {
   if (get_) get_->setEnabled(false);
 }
 
-int DirectEdit::TestNoteChannel() {
-  return std::clamp(QSettings().value(kChannelKey, 1).toInt(), 1, 16);
-}
-
-void DirectEdit::SetTestNoteChannel(int channel) {
-  QSettings().setValue(kChannelKey, std::clamp(channel, 1, 16));
-}
-
-std::vector<std::uint8_t> DirectEdit::TestNoteMessage(int channel, bool on) {
-  const std::uint8_t status = std::uint8_t((on ? 0x90 : 0x80) | (std::clamp(channel, 1, 16) - 1));
-  return {status, kTestNoteKey, std::uint8_t(on ? kTestNoteVelocity : 0)};
-}
-
 void DirectEdit::PlayTestNote() {
-  qs::LiveSender* sender = live_sender_;
-  if (!sender) return Alarm();
-  const int channel = TestNoteChannel();
+  if (!line_) return Alarm();
   QPointer<DirectEdit> self(this);
-  sender->PostShort(TestNoteMessage(channel, true), [self] {
+  line_->Note().Play(settings::TestNoteChannel(), [self] {
     OnGuiThread([self] {
       if (self) self->Alarm();
     });
-  });
-  // The note-off goes even when the window has closed meanwhile.
-  QTimer::singleShot(kTestNoteHold, QCoreApplication::instance(), [sender, channel] {
-    sender->PostShort(TestNoteMessage(channel, false));
   });
 }
 
@@ -279,10 +245,8 @@ void DirectEdit::Choose(long microseconds, int index) {
   MarkRefresh(index);
 }
 
-void DirectEdit::Tick() {
-  if ((send_ ? send_() : -1) == 0) return;
-  // Stop first: the alert waits for the user, and the timer must not fire meanwhile.
-  pulse_->Stop();
+// A tick failed: the refresh stopped; "Never" everywhere, then the alert once.
+void DirectEdit::RefreshFailed() {
   Choose(0, 0);
   Alarm();
 }

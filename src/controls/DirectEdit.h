@@ -1,6 +1,7 @@
 #pragma once
-// DirectEdit: the "Direct Edit" menu that every editor window carries, and what it
-// drives.
+// DirectEdit: the "Direct Edit" menu that every editor window carries, a view of the
+// record's edit session, of the window's refresh (qs::RefreshPulse) and of the line's
+// test note (SynthLine::Note); what it remembers is in ui/Settings.
 //
 //   "Direct Edit"
 //     "Now"                      sends the window's whole record once
@@ -8,7 +9,7 @@
 //        "Never", "Every 1 second", "Every 5 second(s)", "Every 10 second(s)"
 //
 // The window gives a sender that puts its whole record on the line (0 sent, -1
-// failed). "Now" and every tick of the refresh timer call it. A failed "Now" shows the
+// failed). "Now" and every tick of the refresh call it. A failed "Now" shows the
 // transmission alert; a failed tick shows it once and stops the refresh ("Never" is
 // marked again), so that a lost connection does not raise an alert at every tick.
 //
@@ -34,7 +35,7 @@
 //        edit; the window's reloader refreshes its views. No answer: an alert, and
 //        the record untouched.
 //     "Play Test Note"  (Ctrl+T) and "Test Note Channel" > "1".."16"
-//        note-on, a short hold, note-off through the sender.
+//        the line's test note: note-on, a short hold on the line's clock, note-off.
 //     "Compare"  (Ctrl+K)
 //        switches the record between what it held when the session began and the
 //        current edit, as the instrument's Compare button does; the views and, while
@@ -42,18 +43,11 @@
 //        stays as it was and a tooltip says why (editRefused). Closing the window, or
 //        undo writing into the record, ends comparing with the current edit back in
 //        the record.
-// Sending never blocks the GUI thread: everything goes through the sender's queue.
+// Sending never blocks the GUI thread: everything goes through the line's queue.
 #include <QObject>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <iterator>
-
-#include <QPointer>
-#include <chrono>
-#include <optional>
-#include <vector>
-
 #include <memory>
 
 #include "data/SysExCatalogue.h"
@@ -61,8 +55,9 @@
 
 namespace qs {
 class EditSession;
-class LiveSender;
+class RefreshPulse;
 }  // namespace qs
+class SynthLine;
 
 class QAction;
 class QActionGroup;
@@ -96,18 +91,17 @@ class DirectEdit : public QObject {
   static constexpr int kLiveIndex = kPeriodCount;
 
   // Adds the "Direct Edit" menu to bar; the window owns this object (parent). "Never"
-  // is marked and nothing pulses. The refresh timer runs on the event loop's clock
-  // unless SetClock hands another. live: where live
-  // edits, requests and test notes go (nullptr: nowhere). alert: tells the user that a
-  // transmission failed.
+  // is marked and nothing pulses. line: where live edits, requests and test notes go,
+  // and whose clock the refresh runs on (nullptr: nowhere, on the event loop's clock,
+  // unless SetClock hands another). alert: tells the user that a transmission failed.
   DirectEdit(QObject* parent, QMenuBar* bar, Sender send, Wording wording,
-             qs::LiveSender* live = nullptr, Alert alert = nullptr);
+             SynthLine* line = nullptr, Alert alert = nullptr);
   ~DirectEdit() override;
 
   QMenu* Menu() const { return menu_; }
   QAction* NowItem() const { return now_; }
   QAction* RefreshItem(int index) const;  // 0 "Never" .. 3 "Every 10 second(s)", 4 "Live"
-  qs::Clock::Timer* Pulse() const { return pulse_.get(); }
+  qs::Clock::Timer* Pulse() const;
   // The refresh timer's clock (a test steps its own); the refresh stops.
   void SetClock(qs::Clock& clock);
 
@@ -117,7 +111,7 @@ class DirectEdit : public QObject {
   void SetRefreshChooser(RefreshChooser chooser);
   // Starts the timer at that period (µs) or stops it for 0.
   void SetPulsePeriod(long microseconds);
-  long PulsePeriod() const { return period_; }
+  long PulsePeriod() const;
   // Marks the index in "Set Refresh Time" (out of range: nothing).
   void MarkRefresh(int index);
   int MarkedRefresh() const;
@@ -151,14 +145,8 @@ class DirectEdit : public QObject {
 
   // Requests the edit buffer; the answer is loaded when it comes (not blocking).
   void GetFromQS();
+  // The line's test note on the remembered channel; no line: the transmission alert.
   void PlayTestNote();
-  static int TestNoteChannel();  // 1..16, remembered
-  static void SetTestNoteChannel(int channel);
-  static constexpr int kTestNoteKey = 60;
-  static constexpr int kTestNoteVelocity = 100;
-  static constexpr std::chrono::milliseconds kTestNoteHold{400};
-  // The test note's note-on or note-off on channel (1..16).
-  static std::vector<std::uint8_t> TestNoteMessage(int channel, bool on);
 
  signals:
   void editRefused();
@@ -171,19 +159,18 @@ class DirectEdit : public QObject {
   void Seen(int event);
   void Refused();
   void Choose(long microseconds, int index);
-  void Tick();
+  void RefreshFailed();
   void SetLive(bool live);
   void Alarm() const;
 
   Sender send_;
-  qs::LiveSender* live_sender_;
+  SynthLine* line_;
   Alert alert_;
   RefreshChooser chooser_;
   QMenu* menu_ = nullptr;
   QAction* now_ = nullptr;
   QActionGroup* refresh_group_ = nullptr;
-  std::unique_ptr<qs::Clock::Timer> pulse_;
-  long period_ = 0;
+  std::unique_ptr<qs::RefreshPulse> pulse_;
   std::shared_ptr<qs::EditSession> session_;
   int watch_ = 0;
   bool getting_ = false;

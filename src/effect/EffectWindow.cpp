@@ -30,7 +30,7 @@
 #include "data/edit/RecordParts.h"
 #include "library/Clipboard.h"
 #include "library/EditStep.h"
-#include "library/ItemLink.h"
+#include "library/SynthLine.h"
 #include "library/MyProgramItem.h"
 
 using qs::operator""_4cc;
@@ -47,8 +47,8 @@ const qs::Field& ConfigurationRow() {
 }  // namespace
 
 EffectWindow::EffectWindow(MyProgramItem* item, std::uint8_t* effect, QPoint topLeft,
-                           const QString& title, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), item_(item), effect_(effect) {
+                           const QString& title, SynthLine* line, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), item_(item), line_(line), effect_(effect) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(title);
   QFont small = font();
@@ -121,8 +121,8 @@ void EffectWindow::BuildMenus() {
     connect(a, &QAction::triggered, this, [this, i] { ChangeConfiguration(int(i)); });
   }
   mnemonics::Give(configurations);
-  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow() : -1; },
-                           DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
+  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendEffectNow(line_ ? line_->Link() : nullptr) : -1; },
+                           DirectEdit::Wording::Seconds, line_, TransmissionError);
   chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());
 }
 

@@ -20,6 +20,7 @@ class MyProgramItem;
 class QAction;
 class QActionGroup;
 class QMenuBar;
+class SynthLine;
 namespace qs {
 struct Field;
 }
@@ -28,7 +29,7 @@ class EffectWindow : public QWidget {
   Q_OBJECT
  public:
   EffectWindow(MyProgramItem* item, std::uint8_t* effect, QPoint topLeft, const QString& title,
-               QWidget* parent = nullptr);
+               SynthLine* line = nullptr, QWidget* parent = nullptr);
   ~EffectWindow() override;
 
   MyProgramItem* Item() const { return item_; }
@@ -62,6 +63,7 @@ class EffectWindow : public QWidget {
   void ChangeConfiguration(int configuration);
 
   MyProgramItem* item_;
+  SynthLine* line_;  // where Direct Edit sends (nullptr: nowhere)
   std::uint8_t* effect_;
   int configuration_ = 0;
   QMenuBar* menu_bar_ = nullptr;

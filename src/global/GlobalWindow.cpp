@@ -14,11 +14,11 @@
 #include "data/SynthLink.h"
 #include "data/SysExCatalogue.h"
 #include "global/GlobalView.h"
-#include "library/ItemLink.h"
+#include "library/SynthLine.h"
 #include "library/MyGlobalItem.h"
 
-GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), item_(item), record_(record) {
+GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, SynthLine* line, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), item_(item), line_(line), record_(record) {
   setAttribute(Qt::WA_DeleteOnClose);
   QFont small = font();
   small.setPixelSize(11);
@@ -30,7 +30,7 @@ GlobalWindow::GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* pa
   menu_bar_ = new QMenuBar(this);
   menu_bar_->setGeometry(0, 0, width(), kMenuBarHeight);
   direct_ = new DirectEdit(this, menu_bar_, [this] { return SendNow(); }, DirectEdit::Wording::Seconds,
-                           &ItemLiveQueue(), TransmissionError);
+                           line_, TransmissionError);
   direct_->SetReloader([this] { Reload(); });
   direct_->Attach(item_ ? item_->EditSessionOf(qs::RecordKind::Global)
                         : std::make_shared<qs::EditSession>(qs::RecordKind::Global, record_));
@@ -46,9 +46,9 @@ void GlobalWindow::Reload() {
   chrome_->OrderTabs();
 }
 
-// "Now" and the refresh ticks: the global set as its dump, through the items' link.
+// "Now" and the refresh ticks: the global set as its dump, through the window's line.
 int GlobalWindow::SendNow() {
-  qs::SynthLink* link = ItemLink();
+  qs::SynthLink* link = line_ ? line_->Link() : nullptr;
   if (!link) return -1;
   const qs::SysExMessage dump = qs::BuildGlobalDump(record_);
   return link->SendSysExToQS(dump.data());

@@ -12,11 +12,13 @@ class GlobalView;
 class MyGlobalItem;
 class QCloseEvent;
 class QMenuBar;
+class SynthLine;
 
 class GlobalWindow : public QWidget {
   Q_OBJECT
  public:
-  GlobalWindow(MyGlobalItem* item, std::uint8_t* record, QWidget* parent = nullptr);
+  GlobalWindow(MyGlobalItem* item, std::uint8_t* record, SynthLine* line = nullptr,
+               QWidget* parent = nullptr);
   ~GlobalWindow() override;
 
   GlobalView* View() const { return view_; }
@@ -33,6 +35,7 @@ class GlobalWindow : public QWidget {
   int SendNow();
 
   MyGlobalItem* item_;
+  SynthLine* line_;  // where Direct Edit sends (nullptr: nowhere)
   std::uint8_t* record_;
   GlobalView* view_ = nullptr;
   QMenuBar* menu_bar_ = nullptr;

@@ -4,7 +4,6 @@
 #include "data/Constante.h"
 #include "data/SynthLink.h"
 #include "data/SysExCatalogue.h"
-#include "library/ItemLink.h"
 
 MyMixItem::MyMixItem(std::optional<RecordBytes> mix) : mix_(MakeRecord(mix, qs::kMixSize)) {
   if (mix) {
@@ -23,8 +22,7 @@ void MyMixItem::SetText(const QString& name) {
   SetDisplayedText(name);
 }
 
-int MyMixItem::SendMixNow() {
-  qs::SynthLink* link = ItemLink();
+int MyMixItem::SendMixNow(qs::SynthLink* link) {
   if (!link) return -1;
   return link->SendSysExToQS(qs::BuildMixDump(qs::kMixEditBuffer, mix_.data()).data());
 }

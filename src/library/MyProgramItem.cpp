@@ -4,7 +4,6 @@
 #include "data/Constante.h"
 #include "data/SynthLink.h"
 #include "data/SysExCatalogue.h"
-#include "library/ItemLink.h"
 
 MyProgramItem::MyProgramItem(std::optional<RecordBytes> program, std::optional<RecordBytes> effect,
                              int what_type)
@@ -86,14 +85,12 @@ void MyProgramItem::JoinEffect(RecordBytes effect) {
   RefreshMarks();
 }
 
-int MyProgramItem::SendProgramNow() {
-  qs::SynthLink* link = ItemLink();
+int MyProgramItem::SendProgramNow(qs::SynthLink* link) {
   if (!program_ || !link) return -1;
   return link->SendSysExToQS(qs::BuildProgramEditDump(program_->data()).data());
 }
 
-int MyProgramItem::SendEffectNow() {
-  qs::SynthLink* link = ItemLink();
+int MyProgramItem::SendEffectNow(qs::SynthLink* link) {
   if (!effect_ || !link) return -1;
   return link->SendSysExToQS(qs::BuildEffectEditDump(effect_->data()).data());
 }

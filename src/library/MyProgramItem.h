@@ -8,6 +8,10 @@
 #include "data/edit/Mutation.h"
 #include "library/LibraryItem.h"
 
+namespace qs {
+class SynthLink;
+}
+
 class MyProgramItem : public LibraryItem {
  public:
   // Kinds given at creation.
@@ -42,9 +46,10 @@ class MyProgramItem : public LibraryItem {
   void JoinProgram(RecordBytes program);
   void JoinEffect(RecordBytes effect);
 
-  // Sends the record to the QS edit buffer through ItemLink(). 0 when sent, else -1.
-  int SendProgramNow();
-  int SendEffectNow();
+  // Sends the record to the QS edit buffer through link. 0 when sent, else -1 (no
+  // link among them).
+  int SendProgramNow(qs::SynthLink* link);
+  int SendEffectNow(qs::SynthLink* link);
 
   std::uint8_t* GetProgram() { return program_ ? program_->data() : nullptr; }
   std::uint8_t* GetEffect() { return effect_ ? effect_->data() : nullptr; }

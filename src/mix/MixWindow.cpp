@@ -21,8 +21,8 @@
 #include "data/edit/EditSession.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
-#include "library/ItemLink.h"
 #include "library/Library.h"
+#include "library/SynthLine.h"
 #include "library/core/MixSlots.h"
 #include "library/MyMixItem.h"
 #include "mix/ExpliMixView.h"
@@ -49,8 +49,8 @@ const qs::Field& HeaderField(qs::FourCC what) {
 
 void MixWindow::SetProgramBankPath(const QString& path) { ProgramBankPathOverride() = path; }
 
-MixWindow::MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), item_(item), record_(record) {
+MixWindow::MixWindow(MyMixItem* item, std::uint8_t* record, SynthLine* line, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), item_(item), line_(line), record_(record) {
   setAttribute(Qt::WA_DeleteOnClose);
   QFont small = font();
   small.setPixelSize(11);
@@ -150,8 +150,8 @@ void MixWindow::BuildMenus() {
     session_->SetStored(HeaderField("memp"_4cc), 0, change->isChecked() ? 1u : 0u);
   });
 
-  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendMixNow() : -1; },
-                           DirectEdit::Wording::Second, &ItemLiveQueue(), TransmissionError);
+  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendMixNow(line_ ? line_->Link() : nullptr) : -1; },
+                           DirectEdit::Wording::Second, line_, TransmissionError);
   direct_->SetReloader([this] { Reload(); });
   direct_->Attach(session_);
   chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());

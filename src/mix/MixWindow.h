@@ -24,11 +24,12 @@ class QCloseEvent;
 class QContextMenuEvent;
 class QMenu;
 class QMenuBar;
+class SynthLine;
 
 class MixWindow : public QWidget {
   Q_OBJECT
  public:
-  MixWindow(MyMixItem* item, std::uint8_t* record, QWidget* parent = nullptr);
+  MixWindow(MyMixItem* item, std::uint8_t* record, SynthLine* line = nullptr, QWidget* parent = nullptr);
   ~MixWindow() override;
 
   MixView* Row(int channel) const;  // 1..16
@@ -59,6 +60,7 @@ class MixWindow : public QWidget {
   void ShowNames();
 
   MyMixItem* item_;
+  SynthLine* line_;  // where Direct Edit sends (nullptr: nowhere)
   std::uint8_t* record_;
   std::shared_ptr<qs::EditSession> session_;
   std::unique_ptr<ListPopUp> popup_;

@@ -21,7 +21,7 @@
 #include "controls/StateColours.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
-#include "library/ItemLink.h"
+#include "library/SynthLine.h"
 #include "ui/MyMessageFilter.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
@@ -59,9 +59,10 @@ const qs::Field& SoundRow(const std::uint8_t* sound, qs::FourCC what) {
 }  // namespace
 
 ProgramWindow::ProgramWindow(MyProgramItem* item, std::uint8_t* sound, int index,
-                             const QString& title, QWidget* parent)
+                             const QString& title, SynthLine* line, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       item_(item),
+      line_(line),
       sound_(sound),
       index_(index) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -132,8 +133,8 @@ void ProgramWindow::BuildMenus() {
   parts_ = new SoundPartMenu(this, edit);
   mutate_ = new MutateMenu(this, edit);
 
-  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow() : -1; },
-                           DirectEdit::Wording::Seconds, &ItemLiveQueue(), TransmissionError);
+  direct_ = new DirectEdit(this, menu_bar_, [this] { return item_ ? item_->SendProgramNow(line_ ? line_->Link() : nullptr) : -1; },
+                           DirectEdit::Wording::Seconds, line_, TransmissionError);
   chrome_ = new EditorChrome(this, menu_bar_, direct_->CompareItem());
 }
 

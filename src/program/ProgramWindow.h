@@ -32,12 +32,13 @@ class EditorChrome;
 class MutateMenu;
 class SoundPartMenu;
 class SoundView;
+class SynthLine;
 
 class ProgramWindow : public QWidget {
   Q_OBJECT
  public:
   ProgramWindow(MyProgramItem* item, std::uint8_t* sound, int index, const QString& title,
-                QWidget* parent = nullptr);
+                SynthLine* line = nullptr, QWidget* parent = nullptr);
   ~ProgramWindow() override;
 
   MyProgramItem* Item() const { return item_; }
@@ -99,6 +100,7 @@ class ProgramWindow : public QWidget {
   void HoldField(SoundView* view, const std::vector<const qs::Field*>& fields, QMenu* popup, QPoint at);
 
   MyProgramItem* item_;
+  SynthLine* line_;  // where Direct Edit sends (nullptr: nowhere)
   std::uint8_t* sound_;
   int index_;
   std::shared_ptr<qs::EditSession> session_;

@@ -5,14 +5,14 @@
 #include <QPointer>
 
 #include "app/link/LiveQueue.h"
-#include "library/ItemLink.h"
+#include "library/SynthLine.h"
 #include "transfer/core/ConnectionCheck.h"
 #include "ui/Alert.h"
 
-void TestConnection(QAction* action) {
+void TestConnection(QAction* action, SynthLine& line) {
   QPointer<QAction> guard(action);
   if (action) action->setEnabled(false);
-  ItemLiveQueue().PostTask([guard](qs::SynthLink* link) {
+  line.Queue().PostTask([guard](qs::SynthLink* link) {
     const std::string text = link ? qs::CheckConnection(*link).text
                                   : "No port is open: choose one in Settings › Connect at.";
     QCoreApplication* app = QCoreApplication::instance();

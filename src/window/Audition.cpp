@@ -6,16 +6,14 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
-#include <QSettings>
-#include <QTimer>
-#include <condition_variable>
 #include <mutex>
 
 #include "ui/Alert.h"
 #include "app/link/LiveQueue.h"
-#include "controls/DirectEdit.h"
 #include "data/SysExCatalogue.h"
-#include "library/ItemLink.h"
+#include "data/edit/TestNote.h"
+#include "library/SynthLine.h"
+#include "ui/Settings.h"
 #include "library/Library.h"
 #include "window/LibraryListView.h"
 #include "library/MyMixItem.h"
@@ -23,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kBrowseKey = "Library/auditionWhileBrowsing";
 // Auditions waiting in the live queue replace each other.
 constexpr std::uint64_t kAuditionKey = 0xA0D1710000ull;
 
@@ -39,50 +36,53 @@ bool IsMoveKey(int key) {
 
 }  // namespace
 
-// What the GUI thread and the task holding a note share: each audition asked has a
-// number, and a holding note ends as soon as a newer one is asked.
+// What the GUI thread and the queue's tasks share: each audition asked has a number;
+// the note sounding is that of one audition, on one channel.
 struct Audition::Shared {
   std::mutex mutex;
-  std::condition_variable asked;
   std::uint64_t latest = 0;
+  std::uint64_t sounding = 0;  // 0: none
+  int channel = 0;
 
   std::uint64_t Ask() {
-    std::uint64_t n;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      n = ++latest;
-    }
-    asked.notify_all();
-    return n;
+    std::lock_guard<std::mutex> lock(mutex);
+    return ++latest;
   }
   bool Superseded(std::uint64_t n) {
     std::lock_guard<std::mutex> lock(mutex);
     return latest != n;
   }
-  void Hold(std::uint64_t n, std::chrono::milliseconds hold) {
-    std::unique_lock<std::mutex> lock(mutex);
-    asked.wait_for(lock, hold, [&] { return latest != n; });
+  void Sounding(std::uint64_t n, int c) {
+    std::lock_guard<std::mutex> lock(mutex);
+    sounding = n;
+    channel = c;
+  }
+  // The channel of the note to end (0: none) when it is that of upTo or older.
+  int Take(std::uint64_t upTo) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (sounding == 0 || sounding > upTo) return 0;
+    sounding = 0;
+    return channel;
   }
 };
 
-Audition::Audition(Library& library, LibraryListView* programs, LibraryListView* mixes,
-                   std::function<LibraryListView*()> current, QObject* parent)
+Audition::Audition(Library& library, SynthLine& line, LibraryListView* programs,
+                   LibraryListView* mixes, std::function<LibraryListView*()> current, QObject* parent)
     : QObject(parent),
       library_(library),
+      line_(line),
       programs_(programs),
       mixes_(mixes),
       current_(std::move(current)),
       shared_(std::make_shared<Shared>()) {
-  pause_ = new QTimer(this);
-  pause_->setSingleShot(true);
-  pause_->setInterval(kBrowsePause);
-  connect(pause_, &QTimer::timeout, this, &Audition::Browse);
+  pause_ = line_.Clock().MakeTimer([this] { Browse(); }, false);
+  hold_ = line_.Clock().MakeTimer([this] { EndNotes(held_); }, false);
   programs_->installEventFilter(this);
   mixes_->installEventFilter(this);
 }
 
 // A note still held ends now.
-Audition::~Audition() { shared_->Ask(); }
+Audition::~Audition() { EndNotes(shared_->Ask()); }
 
 void Audition::AddTo(QMenu* edit) {
   edit->addSeparator();
@@ -94,17 +94,14 @@ void Audition::AddTo(QMenu* edit) {
   connect(play_, &QAction::triggered, this, [this] { Play(); });
   browse_ = edit->addAction("Audition While &Browsing");
   browse_->setCheckable(true);
-  browse_->setChecked(WhileBrowsing());
-  connect(browse_, &QAction::toggled, this, &Audition::SetWhileBrowsing);
+  browse_->setChecked(settings::AuditionWhileBrowsing());
+  connect(browse_, &QAction::toggled, this, &settings::SetAuditionWhileBrowsing);
   connect(edit, &QMenu::aboutToShow, this, [this] {
     LibraryListView* list = current_ ? current_() : nullptr;
     play_->setEnabled(list == programs_ || list == mixes_);
-    browse_->setChecked(WhileBrowsing());
+    browse_->setChecked(settings::AuditionWhileBrowsing());
   });
 }
-
-bool Audition::WhileBrowsing() { return QSettings().value(kBrowseKey, false).toBool(); }
-void Audition::SetWhileBrowsing(bool on) { QSettings().setValue(kBrowseKey, on); }
 
 bool Audition::Play(LibraryListView* list) { return Play(list, false); }
 
@@ -147,30 +144,55 @@ bool Audition::PlayRecords(const QByteArray& program, const QByteArray& effect, 
 
 void Audition::Send(std::vector<std::vector<std::uint8_t>> dumps, bool browsing) {
   const std::uint64_t number = shared_->Ask();
-  const int channel = DirectEdit::TestNoteChannel();
+  // The note of the audition before ends first.
+  hold_->Stop();
+  EndNotes(number - 1);
+  const int channel = settings::TestNoteChannel();
   std::shared_ptr<Shared> shared = shared_;
   QPointer<Audition> self(this);
-  ItemLiveQueue().PostTask(kAuditionKey, [=](qs::SynthLink* link) {
+  line_.Queue().PostTask(kAuditionKey, [=](qs::SynthLink* link) {
     bool sent = link != nullptr;
     for (const auto& dump : dumps)
       if (sent) sent = link->SendSysExToQS(dump.data()) == 0;
     // A newer audition asked meanwhile plays the note instead.
+    bool sounding = false;
     if (sent && !shared->Superseded(number)) {
-      const std::vector<std::uint8_t> on = DirectEdit::TestNoteMessage(channel, true);
-      const std::vector<std::uint8_t> off = DirectEdit::TestNoteMessage(channel, false);
+      const std::vector<std::uint8_t> on = qs::TestNote::Message(channel, true);
       sent = link->SendShortToQS(on.data(), on.size()) == 0;
-      if (sent) shared->Hold(number, DirectEdit::kTestNoteHold);
-      // Even after a failed note-on: part of it may have gone.
-      sent = link->SendShortToQS(off.data(), off.size()) == 0 && sent;
+      if (sent) {
+        shared->Sounding(number, channel);
+        sounding = true;
+      } else {
+        // Part of a failed note-on may have gone.
+        const std::vector<std::uint8_t> off = qs::TestNote::Message(channel, false);
+        link->SendShortToQS(off.data(), off.size());
+      }
     }
     if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [self, sent, browsing] {
-        if (self) self->Finished(sent, browsing);
+      QMetaObject::invokeMethod(app, [self, number, sent, sounding, browsing] {
+        if (!self) return;
+        self->Finished(sounding ? number : 0, sent, browsing);
       }, Qt::QueuedConnection);
   });
 }
 
-void Audition::Finished(bool sent, bool browsing) {
+void Audition::EndNotes(std::uint64_t upTo) {
+  std::shared_ptr<Shared> shared = shared_;
+  line_.Queue().PostTask([shared, upTo](qs::SynthLink* link) {
+    const int channel = shared->Take(upTo);
+    if (channel == 0 || !link) return;
+    const std::vector<std::uint8_t> off = qs::TestNote::Message(channel, false);
+    link->SendShortToQS(off.data(), off.size());
+  });
+}
+
+// number: the audition whose note sounds now (0: none); it is held unless a newer one
+// was asked meanwhile, which ends it.
+void Audition::Finished(std::uint64_t number, bool sent, bool browsing) {
+  if (number != 0 && !shared_->Superseded(number)) {
+    held_ = number;
+    hold_->Start(qs::TestNote::kHold);
+  }
   if (sent) {
     alerted_ = false;
     return;
@@ -181,7 +203,7 @@ void Audition::Finished(bool sent, bool browsing) {
 }
 
 void Audition::Browse() {
-  if (!browsed_ || !WhileBrowsing()) return;
+  if (!browsed_ || !settings::AuditionWhileBrowsing()) return;
   const QModelIndex index = browsed_->currentIndex();
   if (!index.isValid() || index == last_) return;
   Play(browsed_, true);
@@ -196,9 +218,9 @@ bool Audition::eventFilter(QObject* watched, QEvent* event) {
     Play(list, false);
     return true;
   }
-  if (IsMoveKey(key->key()) && WhileBrowsing()) {
+  if (IsMoveKey(key->key()) && settings::AuditionWhileBrowsing()) {
     browsed_ = list;
-    pause_->start();
+    pause_->Start(kBrowsePause);
   }
   return QObject::eventFilter(watched, event);
 }

@@ -9,11 +9,12 @@
 //   "Audition While Browsing" (Edit menu, remembered): a move of the selection by the
 //       keys auditions the item moved to, once the keys pause.
 //
-// An audition is one keyed task of ItemLiveQueue(): one still waiting when the next is
-// asked is replaced by it, so browsing faster than the line sends only the latest, and
-// the GUI thread never waits. The task holds its note for the test note's hold, cut
-// short by a newer audition, and a note-on always gets its note-off. A failed send
-// shows the transmission alert; while browsing, once until an audition goes through.
+// An audition is one keyed task of the line's queue: one still waiting when the next
+// is asked is replaced by it, so browsing faster than the line sends only the latest,
+// and the GUI thread never waits. Its note is held for the test note's hold, cut short
+// by a newer audition, and a note-on always gets its note-off. The hold and the pause
+// of browsing run on the line's clock. A failed send shows the transmission alert;
+// while browsing, once until an audition goes through.
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <chrono>
@@ -22,11 +23,13 @@
 #include <memory>
 #include <vector>
 
+#include "data/edit/Clock.h"
+
 class QAction;
 class QMenu;
-class QTimer;
 class Library;
 class LibraryListView;
+class SynthLine;
 
 class Audition : public QObject {
   Q_OBJECT
@@ -37,7 +40,7 @@ class Audition : public QObject {
 
   // Follows both lists (Space, move keys). current tells which list the Edit menu
   // acts on.
-  Audition(Library& library, LibraryListView* programs, LibraryListView* mixes,
+  Audition(Library& library, SynthLine& line, LibraryListView* programs, LibraryListView* mixes,
            std::function<LibraryListView*()> current, QObject* parent);
   ~Audition() override;
 
@@ -54,9 +57,6 @@ class Audition : public QObject {
   // effect, an effect alone, or a mix; empty arrays are left out. False when all are.
   bool PlayRecords(const QByteArray& program, const QByteArray& effect, const QByteArray& mix);
 
-  static bool WhileBrowsing();
-  static void SetWhileBrowsing(bool on);
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,17 +64,22 @@ class Audition : public QObject {
   struct Shared;
   bool Play(LibraryListView* list, bool browsing);
   void Send(std::vector<std::vector<std::uint8_t>> dumps, bool browsing);
-  void Finished(bool sent, bool browsing);
+  void Finished(std::uint64_t number, bool sent, bool browsing);
+  // Ends the note of that audition or an older one, once what was posted before went.
+  void EndNotes(std::uint64_t upTo);
   void Browse();
 
   Library& library_;
+  SynthLine& line_;
   LibraryListView* programs_;
   LibraryListView* mixes_;
   std::function<LibraryListView*()> current_;
   std::shared_ptr<Shared> shared_;
   QAction* play_ = nullptr;
   QAction* browse_ = nullptr;
-  QTimer* pause_ = nullptr;
+  std::unique_ptr<qs::Clock::Timer> pause_;
+  std::unique_ptr<qs::Clock::Timer> hold_;
+  std::uint64_t held_ = 0;  // the audition whose note the hold ends
   LibraryListView* browsed_ = nullptr;  // the list the last move key went to
   QPersistentModelIndex last_;          // the item last auditioned
   bool alerted_ = false;

@@ -20,7 +20,8 @@
 #include "window/Audition.h"
 #include "window/ConnectMenu.h"
 #include "window/EditorRegistry.h"
-#include "library/ItemLink.h"
+#include "controls/EventLoopClock.h"
+#include "library/SynthLine.h"
 #include "library/Library.h"
 #include "window/LibraryAccess.h"
 #include "library/Duplicates.h"
@@ -58,6 +59,8 @@ constexpr int kStartHeight = 420;
 
 BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
     : QMainWindow(parent),
+      own_line_(options.line ? nullptr : std::make_unique<SynthLine>(EventLoopClock::Instance(), options.connection)),
+      line_(options.line ? options.line : own_line_.get()),
       library_(std::make_unique<Library>()),
       undo_(std::make_unique<LibraryUndo>(*library_)),
       connection_(options.connection) {
@@ -65,8 +68,8 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   lists_ = std::make_unique<ListCommands>(*library_, *this);
   exports_ = new LibraryExports(this, library_.get(), [this] { return Selected(kPrograms); },
                                 [this] { return Selected(kMixes); });
-  // The items send their edit-buffer dumps through the same connection.
-  if (connection_) SetItemLink(connection_);
+  // The editors opened from the lists send through the window's line.
+  Editors().SetLine(line_);
   // "*" in the title while the library holds changes that are in no file.
   setWindowTitle("Tonaric[*]");
   connect(library_.get(), &Library::modifiedChanged, this, &QWidget::setWindowModified);
@@ -109,7 +112,10 @@ BaseWindow::~BaseWindow() {
   QSettings().setValue(kGeometryKey, saveGeometry());
   if (CascadeAnchor() == this) SetCascadeAnchor(nullptr);
   delete files_->Panel();
-  if (connection_ && ItemLink() == connection_) SetItemLink(nullptr);
+  // A note the audition holds ends while the line is there.
+  delete audition_;
+  audition_ = nullptr;
+  if (Editors().Line() == line_) Editors().SetLine(nullptr);
   // Editors and dialogs point into the items: the items go first, without the
   // counts being told.
   for (QObject* m :

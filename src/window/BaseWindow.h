@@ -35,6 +35,7 @@ class MyGlobalItem;
 class MyMixItem;
 class MyProgramItem;
 class RecentFiles;
+class SynthLine;
 class ConnectMenu;
 class FileCommands;
 class LibraryExports;
@@ -49,6 +50,9 @@ class TransferLibrary;
 struct BaseWindowOptions {
   // The application's connection; nullptr leaves "Connect at" without effect.
   qs::Connection* connection = nullptr;
+  // The line the editors, auditions and Test Connection reach the instrument through;
+  // nullptr: the window's own, over connection, on the event loop's clock.
+  SynthLine* line = nullptr;
   // Bank files loaded once the window is up (files opened with the program).
   QStringList files;
   // The port marked and opened at start; empty: the first serial port.
@@ -70,6 +74,7 @@ class BaseWindow : public QMainWindow {
 
   Library& library() const { return *library_; }
   qs::Connection* connection() const { return connection_; }
+  SynthLine& Line() const { return *line_; }
   // The library as a transfer sees it: the lists, their selections and new items.
   qs::TransferLibrary& TransferAccess() const;
 
@@ -175,6 +180,8 @@ class BaseWindow : public QMainWindow {
   void UpdateSelected();  // 'nosi'
   void OpenTransfer(bool sending);
 
+  std::unique_ptr<SynthLine> own_line_;  // first: it goes last
+  SynthLine* line_;
   std::unique_ptr<Library> library_;
   std::unique_ptr<LibraryUndo> undo_;  // after the library: it goes first
   std::unique_ptr<LibraryAccess> access_;

@@ -121,7 +121,7 @@ void BaseWindow::BuildMenus(const BaseWindowOptions& options) {
                                [this](const QString& why) { statusBar()->showMessage(why, 8000); }, this);
   QAction* test = settings->addAction("&Test Connection");
   test->setObjectName("TestConnection");
-  connect(test, &QAction::triggered, this, [test] { TestConnection(test); });
+  connect(test, &QAction::triggered, this, [this, test] { TestConnection(test, *line_); });
   // Knobs drag up and down by default; the classic knob turns by angle, sideways.
   QAction* classic = settings->addAction("Classic &Knob Drag (Sideways, by Angle)");
   classic->setObjectName("ClassicKnobDrag");
@@ -196,7 +196,7 @@ void BaseWindow::BuildEditMenu() {
     find_->setFocus(Qt::ShortcutFocusReason);
     find_->selectAll();
   });
-  audition_ = new Audition(*library_, program_list_, mix_list_, [this] { return List(current_list_); }, this);
+  audition_ = new Audition(*library_, *line_, program_list_, mix_list_, [this] { return List(current_list_); }, this);
   audition_->AddTo(edit_menu_);
   // What does not apply to the current list is greyed when the menu opens.
   connect(edit_menu_, &QMenu::aboutToShow, this, [this, open] {

@@ -127,7 +127,7 @@ bool EditorRegistry::Open(LibraryItem* item, qs::RecordKind kind) {
       windows.resize(4);
       for (std::size_t n = 4; n-- > 0;) {
         auto* w = new ProgramWindow(program, record + kSoundOffset + kSoundSize * n, int(n),
-                                    ProgramTitle(program->Name(), n));
+                                    ProgramTitle(program->Name(), n), line_);
         windows[n] = w;
         AddCompareWithQS(*w);
         PlaceCascaded(w);
@@ -139,15 +139,15 @@ bool EditorRegistry::Open(LibraryItem* item, qs::RecordKind kind) {
       auto* program = static_cast<MyProgramItem*>(item);
       // Titled with the item's name: the effect of a bank-file join keeps its own
       // bytes, and a factory bank's effects carry no name.
-      windows.push_back(new EffectWindow(program, record, QPoint(100, 100), program->Name()));
+      windows.push_back(new EffectWindow(program, record, QPoint(100, 100), program->Name(), line_));
       break;
     }
     case qs::RecordKind::Mix:
-      windows.push_back(new MixWindow(static_cast<MyMixItem*>(item), record));
+      windows.push_back(new MixWindow(static_cast<MyMixItem*>(item), record, line_));
       windows.back()->setWindowTitle(item->Text());
       break;
     case qs::RecordKind::Global:
-      windows.push_back(new GlobalWindow(static_cast<MyGlobalItem*>(item), record));
+      windows.push_back(new GlobalWindow(static_cast<MyGlobalItem*>(item), record, line_));
       windows.back()->setWindowTitle(item->Text());
       break;
   }

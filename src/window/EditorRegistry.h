@@ -20,6 +20,7 @@ class MyGlobalItem;
 class MyMixItem;
 class MyProgramItem;
 class ProgramWindow;
+class SynthLine;
 
 class EditorRegistry : public QObject, private ItemWatcher {
  public:
@@ -46,6 +47,10 @@ class EditorRegistry : public QObject, private ItemWatcher {
   EffectWindow* EffectEditor(const MyProgramItem* item) const;
   MixWindow* EditorOf(const MyMixItem* item) const;
   GlobalWindow* EditorOf(const MyGlobalItem* item) const;
+
+  // The line the editors it opens send through (nullptr: nowhere): the main window's.
+  void SetLine(SynthLine* line) { line_ = line; }
+  SynthLine* Line() const { return line_; }
 
   // Closes the editors of that kind (all of them), without their close notification.
   void Close(LibraryItem* item, qs::RecordKind kind);
@@ -80,6 +85,7 @@ class EditorRegistry : public QObject, private ItemWatcher {
   void ShowRecords(const Entry& entry) const;
   void Prune() const;
   mutable std::vector<Entry> entries_;
+  SynthLine* line_ = nullptr;
 };
 
 // The registry of the application's editors.

@@ -56,6 +56,7 @@ struct CatalogueMainWindowTest : LiveFixture {
     BaseWindowOptions o;
     o.serialPorts = std::vector<std::string>{};
     o.midiPorts = std::vector<std::string>{};
+    o.line = &line;
     window = std::make_unique<BaseWindow>(o);
     window->show();
   }

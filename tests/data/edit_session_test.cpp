@@ -9,6 +9,7 @@
 #include "data/Codec.h"
 #include "data/edit/Clock.h"
 #include "data/edit/EditSession.h"
+#include "data/edit/TestNote.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/MixLayout.h"
 
@@ -140,6 +141,44 @@ TEST(ManualClock, FiresTimersAtTheirTimesInOrder) {
   clock.Advance(std::chrono::milliseconds(1000));
   EXPECT_EQ(fired.size(), 3u);
   EXPECT_FALSE(once->IsActive());
+}
+
+// The test note: its note-off after the hold on the clock; a note played while one is
+// held ends that one first; a note held when the line goes ends too.
+TEST(TestNote, EveryNoteOnGetsItsNoteOffAfterTheHold) {
+  struct Shorts : FakeSender {
+    void PostShort(std::vector<std::uint8_t> m, Failed) override { shorts.push_back(m); }
+    std::vector<Bytes> shorts;
+  } sender;
+  qs::ManualClock clock;
+  const auto on = [](int c) { return qs::TestNote::Message(c, true); };
+  const auto off = [](int c) { return qs::TestNote::Message(c, false); };
+  EXPECT_EQ(on(5), (Bytes{0x94, 60, 100}));
+  EXPECT_EQ(off(5), (Bytes{0x84, 60, 0}));
+  EXPECT_EQ(on(0), on(1));
+  EXPECT_EQ(on(17), on(16));
+  {
+    qs::TestNote note(sender, clock);
+    note.Play(5);
+    clock.Advance(qs::TestNote::kHold - std::chrono::milliseconds(1));
+    EXPECT_EQ(sender.shorts, (std::vector<Bytes>{on(5)}));
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(sender.shorts, (std::vector<Bytes>{on(5), off(5)}));
+    note.Play(3);
+    clock.Advance(std::chrono::milliseconds(100));
+    note.Play(7);
+    EXPECT_EQ(sender.shorts.size(), 5u);
+    EXPECT_EQ(sender.shorts[3], off(3));
+    // The second note holds its whole time from its own start.
+    clock.Advance(qs::TestNote::kHold - std::chrono::milliseconds(1));
+    EXPECT_EQ(sender.shorts.size(), 5u);
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(sender.shorts.back(), off(7));
+    note.Play(9);
+  }
+  EXPECT_EQ(sender.shorts.back(), off(9));
+  clock.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(sender.shorts.size(), 8u);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "effect/EffectTestSupport.h"
 #include "effect/EffectWindow.h"
 #include "data/SynthLink.h"
-#include "library/ItemLink.h"
+#include "support/EditorLine.h"
 #include "library/Library.h"
 #include "library/MyProgramItem.h"
 #include "synth/VirtualQS.h"
@@ -467,7 +467,7 @@ TEST_F(EffectItemTest, NowAndRefreshSendTheEffectToTheEditBuffer) {
   qs::Connection connection;
   ASSERT_EQ(connection.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
   RecordingLink link(&connection);
-  qs::SynthLink* previous = SetItemLink(&link);
+  fixture::EditorLine line(&link);
 
   MyProgramItem* item = lib->NewEffect();
   Editors().EditEffect(item);
@@ -489,8 +489,11 @@ TEST_F(EffectItemTest, NowAndRefreshSendTheEffectToTheEditBuffer) {
   ASSERT_NE(synth, nullptr);
   EXPECT_TRUE(std::equal(synth->effectEdit.begin(), synth->effectEdit.end(), item->GetEffect()));
 
-  w->Direct()->RefreshItem(1)->trigger();  // every second
-  EXPECT_TRUE(QTest::qWaitFor([&] { return link.sent.size() == 2; }, 3000));
+  w->Direct()->RefreshItem(1)->trigger();  // every second, on the line's clock
+  line.clock.Advance(std::chrono::milliseconds(999));
+  EXPECT_EQ(link.sent.size(), 1u);
+  line.clock.Advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(link.sent.size(), 2u);
   EXPECT_EQ(link.sent.back(), link.sent.front());
   w->Direct()->RefreshItem(2)->trigger();  // every 5 seconds
   EXPECT_TRUE(w->Direct()->Pulse()->IsActive());
@@ -498,7 +501,6 @@ TEST_F(EffectItemTest, NowAndRefreshSendTheEffectToTheEditBuffer) {
   w->Direct()->RefreshItem(0)->trigger();
   EXPECT_FALSE(w->Direct()->Pulse()->IsActive());
   w->close();
-  SetItemLink(previous);
 }
 
 }  // namespace

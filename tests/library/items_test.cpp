@@ -8,7 +8,6 @@
 #include "data/SynthLink.h"
 #include "effect/EffectWindow.h"
 #include "global/GlobalWindow.h"
-#include "library/ItemLink.h"
 #include "library/Library.h"
 #include "support/Records.h"
 #include "mix/MixWindow.h"
@@ -229,13 +228,11 @@ TEST_F(ItemsTest, EffectMixAndGlobalEditorsAreLimitedToSix) {
 
 TEST_F(ItemsTest, SendNowBuildsTheEditBufferDumps) {
   RecordingLink link;
-  qs::SynthLink* old = SetItemLink(&link);
   MyProgramItem item(Program(1, "Piano"), Effect(2, "Hall"), MyProgramItem::kProgramAndEffect);
   MyMixItem mix(Mix(3, "Split"));
-  EXPECT_EQ(item.SendProgramNow(), 0);
-  EXPECT_EQ(item.SendEffectNow(), 0);
-  EXPECT_EQ(mix.SendMixNow(), 0);
-  SetItemLink(old);
+  EXPECT_EQ(item.SendProgramNow(&link), 0);
+  EXPECT_EQ(item.SendEffectNow(&link), 0);
+  EXPECT_EQ(mix.SendMixNow(&link), 0);
   ASSERT_EQ(link.sent.size(), 3u);
   EXPECT_EQ(link.sent[0], qs::BuildProgramEditDump(item.GetProgram()));
   EXPECT_EQ(link.sent[0].size(), 408u);
@@ -244,9 +241,8 @@ TEST_F(ItemsTest, SendNowBuildsTheEditBufferDumps) {
   EXPECT_EQ(link.sent[2], qs::BuildMixDump(100, mix.GetMix()));
   EXPECT_EQ(link.sent[2][6], 100);
   // Without a link nothing is sent.
-  SetItemLink(nullptr);
-  EXPECT_EQ(item.SendProgramNow(), -1);
-  SetItemLink(old);
+  EXPECT_EQ(item.SendProgramNow(nullptr), -1);
+  EXPECT_EQ(mix.SendMixNow(nullptr), -1);
 }
 
 TEST_F(ItemsTest, GlobalsAreNumberedAtCreationOnly) {

@@ -1,6 +1,7 @@
 #pragma once
 // Live editing against a virtual QS: in process ("Virtual QS") or served on a
-// pseudo-terminal. The fixture makes the connection the items' link, answers alerts,
+// pseudo-terminal. The fixture's line (on a clock the test steps) goes through the
+// connection and is the editors' line; the fixture answers alerts,
 // and reads the instrument's edit buffers; ControlsOf and Turn drive every control of
 // an editor window as a user does.
 #include <gtest/gtest.h>
@@ -28,7 +29,10 @@
 #include "controls/MenuField.h"
 #include "controls/Pot.h"
 #include "data/SysExCatalogue.h"
-#include "library/ItemLink.h"
+#include "data/edit/Clock.h"
+#include "data/edit/TestNote.h"
+#include "library/SynthLine.h"
+#include "window/EditorRegistry.h"
 #include "link/PtyServer.h"
 #include "synth/VirtualQS.h"
 
@@ -74,23 +78,24 @@ class LiveFixture : public ::testing::Test {
     QSettings().remove("DirectEdit");  // each test starts with Live off
     old_alerts_ = SetAlertHandler([this](const QString& text) { alerts.push_back(text); });
     link.SetTransmissionErrorHandler([] { TransmissionError(); });
+    Editors().SetLine(&line);
   }
   void TearDown() override {
-    ItemLiveQueue().WaitIdle(5s);
-    SetItemLink(previous_);
+    line.Queue().WaitIdle(5s);
+    if (Editors().Line() == &line) Editors().SetLine(nullptr);
     SetAlertHandler(old_alerts_);
     if (pty) pty->Stop();
   }
   void UseVirtualQS() {
     ASSERT_EQ(link.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
-    previous_ = SetItemLink(&link);
+    line.SetLink(&link);
   }
   void UsePty() {
     pty = std::make_unique<qs::PtyServer>();
     ASSERT_TRUE(pty->ok());
     pty->Start();
     ASSERT_EQ(link.ChangeConnectionType(pty->path()), 0);
-    previous_ = SetItemLink(&link);
+    line.SetLink(&link);
   }
   void With(const std::function<void(qs::VirtualQS&)>& f) {
     if (pty)
@@ -115,7 +120,7 @@ class LiveFixture : public ::testing::Test {
   // Everything queued has gone, and the instrument holds want (a serial line
   // delivers a moment later).
   bool Heard(qs::RecordKind kind, const std::uint8_t* want) {
-    if (!ItemLiveQueue().WaitIdle(5s)) return false;
+    if (!line.Queue().WaitIdle(5s)) return false;
     const Bytes expected(want, want + qs::RecordSize(kind));
     return QTest::qWaitFor([&] { return EditBuffer(kind) == expected; }, pty ? 2000 : 200);
   }
@@ -125,13 +130,22 @@ class LiveFixture : public ::testing::Test {
     return n;
   }
 
+  // Everything queued has gone, then the test note's hold and what it ended.
+  bool HoldEnded() {
+    if (!line.Queue().WaitIdle(5s)) return false;
+    QCoreApplication::processEvents();
+    clock.Advance(qs::TestNote::kHold);
+    return line.Queue().WaitIdle(5s);
+  }
+
   qs::Connection link;
+  qs::ManualClock clock;
+  SynthLine line{clock};  // no link until UseVirtualQS or UsePty
   std::unique_ptr<qs::PtyServer> pty;
   std::vector<QString> alerts;
 
  private:
   AlertHandler old_alerts_;
-  qs::SynthLink* previous_ = nullptr;
 };
 
 // The controls a user can act on in a window, in a stable order.

@@ -1,7 +1,8 @@
 // Auditioning from the main window's lists against a virtual QS, in process and over
 // a pseudo-terminal: the item's records reach the edit buffers and one test note
 // sounds, the user memory stays as it was, and browsing faster than the line sends
-// only the latest item.
+// only the latest item. The browsing pause and the note's hold run on the fixture's
+// clock, which the test steps.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "library/Library.h"
 #include "window/LibraryFilter.h"
 #include "window/LibraryListView.h"
+#include "ui/Settings.h"
 #include "live/LiveFixture.h"
 
 namespace live_test {
@@ -34,7 +36,7 @@ struct AuditionTest : LiveFixture {
   void SetUp() override {
     LiveFixture::SetUp();
     QSettings().remove("Library");
-    DirectEdit::SetTestNoteChannel(5);
+    settings::SetTestNoteChannel(5);
   }
   void TearDown() override {
     window.reset();
@@ -53,6 +55,7 @@ struct AuditionTest : LiveFixture {
     BaseWindowOptions o;
     o.serialPorts = std::vector<std::string>{};
     o.midiPorts = std::vector<std::string>{};
+    o.line = &line;
     window = std::make_unique<BaseWindow>(o);
     for (int i = 0; i < kItems; ++i) {
       const std::size_t slot = std::size_t(40 + 3 * i);
@@ -85,12 +88,22 @@ struct AuditionTest : LiveFixture {
     With([&](qs::VirtualQS& s) { n = s.notes; });
     return n;
   }
-  // Waits for count notes, then a moment for any that should not come.
+  // Waits for the note-on that makes count - 1 notes; none more comes until the hold
+  // ends, then its note-off makes count; then a moment for any that should not come.
   std::vector<qs::VirtualQS::Note> NotesOnceThere(std::size_t count) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Notes().size() >= count - 1; }, 3000)) << count;
+    line.Queue().WaitIdle(5s);
+    QTest::qWait(pty ? 100 : 20);
+    EXPECT_EQ(Notes().size(), count - 1) << "the note ended before its hold";
+    EXPECT_TRUE(HoldEnded());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Notes().size() >= count; }, 3000)) << count;
-    ItemLiveQueue().WaitIdle(5s);
     QTest::qWait(pty ? 100 : 20);
     return Notes();
+  }
+  // A move key, then the pause after which browsing auditions.
+  void Move(BaseWindow::ListKind k) {
+    QTest::keyClick(List(k), Qt::Key_Down);
+    clock.Advance(Audition::kBrowsePause);
   }
   QAction* EditItem(const QString& text) { return FindAction(window->EditMenu(), text); }
 
@@ -105,7 +118,7 @@ void ExpectPair(const std::vector<qs::VirtualQS::Note>& notes, std::size_t from)
   EXPECT_FALSE(notes[from + 1].on);
   for (std::size_t i = from; i < notes.size(); ++i) {
     EXPECT_EQ(notes[i].channel, 5);
-    EXPECT_EQ(notes[i].key, DirectEdit::kTestNoteKey);
+    EXPECT_EQ(notes[i].key, qs::TestNote::kKey);
   }
 }
 
@@ -159,7 +172,7 @@ void AuditionsReachTheEditBuffersOnly(AuditionTest& t) {
   QTest::keyClick(field, Qt::Key_Space);
   EXPECT_EQ(field->text(), " ");
   field->clear();
-  ItemLiveQueue().WaitIdle(5s);
+  t.line.Queue().WaitIdle(5s);
   QTest::qWait(50);
   EXPECT_EQ(t.Dumps(), dumps + 4);
   EXPECT_EQ(t.Notes().size(), 6u);
@@ -182,7 +195,7 @@ TEST_F(AuditionTest, ReachesTheEditBuffersOnlyOverAPseudoTerminal) {
 // paced; on the serial line each message is slowed): the programs that go are in the
 // order browsed, fewer than the moves, the last one is the item browsed to, and every
 // note-on has its note-off.
-void BrowsingSendsTheLatest(AuditionTest& t, RecordingLink& line) {
+void BrowsingSendsTheLatest(AuditionTest& t, RecordingLink& wire) {
   t.Open();
   const Memory memory = t.UserMemory();
   QAction* browse = t.EditItem("Audition While Browsing");
@@ -192,21 +205,18 @@ void BrowsingSendsTheLatest(AuditionTest& t, RecordingLink& line) {
   // Remembered across runs.
   t.Open();
   ASSERT_TRUE(t.EditItem("Audition While Browsing")->isChecked());
-  SetItemLink(&line);
+  t.line.SetLink(&wire);
 
   t.Select(BaseWindow::kPrograms, 0);  // choosing a row without the keys plays nothing
   const int moves = kItems - 1;
-  for (int i = 0; i < moves; ++i) {
-    QTest::keyClick(t.List(BaseWindow::kPrograms), Qt::Key_Down);
-    QTest::qWait(int(Audition::kBrowsePause.count()) + 40);
-  }
+  for (int i = 0; i < moves; ++i) t.Move(BaseWindow::kPrograms);
   const int last = kItems - 1;
   ASSERT_EQ(t.List(BaseWindow::kPrograms)->currentIndex().row(), last);
   EXPECT_TRUE(t.Heard(qs::RecordKind::Program, t.ProgramItem(last)->GetProgram()));
   EXPECT_TRUE(t.Heard(qs::RecordKind::Effect, t.ProgramItem(last)->GetEffect()));
 
   std::vector<int> rows;
-  for (const Bytes& m : line.Sent()) {
+  for (const Bytes& m : wire.Sent()) {
     if (m.size() != qs::kProgramDumpSize) continue;
     const qs::SysExMessage want = m;
     int row = -1;
@@ -221,7 +231,11 @@ void BrowsingSendsTheLatest(AuditionTest& t, RecordingLink& line) {
   EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end());
   EXPECT_EQ(rows.front() > 0, true);  // row 0 was chosen, not browsed to
 
-  const auto notes = t.NotesOnceThere(2);
+  // The last note ends with its hold.
+  EXPECT_TRUE(t.HoldEnded());
+  QTest::qWait(t.pty ? 100 : 20);
+  const auto notes = t.Notes();
+  EXPECT_GE(notes.size(), 2u);
   int sounding = 0;
   for (const auto& n : notes) {
     sounding += n.on ? 1 : -1;
@@ -231,35 +245,32 @@ void BrowsingSendsTheLatest(AuditionTest& t, RecordingLink& line) {
   EXPECT_EQ(sounding, 0);
   EXPECT_TRUE(t.UserMemory() == memory);
   EXPECT_TRUE(t.alerts.empty());
-  SetItemLink(&t.link);
+  t.line.SetLink(&t.link);
 }
 
 TEST_F(AuditionTest, BrowsingSendsTheLatestInProcess) {
   Connect(false);
   link.WithVirtualQS([](qs::VirtualQS& s) { s.options.pace = 0.5; });  // half the MIDI wire rate
-  RecordingLink line(&link);
-  BrowsingSendsTheLatest(*this, line);
+  RecordingLink wire(&link);
+  BrowsingSendsTheLatest(*this, wire);
 }
 
 TEST_F(AuditionTest, BrowsingSendsTheLatestOverAPseudoTerminal) {
   Connect(true);
-  RecordingLink line(&link);
-  line.delay = 120ms;
-  BrowsingSendsTheLatest(*this, line);
+  RecordingLink wire(&link);
+  wire.delay = 120ms;
+  BrowsingSendsTheLatest(*this, wire);
 }
 
 // Without a connection the alert comes once for a run of moves; an audition asked for
 // tells again.
 TEST_F(AuditionTest, AFailedSendAlertsOncePerRunOfMoves) {
-  SetItemLink(nullptr);
-  Audition::SetWhileBrowsing(true);
+  line.SetLink(nullptr);
+  settings::SetAuditionWhileBrowsing(true);
   Open();
   Select(BaseWindow::kPrograms, 0);
-  for (int i = 0; i < 5; ++i) {
-    QTest::keyClick(List(BaseWindow::kPrograms), Qt::Key_Down);
-    QTest::qWait(int(Audition::kBrowsePause.count()) + 40);
-  }
-  ItemLiveQueue().WaitIdle(5s);
+  for (int i = 0; i < 5; ++i) Move(BaseWindow::kPrograms);
+  line.Queue().WaitIdle(5s);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 2000));
   QTest::qWait(50);
   EXPECT_EQ(alerts.size(), 1u);

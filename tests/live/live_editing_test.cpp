@@ -22,6 +22,7 @@
 #include "program/ProgramWindow.h"
 #include "program/SampleDrumView.h"
 #include "live/LiveFixture.h"
+#include "ui/Settings.h"
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
 #include "window/EditorRegistry.h"
@@ -41,13 +42,13 @@ struct LiveEditing : LiveFixture {
   }
   void OpenMix(const MixRecord& initial) {
     mixRecord = initial;
-    mix = std::make_unique<MixWindow>(nullptr, mixRecord.data());
+    mix = std::make_unique<MixWindow>(nullptr, mixRecord.data(), &line);
     mix->setAttribute(Qt::WA_DeleteOnClose, false);
     mix->show();
   }
   void OpenEffect(const EffectRecord& initial) {
     effectRecord = initial;
-    effect = std::make_unique<EffectWindow>(nullptr, effectRecord.data(), QPoint(100, 100), "Live");
+    effect = std::make_unique<EffectWindow>(nullptr, effectRecord.data(), QPoint(100, 100), "Live", &line);
     effect->setAttribute(Qt::WA_DeleteOnClose, false);
     effect->show();
   }
@@ -143,7 +144,7 @@ TEST_F(LiveEditing, EveryEffectControlOfEachConfigurationIsHeard) {
 TEST_F(LiveEditing, EveryProgramControlIsHeardAndADrumIsSelectedFirst) {
   UseVirtualQS();
   RecordingLink recording(&link);
-  SetItemLink(&recording);
+  line.SetLink(&recording);
   qs::VirtualQS bank;
   std::array<std::uint8_t, qs::kProgramSize> r = bank.programs[9];
   qs::SetSoundType(r.data() + qs::ProgramSoundOffset(0), false);
@@ -189,7 +190,7 @@ TEST_F(LiveEditing, EveryProgramControlIsHeardAndADrumIsSelectedFirst) {
   ASSERT_TRUE(Heard(qs::RecordKind::Program, program));
   EXPECT_EQ(Dumps(), dumps + 1);
   item.reset();
-  SetItemLink(&link);
+  line.SetLink(&link);
 }
 
 TEST_F(LiveEditing, GetFromQSLoadsTheProgramIntoItsFourWindows) {
@@ -224,7 +225,7 @@ TEST_F(LiveEditing, EveryGlobalControlIsHeardAtOnce) {
   UseVirtualQS();
   qs::VirtualQS bank;
   std::array<std::uint8_t, qs::kGlobalSize> global = bank.global;
-  GlobalWindow window(nullptr, global.data());
+  GlobalWindow window(nullptr, global.data(), &line);
   window.show();
   EXPECT_FALSE(window.Direct()->GetItem());  // the global set has no edit buffer to get
   window.Direct()->LiveItem()->trigger();
@@ -272,10 +273,10 @@ TEST_F(LiveEditing, TheChoiceIsRememberedPerEditorKind) {
 TEST_F(LiveEditing, AFastKnobSendsEachValueAtMostOnceAndEndsOnTheLast) {
   UseVirtualQS();
   RecordingLink slow(&link);
-  SetItemLink(&slow);
+  line.SetLink(&slow);
   OpenMix(FactoryMix(2));
   mix->Direct()->LiveItem()->trigger();
-  ASSERT_TRUE(ItemLiveQueue().WaitIdle(5s));
+  ASSERT_TRUE(line.Queue().WaitIdle(5s));
   slow.delay = 15ms;
   const std::size_t before = slow.Sent().size();
   BPot* volume = mix->Row(3)->findChild<BPot*>("Volume");
@@ -310,7 +311,7 @@ TEST_F(LiveEditing, AFastKnobSendsEachValueAtMostOnceAndEndsOnTheLast) {
     ++at;
   }
   EXPECT_EQ(int(qs::Read(mixRecord.data() + qs::MixChannelOffset(3), row)), turned.back());
-  SetItemLink(&link);
+  line.SetLink(&link);
 }
 
 // A change the instrument cannot take one parameter at a time (the name) goes as
@@ -318,7 +319,7 @@ TEST_F(LiveEditing, AFastKnobSendsEachValueAtMostOnceAndEndsOnTheLast) {
 TEST_F(LiveEditing, ANameChangeSendsTheDump) {
   UseVirtualQS();
   RecordingLink recording(&link);
-  SetItemLink(&recording);
+  line.SetLink(&recording);
   OpenMix(FactoryMix(5));
   mix->Direct()->LiveItem()->trigger();
   ASSERT_TRUE(Heard(qs::RecordKind::Mix, mixRecord.data()));
@@ -330,7 +331,7 @@ TEST_F(LiveEditing, ANameChangeSendsTheDump) {
   ASSERT_EQ(sent.size(), before + 1);
   EXPECT_EQ(sent.back().size(), qs::kMixDumpSize);
   EXPECT_EQ(sent.back()[qs::kNumberIndex], qs::kMixEditBuffer);
-  SetItemLink(&link);
+  line.SetLink(&link);
 }
 
 TEST_F(LiveEditing, GetFromQSLoadsTheEditBufferIntoTheOpenMix) {
@@ -413,9 +414,19 @@ void TestNoteArrives(LiveEditing& t) {
   t.OpenMix(FactoryMix(0));
   DirectEdit* direct = t.mix->Direct();
   FindAction(direct->TestNoteChannelMenu(), "7")->trigger();
-  EXPECT_EQ(DirectEdit::TestNoteChannel(), 7);
+  EXPECT_EQ(settings::TestNoteChannel(), 7);
   direct->TestNoteItem()->trigger();
   std::vector<qs::VirtualQS::Note> notes;
+  // The note-off waits for the hold.
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    t.With([&](qs::VirtualQS& s) { notes = s.notes; });
+    return notes.size() >= 1;
+  }, 3000));
+  ASSERT_TRUE(t.line.Queue().WaitIdle(5s));
+  QTest::qWait(t.pty ? 100 : 10);
+  t.With([&](qs::VirtualQS& s) { notes = s.notes; });
+  ASSERT_EQ(notes.size(), 1u);
+  ASSERT_TRUE(t.HoldEnded());
   EXPECT_TRUE(QTest::qWaitFor([&] {
     t.With([&](qs::VirtualQS& s) { notes = s.notes; });
     return notes.size() >= 2;
@@ -423,11 +434,12 @@ void TestNoteArrives(LiveEditing& t) {
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_TRUE(notes[0].on);
   EXPECT_EQ(notes[0].channel, 7);
-  EXPECT_EQ(notes[0].key, DirectEdit::kTestNoteKey);
+  EXPECT_EQ(notes[0].key, qs::TestNote::kKey);
   EXPECT_FALSE(notes[1].on);
   EXPECT_EQ(notes[1].channel, 7);
   // The shortcut plays it too.
   QTest::keyClick(t.mix.get(), Qt::Key_T, Qt::ControlModifier);
+  ASSERT_TRUE(t.HoldEnded());
   EXPECT_TRUE(QTest::qWaitFor([&] {
     t.With([&](qs::VirtualQS& s) { notes = s.notes; });
     return notes.size() >= 4;
@@ -447,14 +459,14 @@ TEST_F(LiveEditing, TestNoteGoesOverTheSerialLine) {
 
 // No connection: Live stops at the first failed send, with one alert.
 TEST_F(LiveEditing, ALostConnectionStopsLiveWithOneAlert) {
-  SetItemLink(nullptr);
+  line.SetLink(nullptr);
   OpenMix(FactoryMix(0));
   mix->Direct()->LiveItem()->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 2000));
   BPot* volume = mix->Row(1)->findChild<BPot*>("Volume");
   QTest::mousePress(volume, Qt::LeftButton, {}, QPoint(8, 8));
   QTest::mouseRelease(volume, Qt::LeftButton, {}, QPoint(30, 8));
-  ItemLiveQueue().WaitIdle(2s);
+  line.Queue().WaitIdle(2s);
   QTest::qWait(50);
   EXPECT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], kTransmissionErrorText);

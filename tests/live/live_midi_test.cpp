@@ -10,7 +10,9 @@
 #include "app/link/LiveQueue.h"
 #include "controls/DirectEdit.h"
 #include "controls/Pot.h"
-#include "library/ItemLink.h"
+#include "data/edit/Clock.h"
+#include "data/edit/TestNote.h"
+#include "library/SynthLine.h"
 #include "link/MidiServerFixture.h"
 #include "live/LiveFixture.h"
 #include "mix/MixView.h"
@@ -26,29 +28,33 @@ struct LiveMidi : qs::MidiServerFixture {
     if (IsSkipped() || HasFailure()) return;
     QSettings().remove("DirectEdit");
     ASSERT_EQ(link.ChangeConnectionType(name), 0);
-    previous = SetItemLink(&link);
+    line.SetLink(&link);
     old = SetAlertHandler([this](const QString& text) { alerts.push_back(text); });
   }
   void TearDown() override {
     if (!IsSkipped()) {
-      ItemLiveQueue().WaitIdle(5s);
-      SetItemLink(previous);
+      line.Queue().WaitIdle(5s);
+      line.SetLink(nullptr);
       SetAlertHandler(old);
     }
     qs::MidiServerFixture::TearDown();
   }
   qs::Connection link;
-  qs::SynthLink* previous = nullptr;
+  qs::ManualClock clock;
+  SynthLine line{clock};
   AlertHandler old;
   std::vector<QString> alerts;
 };
 
 TEST_F(LiveMidi, TheTestNoteAndALiveKnobArriveOverJack) {
   std::array<std::uint8_t, qs::kMixSize> record{};
-  MixWindow window(nullptr, record.data());
+  MixWindow window(nullptr, record.data(), &line);
   window.show();
   live_test::FindAction(window.Direct()->TestNoteChannelMenu(), "12")->trigger();
   window.Direct()->TestNoteItem()->trigger();
+  // The hold, stepped: the note-off follows.
+  ASSERT_TRUE(line.Queue().WaitIdle(5s));
+  clock.Advance(qs::TestNote::kHold);
   std::vector<qs::VirtualQS::Note> notes;
   EXPECT_TRUE(QTest::qWaitFor([&] {
     synth.With([&](qs::VirtualQS& s) { notes = s.notes; });
@@ -57,13 +63,13 @@ TEST_F(LiveMidi, TheTestNoteAndALiveKnobArriveOverJack) {
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_TRUE(notes[0].on);
   EXPECT_EQ(notes[0].channel, 12);
-  EXPECT_EQ(notes[0].key, DirectEdit::kTestNoteKey);
+  EXPECT_EQ(notes[0].key, qs::TestNote::kKey);
   EXPECT_FALSE(notes[1].on);
   EXPECT_EQ(notes[1].channel, 12);
 
   window.Direct()->LiveItem()->trigger();
   ASSERT_TRUE(live_test::Turn(window.Row(7)->findChild<BPot*>("Volume")));
-  ASSERT_TRUE(ItemLiveQueue().WaitIdle(5s));
+  ASSERT_TRUE(line.Queue().WaitIdle(5s));
   EXPECT_TRUE(QTest::qWaitFor([&] {
     bool same = false;
     synth.With([&](qs::VirtualQS& s) { same = s.mixEdit == record; });
@@ -76,10 +82,10 @@ TEST_F(LiveMidi, TheTestNoteAndALiveKnobArriveOverJack) {
 // edit fails, and Live goes off with one alert.
 TEST_F(LiveMidi, APeerThatVanishesTurnsLiveOffWithOneAlert) {
   std::array<std::uint8_t, qs::kMixSize> record{};
-  MixWindow window(nullptr, record.data());
+  MixWindow window(nullptr, record.data(), &line);
   window.show();
   window.Direct()->LiveItem()->trigger();
-  ASSERT_TRUE(ItemLiveQueue().WaitIdle(5s));
+  ASSERT_TRUE(line.Queue().WaitIdle(5s));
   ASSERT_TRUE(window.Direct()->IsLive());
   stop = true;
   thread.join();
@@ -87,7 +93,7 @@ TEST_F(LiveMidi, APeerThatVanishesTurnsLiveOffWithOneAlert) {
   BPot* volume = window.Row(3)->findChild<BPot*>("Volume");
   EXPECT_TRUE(QTest::qWaitFor([&] {
     live_test::Turn(volume);
-    ItemLiveQueue().WaitIdle(2s);
+    line.Queue().WaitIdle(2s);
     return !alerts.empty();
   }, 5000));
   QTest::qWait(50);

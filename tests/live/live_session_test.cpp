@@ -33,7 +33,7 @@ TEST_F(LiveSession, LiveInAProgramEditorSendsTheProgramOnce) {
   windows[1]->Direct()->LiveItem()->trigger();
   for (ProgramWindow* w : windows) EXPECT_TRUE(w->Direct()->IsLive());
   ASSERT_TRUE(Heard(qs::RecordKind::Program, item->GetProgram()));
-  ASSERT_TRUE(ItemLiveQueue().WaitIdle(3000ms));
+  ASSERT_TRUE(line.Queue().WaitIdle(3000ms));
   EXPECT_EQ(Dumps(), dumps + 1);
   // Off in one window is off in all four.
   windows[3]->Direct()->RefreshItem(0)->trigger();

@@ -25,7 +25,7 @@
 #include "data/Codec.h"
 #include "data/SynthLink.h"
 #include "data/edit/Clock.h"
-#include "library/ItemLink.h"
+#include "support/EditorLine.h"
 #include "library/MyMixItem.h"
 #include "mix/ExpliMixView.h"
 #include "mix/MixView.h"
@@ -453,7 +453,7 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   qs::Connection connection;
   ASSERT_EQ(connection.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
   RecordingLink link(&connection);
-  qs::SynthLink* previous = SetItemLink(&link);
+  fixture::EditorLine line(&link);
 
   MyMixItem item;
   Editors().Edit(&item);
@@ -508,12 +508,11 @@ TEST(MixWindowSendTest, NowAndRefreshSendTheMixToTheEditBuffer) {
   w->close();
   EXPECT_EQ(Editors().OpenCount(qs::RecordKind::Mix), open - 1);
   EXPECT_FALSE(Editors().EditorOf(&item));
-  SetItemLink(previous);
 }
 
 TEST(MixWindowSendTest, AFailedSendIsToldOnceAndStopsTheRefresh) {
   RecordingLink link(nullptr);  // every send fails
-  qs::SynthLink* previous = SetItemLink(&link);
+  fixture::EditorLine line(&link);
   std::vector<QString> alerts;
   AlertHandler old = SetAlertHandler([&](const QString& text) { alerts.push_back(text); });
 
@@ -550,7 +549,6 @@ TEST(MixWindowSendTest, AFailedSendIsToldOnceAndStopsTheRefresh) {
 
   w->close();
   SetAlertHandler(old);
-  SetItemLink(previous);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "controls/Pot.h"
 #include "data/layout/ProgramLayout.h"
 #include "data/edit/Clock.h"
-#include "library/ItemLink.h"
+#include "support/EditorLine.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
 #include "program/ProgramWindow.h"
@@ -503,20 +503,19 @@ TEST_F(ProgramWindowTest, AVelocityCurveStepsThroughTheThirteenCurves) {
 TEST_F(ProgramWindowTest, NowSendsTheWholeProgramToTheEditBuffer) {
   qs::Connection connection;
   ASSERT_EQ(connection.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
-  qs::SynthLink* previous = SetItemLink(&connection);
+  fixture::EditorLine line(&connection);
   Open(Pattern());
   DragTo(Knob(W(1)->Drum(7), "prvo"_4cc), 3);
   MenuItem(W(3), "Now")->trigger();
   const qs::VirtualQS* synth = connection.GetVirtualQS();
   ASSERT_TRUE(synth);
   EXPECT_EQ(Record(synth->programEdit.begin(), synth->programEdit.end()), Bytes());
-  SetItemLink(previous);
 }
 
 TEST_F(ProgramWindowTest, AFailedRefreshIsToldOnceAndStopsInEveryWindow) {
   std::vector<QString> alerts;
   AlertHandler old = SetAlertHandler([&](const QString& text) { alerts.push_back(text); });
-  qs::SynthLink* previous = SetItemLink(nullptr);
+  fixture::EditorLine line;  // no link: every send fails
   Open(Pattern());
   qs::ManualClock clock;
   for (int n = 0; n < 4; ++n) W(n)->Direct()->SetClock(clock);
@@ -526,7 +525,6 @@ TEST_F(ProgramWindowTest, AFailedRefreshIsToldOnceAndStopsInEveryWindow) {
   EXPECT_FALSE(W(0)->Direct()->Pulse()->IsActive());
   for (int n = 0; n < 4; ++n) EXPECT_TRUE(MenuItem(W(n), "Never")->isChecked()) << n;
   EXPECT_EQ(alerts.size(), 1u);
-  SetItemLink(previous);
   SetAlertHandler(old);
 }
 
