@@ -5,7 +5,7 @@
 #include <QStatusBar>
 
 #include "app/link/LiveQueue.h"
-#include "library/ItemLink.h"
+#include "library/SynthLine.h"
 #include "library/Library.h"
 #include "program/ProgramWindow.h"
 #include "window/BaseWindow.h"
@@ -44,7 +44,7 @@ void CompareSelected(BaseWindow& window) {
   }
   auto* diff = new DiffWindow(window.library().Programs(), items[0], items.size() == 2 ? items[1] : nullptr, &window);
   Place(diff);
-  if (items.size() == 1) diff->AskInstrument(&ItemLiveQueue());
+  if (items.size() == 1) diff->AskInstrument(&window.Line().Queue());
 }
 
 void AddCompareWithQS(ProgramWindow& window) {

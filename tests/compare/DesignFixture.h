@@ -50,7 +50,9 @@ class DesignTest : public live_test::LiveFixture {
  protected:
   void SetUp() override {
     LiveFixture::SetUp();
-    window = fixture::OpenMainWindow();
+    BaseWindowOptions o = fixture::NoPorts();
+    o.line = &line;  // the fixture's: its link, its clock
+    window = fixture::OpenMainWindow(std::move(o));
     window->LoadBank(pair.Bank());
     ASSERT_EQ(window->library().Programs().Count(), 2);
   }
