@@ -26,7 +26,8 @@
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
 #include "data/layout/ProgramLayout.h"
-#include "library/ItemLink.h"
+#include "controls/EventLoopClock.h"
+#include "library/SynthLine.h"
 #include "library/Library.h"
 #include "synth/tool/MidiServer.h"
 #include "synth/tool/SerialServer.h"
@@ -85,17 +86,17 @@ struct Pair {
 void SliderToInstrument(benchmark::State& state, qs::Connection& link,
                         const std::function<bool(const Bytes&, const Bytes&)>& held) {
   TimedLink timed(&link);
-  qs::SynthLink* previous = SetItemLink(&timed);
+  SynthLine line(EventLoopClock::Instance(), &timed);
   const Pair pair(int(state.range(0)));
   Library library;
   library.Programs().Append(std::make_unique<MyProgramItem>(pair.a, pair.ea, MyProgramItem::kProgramAndEffect));
   library.Programs().Append(std::make_unique<MyProgramItem>(pair.b, pair.eb, MyProgramItem::kProgramAndEffect));
   auto window = std::make_unique<MorphWindow>(library, library.Programs().at(0), library.Programs().at(1),
-                                              &ItemLiveQueue());
+                                              &line.Queue());
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->show();
   window->LiveBox()->setChecked(true);
-  ItemLiveQueue().WaitIdle(std::chrono::seconds(5));
+  line.Queue().WaitIdle(std::chrono::seconds(5));
   double toPort = 0, heard = 0, edits = 0;
   bool up = true;
   for (auto _ : state) {
@@ -125,8 +126,7 @@ void SliderToInstrument(benchmark::State& state, qs::Connection& link,
     state.counters["edits"] = edits / double(state.iterations());
   }
   window.reset();
-  ItemLiveQueue().WaitIdle(std::chrono::seconds(5));
-  SetItemLink(previous);
+  line.Queue().WaitIdle(std::chrono::seconds(5));
 }
 
 std::function<bool(const Bytes&, const Bytes&)> Holds(const std::function<void(const std::function<void(qs::VirtualQS&)>&)>& with) {

@@ -68,5 +68,5 @@ void MorphSelected(BaseWindow& window) {
     window.statusBar()->showMessage("Select the two programs to morph between.", kStatusTime);
     return;
   }
-  Place(new MorphWindow(window.library(), items[0], items[1], &ItemLiveQueue(), &window));
+  Place(new MorphWindow(window.library(), items[0], items[1], &window.Line().Queue(), &window));
 }
