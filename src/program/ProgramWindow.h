@@ -42,6 +42,7 @@ class ProgramWindow : public QWidget {
   ~ProgramWindow() override;
 
   MyProgramItem* Item() const { return item_; }
+  SynthLine* Line() const { return line_; }
   std::uint8_t* Sound() const { return sound_; }
   std::uint8_t* Program() const;  // the whole record the sound belongs to
   qs::EditSession* Session() const { return session_.get(); }

@@ -58,7 +58,7 @@ void AddCompareWithQS(ProgramWindow& window) {
     if (!item || !item->List()) return;
     auto* diff = new DiffWindow(*item->List(), item, nullptr, &window);
     Place(diff);
-    diff->AskInstrument(&ItemLiveQueue());
+    diff->AskInstrument(window.Line() ? &window.Line()->Queue() : nullptr);
   });
 }
 
