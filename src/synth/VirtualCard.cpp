@@ -20,10 +20,13 @@ bool VirtualCard::InsertBlank(std::size_t size) {
   return Insert(std::vector<std::uint8_t>(size, kCardErased));
 }
 
-bool VirtualCard::InsertFromOption(const std::string& imageOrSize, std::string* error) {
+bool VirtualCard::InsertFromOption(const std::string& imageOrSize, std::string* error,
+                                   bool* fromFile) {
   Remove();
   std::error_code ec;
-  if (!std::filesystem::exists(imageOrSize, ec)) {
+  const bool exists = std::filesystem::exists(imageOrSize, ec);
+  if (fromFile) *fromFile = exists;
+  if (!exists) {
     if (const auto size = ParseCardSize(imageOrSize)) return InsertBlank(*size);
     *error = "no card image " + imageOrSize +
              ", and no card size either (whole sectors of 128K up to 8M: 1M, 2M, 512K)";

@@ -37,8 +37,9 @@ class VirtualCard {
 
   // A card as the virtual-qs tool's --card names it: the bytes of an image file, or,
   // when no file has that name, a blank card of that size ("2M"). False, with the
-  // reason in *error, when it is neither.
-  bool InsertFromOption(const std::string& imageOrSize, std::string* error);
+  // reason in *error, when it is neither. *fromFile (when given) tells which it was.
+  bool InsertFromOption(const std::string& imageOrSize, std::string* error,
+                        bool* fromFile = nullptr);
 
   // Where that block lies on the card: the address wraps at the card's size, as the
   // address lines above its chips are not decoded.

@@ -88,7 +88,27 @@ TEST(CardCli, BackupVerifyAndRestoreAgainstTheTool) {
   r = Cli({"card-verify", "--port", port, image});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("blocks differ from the image: block 0 of sector 0"), std::string::npos) << r.err;
+  // On its way out the tool puts what its card now holds into the card's file.
+  EXPECT_EQ(tool.Stop(SIGTERM, std::chrono::seconds(10)), 0);
+  EXPECT_EQ(ReadBytes(cardFile), other);
   for (const std::string& f : {cardFile, image, otherFile}) fs::remove(f);
+}
+
+TEST(CardCli, ACardFileThatCannotBeWrittenBackStaysAsItWas) {
+  const std::vector<std::uint8_t> card = CardPattern(kCardSectorSize, 14);
+  const std::string cardFile = TempPath("readonly-card.img");
+  Write(cardFile, card);
+  fs::permissions(cardFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ToolProcess tool({"--serial", "--card", cardFile}, true);
+  const std::string port = tool.ReadLine();
+  const std::string image = TempPath("new.img");
+  Write(image, CardPattern(kCardSectorSize, 15));
+  ASSERT_EQ(Cli({"card-restore", "--port", port, "--yes", image}).status, 0);
+  EXPECT_EQ(tool.Stop(SIGTERM, std::chrono::seconds(10)), 1);
+  EXPECT_TRUE(tool.WaitFor("could not be written back to " + cardFile));
+  EXPECT_EQ(ReadBytes(cardFile), card);
+  fs::permissions(cardFile, fs::perms::owner_write, fs::perm_options::add);
+  for (const std::string& f : {cardFile, image}) fs::remove(f);
 }
 
 TEST(CardCli, RefusalsAreNamed) {

@@ -7,7 +7,8 @@
 // late reply), --card IMAGE|SIZE (a Flash card in the slot: an image file, or a blank
 // card of that size such as 2M), --card-protected (its write-protect switch on).
 // Runs until interrupted, printing what it receives (dumps, requests, parameter edits,
-// notes) and answers.
+// notes) and answers. A card read from an image file is written back to it on the way
+// out when its bytes changed (whole, or the file stays as it was).
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "library/core/FileAccess.h"
 #include "synth/tool/LogWriter.h"
@@ -69,6 +71,18 @@ bool ParseCount(const std::string& text, long long high, long long* out) {
   if (v > high) return false;
   *out = v;
   return true;
+}
+
+// Puts the card's bytes back into its image file when they changed since it was read.
+int SaveCard(qs::ServedSynth& synth, const std::string& path, const std::vector<std::uint8_t>& atStart) {
+  std::vector<std::uint8_t> bytes;
+  synth.With([&](qs::VirtualQS& s) { bytes = s.card.Bytes(); });
+  if (bytes == atStart) return 0;
+  std::string why;
+  if (qs::WriteFileReplacing(path, bytes.data(), bytes.size(), &why)) return 0;
+  std::cerr << "virtual-qs: the card's bytes could not be written back to " << path << ": "
+            << why << "\n";
+  return 1;
 }
 
 constexpr double kMinPace = 0.01, kMaxPace = 1000;
@@ -174,9 +188,12 @@ int main(int argc, char** argv) {
   }
   if (cardProtected && card.empty()) return Bad("--card-protected goes with --card");
   std::string cardError;
+  bool cardFile = false;
+  std::vector<std::uint8_t> cardAtStart;
   synth.With([&](qs::VirtualQS& s) {
-    if (!card.empty() && !s.card.InsertFromOption(card, &cardError)) return;
+    if (!card.empty() && !s.card.InsertFromOption(card, &cardError, &cardFile)) return;
     s.card.writeProtected = cardProtected;
+    if (cardFile) cardAtStart = s.card.Bytes();
   });
   if (!cardError.empty()) {
     std::cerr << "virtual-qs: " << cardError << "\n";
@@ -204,5 +221,5 @@ int main(int argc, char** argv) {
     log.Line(midiName + " (" + server.ApiName() + ")");
     server.Run(g_stop);
   }
-  return 0;
+  return cardFile ? SaveCard(synth, card, cardAtStart) : 0;
 }
