@@ -9,7 +9,6 @@
 #include "cli/CliCommand.h"
 #include "cli/SignalCancel.h"
 #include "cli/TransferCommands.h"
-#include "library/core/FileAccess.h"
 #include "transfer/core/CardImageFile.h"
 #include "transfer/core/CardTransfer.h"
 
@@ -104,24 +103,9 @@ class StreamReport : public CardReport {
 
 bool ReadImage(const std::string& path, std::vector<std::uint8_t>* bytes, std::ostream& err) {
   std::string why;
-  switch (ReadWholeFile(path, kCardMaxSize, bytes, &why)) {
-    case ReadResult::kOk:
-      break;
-    case ReadResult::kFolder:
-      err << path << " is a folder, not a card image" << std::endl;
-      return false;
-    case ReadResult::kTooLarge:
-      err << path << " is larger than any card (8 MB)" << std::endl;
-      return false;
-    case ReadResult::kCannotRead:
-      err << "cannot read " << path << ": " << why << std::endl;
-      return false;
-  }
-  if (bytes->empty() || bytes->size() % kCardBlockSize != 0) {
-    err << path << " is no card image: its size is not whole blocks of 1 KB" << std::endl;
-    return false;
-  }
-  return true;
+  if (ReadCardImage(path, bytes, &why)) return true;
+  err << why << std::endl;
+  return false;
 }
 
 using Job = CardResult (*)(CardEngine&, const CardArgs&, const std::vector<std::uint8_t>&);

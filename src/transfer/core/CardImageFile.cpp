@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "data/CardMessages.h"
+#include "library/core/FileAccess.h"
 
 namespace qs {
 
@@ -34,6 +35,28 @@ std::optional<std::istringstream> ReadText(const std::string& path, const char* 
   return std::istringstream(rest.str());
 }
 }  // namespace
+
+bool ReadCardImage(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* why) {
+  std::string reason;
+  switch (ReadWholeFile(path, kCardMaxSize, bytes, &reason)) {
+    case ReadResult::kOk:
+      break;
+    case ReadResult::kFolder:
+      *why = path + " is a folder, not a card image";
+      return false;
+    case ReadResult::kTooLarge:
+      *why = path + " is larger than any card (8 MB)";
+      return false;
+    case ReadResult::kCannotRead:
+      *why = "cannot read " + path + ": " + reason;
+      return false;
+  }
+  if (bytes->empty() || bytes->size() % kCardBlockSize != 0) {
+    *why = path + " is no card image: its size is not whole blocks of 1 KB";
+    return false;
+  }
+  return true;
+}
 
 std::string PartialPath(const std::string& image) { return image + ".partial"; }
 std::string PartialInfoPath(const std::string& image) { return image + ".partial.info"; }

@@ -13,6 +13,10 @@
 
 namespace qs {
 
+// Reads a card image for a restore or a verify: whole blocks of 1 KB, at most 8 MB.
+// False, with what is wrong in a sentence naming the file, otherwise.
+bool ReadCardImage(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* why);
+
 std::string PartialPath(const std::string& image);
 std::string PartialInfoPath(const std::string& image);
 std::string RestoreProgressPath(const std::string& image);
