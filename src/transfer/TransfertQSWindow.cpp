@@ -4,13 +4,13 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 
 #include "transfer/GuiBridge.h"
 #include "transfer/TransferLayout.h"
 #include "transfer/TransfertFromQSWindow.h"
 #include "transfer/TransferStatusBar.h"
 #include "transfer/TransfertToQSWindow.h"
+#include "transfer/ToolWindow.h"
 #include "transfer/WorkerLibrary.h"
 #include "transfer/core/TransferWorker.h"
 
@@ -47,12 +47,7 @@ void TransfertQSWindow::Fit(QWidget* view, int height, const char* title) {
 }
 
 void TransfertQSWindow::FollowMainWindow(QWidget* main) {
-  setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
-  winId();
-  if (QWindow* own = windowHandle()) {
-    main->winId();
-    own->setTransientParent(main->window()->windowHandle());
-  }
+  MakeToolWindowOf(this, main);
   connect(main, &QObject::destroyed, this, [this] {
     library_ = nullptr;
     closedHandler_ = nullptr;

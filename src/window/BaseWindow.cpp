@@ -31,6 +31,7 @@
 #include "window/ListCommands.h"
 #include "window/ReferenceCommands.h"
 #include "window/FileCommands.h"
+#include "window/FlashCardWindows.h"
 #include "window/LibraryExports.h"
 #include "window/RenameWindow.h"
 #include "window/WindowCascade.h"
@@ -79,6 +80,11 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   BuildEditMenu();
   references_ = new ReferenceCommands(*library_, *this);
   catalogue_ = new CatalogueLink(this);
+  cards_ = new FlashCardWindows(this, connection_, [this] {
+    for (QWidget* w : {sending_.data(), getting_.data()})
+      if (auto* t = qobject_cast<TransfertQSWindow*>(w); t && t->Running()) return true;
+    return false;
+  });
   connect(catalogue_, &CatalogueLink::addToLibrary, this, &BaseWindow::LoadBank);
   connect(catalogue_, &CatalogueLink::audition, audition_, &Audition::PlayRecords);
   statusBar()->setSizeGripEnabled(true);

@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class Audition;
 class CatalogueLink;
+class FlashCardWindows;
 class Library;
 class LibraryItem;
 class LibraryUndo;
@@ -137,6 +138,7 @@ class BaseWindow : public QMainWindow {
   // File › Catalogue: the catalogue window, opened or brought forward.
   void OpenCatalogue();
   CatalogueLink* Catalogue() const { return catalogue_; }
+  FlashCardWindows* Cards() const { return cards_; }
   // Records handed over as a bank file (a catalogue's results): appended to the lists
   // as a loaded file's are.
   void LoadBank(const QByteArray& bank);
@@ -202,6 +204,7 @@ class BaseWindow : public QMainWindow {
   LibraryFilter* find_ = nullptr;
   Audition* audition_ = nullptr;
   CatalogueLink* catalogue_ = nullptr;
+  FlashCardWindows* cards_ = nullptr;
   ListKind current_list_ = kPrograms;
   QPointer<QWidget> sending_;
   QPointer<QWidget> getting_;

@@ -13,6 +13,7 @@
 #include "window/ConnectMenu.h"
 #include "window/DesignCommands.h"
 #include "window/FileCommands.h"
+#include "window/FlashCardWindows.h"
 #include "window/LibraryExports.h"
 #include "window/LibraryFilter.h"
 #include "window/LibraryListView.h"
@@ -64,6 +65,9 @@ const BaseWindow::CommandRow BaseWindow::kCommands[] = {
     {"bsqs"_4cc, [](BaseWindow& w) { w.OpenTransfer(true); }},
     {"baab"_4cc, [](BaseWindow& w) { emit w.aboutRequested(); }},
     {"bcat"_4cc, [](BaseWindow& w) { w.OpenCatalogue(); }},
+    {"bcbk"_4cc, [](BaseWindow& w) { w.cards_->Open(CardWindow::Kind::kBackup); }},
+    {"bcrs"_4cc, [](BaseWindow& w) { w.cards_->Open(CardWindow::Kind::kRestore); }},
+    {"bcvf"_4cc, [](BaseWindow& w) { w.cards_->Open(CardWindow::Kind::kVerify); }},
     {"quit"_4cc, [](BaseWindow& w) { w.close(); }},
 };
 

@@ -1,0 +1,28 @@
+#include "window/FlashCardWindows.h"
+
+#include "window/WindowCascade.h"
+
+FlashCardWindows::FlashCardWindows(QWidget* main, qs::SynthLink* link,
+                                   std::function<bool()> bankTransferRunning)
+    : QObject(main), main_(main), link_(link), bankTransferRunning_(std::move(bankTransferRunning)) {}
+
+bool FlashCardWindows::Running() const {
+  for (const QPointer<CardWindow>& w : windows_)
+    if (w && w->Running()) return true;
+  return false;
+}
+
+CardWindow* FlashCardWindows::Open(CardWindow::Kind kind) {
+  QPointer<CardWindow>& slot = windows_[int(kind)];
+  if (slot && slot->isVisible()) {
+    BringForward(slot);
+    return slot;
+  }
+  CardWindow* w = CardWindow::Make(kind, link_);
+  w->FollowMainWindow(main_);
+  w->SetPortBusy([this] { return Running() || (bankTransferRunning_ && bankTransferRunning_()); });
+  slot = w;
+  PlaceCascaded(w);
+  w->show();
+  return w;
+}
