@@ -163,14 +163,16 @@ TEST_F(WindowTest, StartsEmptyWithItsMenusAndTheFirstSerialPortMarked) {
 
   QMenu* file = w.menuBar()->actions()[0]->menu();
   EXPECT_EQ(MenuTexts(file),
-            (std::vector<QString>{"Load", "Open Recent", "-", "Save", "Export", "-", "Catalogue", "-",
-                                  "About", "-", "Quit"}));
+            (std::vector<QString>{"Load", "Open Recent", "-", "Save", "Export", "Flash Card", "-",
+                                  "Catalogue", "-", "About", "-", "Quit"}));
   EXPECT_EQ(MenuTexts(file->actions()[0]->menu()), (std::vector<QString>{"File", "from Synth"}));
   EXPECT_EQ(MenuTexts(file->actions()[3]->menu()),
             (std::vector<QString>{"Standard Format", "to Synth", "Program Name", "Mix Name",
                                   "Mixes with Their Programs…"}));
   EXPECT_EQ(MenuTexts(file->actions()[4]->menu()),
             (std::vector<QString>{"Song Set-Up…", "MIDNAM…", "Patch Sheet…"}));
+  EXPECT_EQ(MenuTexts(file->actions()[5]->menu()),
+            (std::vector<QString>{"Back Up…", "Restore…", "Verify…"}));
   EXPECT_EQ(
       MenuTexts(w.ConnectMenu()),
       (std::vector<QString>{"/nonexistent/ttyA", "/nonexistent/ttyB", "MIDI out", "Virtual QS"}));
