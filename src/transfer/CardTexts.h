@@ -14,8 +14,8 @@ inline constexpr WindowTexts kVerify{"Verify Flash Card", "&Verify", "Verify the
 
 inline constexpr const char* kImage = "&Image:";
 inline constexpr const char* kChoose = "C&hoose…";
-inline constexpr const char* kCancel = "Cancel";
-inline constexpr const char* kClose = "Close";
+inline constexpr const char* kCancel = "&Cancel";
+inline constexpr const char* kClose = "&Close";
 inline constexpr const char* kFilter = "Card images (*.img *.bin);;All files (*)";
 inline constexpr const char* kReady = "Ready";
 inline constexpr const char* kCancelling = "Cancelling…";

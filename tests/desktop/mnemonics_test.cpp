@@ -119,7 +119,8 @@ TEST_F(Mnemonics, EveryMenuEntryAndButtonOfEveryWindowHasOneOfItsOwn) {
   }
   for (const char* kind : {"BaseWindow", "RenameProgramWindow", "RenameMixWindow", "TransfertFromQSWindow", "TransfertToQSWindow",
                            "ProgramWindow", "EffectWindow", "MixWindow", "GlobalWindow", "CatalogueWindow",
-                           "DiffWindow", "MorphWindow"})
+                           "DiffWindow", "MorphWindow", "CardBackupWindow", "CardRestoreWindow",
+                           "CardVerifyWindow"})
     EXPECT_TRUE(windows.contains(kind)) << kind << " was not opened; opened: " << qPrintable(windows.join(", "));
   EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
 }

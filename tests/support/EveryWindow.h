@@ -1,8 +1,9 @@
 #pragma once
 // The main window with an item of each kind in its lists, and every window it opens
 // on them: the four sound editors of a program (one of them a drum sound, so that both
-// layouts show), the effect, mix and global editors, both rename dialogs and both
-// transfer windows. Tests that walk every window (texts cut off, mnemonics) start here.
+// layouts show), the effect, mix and global editors, both rename dialogs, both
+// transfer windows and the three Flash card windows. Tests that walk every window
+// (texts cut off, mnemonics) start here.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ inline std::unique_ptr<BaseWindow> OpenEveryWindow() {
     window->List(k)->selectionModel()->select(window->List(k)->model()->index(0, 0),
                                               QItemSelectionModel::Select);
   for (qs::FourCC c : {"bepr"_4cc, "beef"_4cc, "bemi"_4cc, "begl"_4cc, "bepn"_4cc, "bemn"_4cc,
-                       "blqs"_4cc, "bsqs"_4cc})
+                       "blqs"_4cc, "bsqs"_4cc, "bcbk"_4cc, "bcrs"_4cc, "bcvf"_4cc})
     window->Command(c);
   QCoreApplication::processEvents();
   return window;
