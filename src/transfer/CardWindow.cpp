@@ -22,8 +22,7 @@
 namespace T = card_texts;
 
 namespace {
-// Wide enough for the progress line and the longer sentences of the results.
-constexpr int kMinimumWidth = 460;
+constexpr int kMinimumWidth = 440;
 }  // namespace
 
 // Hands what the worker reports to the window: the latest progress once the window
@@ -120,7 +119,9 @@ CardWindow::CardWindow(Kind kind, const T::WindowTexts& texts, qs::SynthLink* li
   layout->addWidget(message_);
   layout->addStretch();
   layout->addLayout(buttons);
-  setMinimumWidth(kMinimumWidth);
+  // The layout keeps every control's own width as the window's least; the progress
+  // line keeps room for the longer sentences of the results.
+  progress_->setMinimumWidth(kMinimumWidth);
 
   connect(choose_, &QPushButton::clicked, this, &CardWindow::Choose);
   connect(start_, &QPushButton::clicked, this, &CardWindow::Start);
