@@ -2,11 +2,13 @@
 // newer refused, older copied then migrated, damaged never written.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "catalogue/Catalogue.h"
 
@@ -99,9 +101,21 @@ bool LooksLikeSqlite(const std::string& path) {
   return in.gcount() == 16 && std::memcmp(head, kSqliteMagic, sizeof kSqliteMagic) == 0;
 }
 
+constexpr int kBusyMs = 10000;
+
+// Turning the journal into a write-ahead log needs the file to itself, and SQLite does
+// not wait on the busy timeout for it: a second process opening the catalogue at the
+// same moment gets "database is locked" at once. So it is tried again for as long as
+// any other statement would wait.
 bool Configure(db::Database& db, std::string* error) {
-  sqlite3_busy_timeout(db.Handle(), 10000);
-  return db.Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error);
+  sqlite3_busy_timeout(db.Handle(), kBusyMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+  while (!db.Exec("PRAGMA journal_mode = WAL", error)) {
+    if ((db.ErrorCode() & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return db.Exec("PRAGMA synchronous = NORMAL", error);
 }
 
 }  // namespace
@@ -166,6 +180,7 @@ OpenResult Catalogue::Open(const std::string& path) {
       r.message = "Cannot open the catalogue " + path + ": " + why;
       return r;
     }
+    sqlite3_busy_timeout(probe.Handle(), kBusyMs);
     db::Statement s = probe.Prepare("SELECT count(*) FROM sqlite_master");
     const bool readable = s.Step();
     const int tables = readable ? int(s.Int(0)) : 0;
@@ -177,6 +192,12 @@ OpenResult Catalogue::Open(const std::string& path) {
       return r;
     }
     version = schema::Version(probe);
+    if (version < 0) {
+      r.status = OpenStatus::kFailed;
+      r.message = "Cannot read the catalogue " + path + " (" + probe.Error() +
+                  "); it was left as it is.";
+      return r;
+    }
     if (version > kSchemaVersion) {
       r.status = OpenStatus::kNewer;
       r.message = path + " was made by a newer Tonaric (catalogue version " + std::to_string(version) +

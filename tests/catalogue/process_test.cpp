@@ -31,7 +31,13 @@ class CatalogueProcessTest : public ::testing::Test {
     for (int f = 0; f < kFiles; ++f)
       fx::WriteFile(Bank(f), fx::BankBytes(fx::PatternedBank(unsigned(f) * 100, 128, names)));
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) == 0) {  // a failed check left it running
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    fs::remove_all(dir_);
+  }
   std::string Bank(int f) const {
     char name[32];
     std::snprintf(name, sizeof name, "bank%03d.syx", f);
@@ -50,11 +56,13 @@ class CatalogueProcessTest : public ::testing::Test {
         if (r.status != ImportStatus::kAdded) _exit(4);
       _exit(0);
     }
+    child_ = pid;
     return pid;
   }
 
   static constexpr int kFiles = 24;
   fs::path dir_;
+  pid_t child_ = -1;
 };
 
 TEST_F(CatalogueProcessTest, ASecondProcessImportsWhileTheFirstSearches) {
@@ -83,7 +91,8 @@ TEST_F(CatalogueProcessTest, AProcessKilledMidImportLeavesEveryFinishedFile) {
   ASSERT_GT(pid, 0);
   {
     Catalogue watch;
-    ASSERT_TRUE(watch.Open(CataloguePath()).Ok());
+    const OpenResult opened = watch.Open(CataloguePath());
+    ASSERT_TRUE(opened.Ok()) << opened.message;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (watch.GetStats().sources < 3 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
