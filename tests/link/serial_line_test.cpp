@@ -71,45 +71,26 @@ TEST(SerialLine, ALineThatTakesNothingFailsWithAReason) {
   EXPECT_NE(link.LastError().find("took nothing"), std::string::npos) << link.LastError();
 }
 
-TEST(SerialLine, AGetRightAfterASendReadsBackWhatWasSent) {
-  PtyServer pty;
-  ASSERT_TRUE(pty.ok());
-  Pace(pty, 10);
-  pty.Start();
-  // As two programs one after the other: the first closes its line with dumps still
-  // queued, the second opens the same line at once.
-  const MemoryLibrary sent = Bank(40, 30, 9);
-  {
-    Connection sender;
-    ASSERT_EQ(sender.ChangeConnectionType(pty.path()), 0);
-    MemoryLibrary lib = sent;
-    std::ostringstream progress;
-    ASSERT_EQ(SendBankToQS(sender, lib, progress), kResultOK);
-  }
-  Connection getter;
-  ASSERT_EQ(getter.ChangeConnectionType(pty.path()), 0);
-  MemoryLibrary got;
-  std::ostringstream progress;
-  GetOptions ranges;
-  ranges.programs = "0-39";
-  ranges.mixes = "0-29";
-  ASSERT_EQ(GetBankFromQS(getter, ranges, got, progress), kResultOK) << progress.str();
-  ASSERT_EQ(got.programs.size(), sent.programs.size());
-  for (std::size_t i = 0; i < sent.programs.size(); ++i) {
-    EXPECT_EQ(got.programs[i].program, sent.programs[i].program) << i;
-    EXPECT_EQ(got.programs[i].effect, sent.programs[i].effect) << i;
-  }
-  EXPECT_EQ(got.mixes, sent.mixes);
-}
+// A get right after a send, as two programs one after the other: the first closes its
+// line with dumps still queued, the second opens the same line at once.
+struct SendThenGet {
+  const char* name;
+  double pace;
+  int programs;
+  int mixes;
+  std::uint8_t seed;
+};
+void PrintTo(const SendThenGet& c, std::ostream* os) { *os << c.name; }
 
-TEST(SerialLine, AGetRightAfterASendAtTheWireRateReadsBackWhatWasSent) {
+class SerialLineSendThenGet : public ::testing::TestWithParam<SendThenGet> {};
+
+TEST_P(SerialLineSendThenGet, ReadsBackWhatWasSent) {
+  const SendThenGet& c = GetParam();
   PtyServer pty;
   ASSERT_TRUE(pty.ok());
-  Pace(pty, 1);
+  Pace(pty, c.pace);
   pty.Start();
-  // 48 x 491 bytes: more than a pseudo-terminal reports queued, so the send's end
-  // would otherwise come while the far end still reads its last dumps.
-  const MemoryLibrary sent = Bank(48, 0, 21);
+  const MemoryLibrary sent = Bank(c.programs, c.mixes, c.seed);
   {
     Connection sender;
     ASSERT_EQ(sender.ChangeConnectionType(pty.path()), 0);
@@ -122,14 +103,27 @@ TEST(SerialLine, AGetRightAfterASendAtTheWireRateReadsBackWhatWasSent) {
   MemoryLibrary got;
   std::ostringstream progress;
   GetOptions ranges;
-  ranges.programs = "0-47";
+  ranges.programs = "0-" + std::to_string(c.programs - 1);
+  if (c.mixes > 0) ranges.mixes = "0-" + std::to_string(c.mixes - 1);
   ASSERT_EQ(GetBankFromQS(getter, ranges, got, progress), kResultOK) << progress.str();
   ASSERT_EQ(got.programs.size(), sent.programs.size());
   for (std::size_t i = 0; i < sent.programs.size(); ++i) {
     EXPECT_EQ(got.programs[i].program, sent.programs[i].program) << i;
     EXPECT_EQ(got.programs[i].effect, sent.programs[i].effect) << i;
   }
+  EXPECT_EQ(got.mixes, sent.mixes);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SerialLine, SerialLineSendThenGet,
+    ::testing::Values(
+        // Programs and mixes, the far end ten times faster than the wire.
+        SendThenGet{"Fast", 10, 40, 30, 9},
+        // 48 x 491 bytes at the wire rate: more than a pseudo-terminal reports queued,
+        // so the send's end would otherwise come while the far end still reads its last
+        // dumps.
+        SendThenGet{"AtTheWireRate", 1, 48, 0, 21}),
+    [](const ::testing::TestParamInfo<SendThenGet>& info) { return std::string(info.param.name); });
 
 TEST(SerialLine, ASecondOpenerIsToldThePortIsInUse) {
   PtyServer pty;
