@@ -2,16 +2,9 @@
 // the virtual QS without pacing: the in-process port, a pseudo-terminal served by the
 // virtual QS on a thread, and JACK MIDI ports (needs a running JACK server).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <thread>
-
-#include "app/link/Connection.h"
 #include "data/SysExCatalogue.h"
-#include "synth/tool/MidiServer.h"
-#include "synth/tool/SerialServer.h"
-#include "synth/tool/ServedSynth.h"
+#include "support/ServedLink.h"
 
 namespace {
 
@@ -27,41 +20,23 @@ void RoundTrips(benchmark::State& state, qs::Connection& link) {
   state.SetBytesProcessed(state.iterations() * std::int64_t(qs::kProgramDumpSize));
 }
 
+void ProgramRoundTrip(benchmark::State& state, bench::Transport transport) {
+  bench::ServedLink served(transport, "QS bench");
+  if (served.ok()) RoundTrips(state, served.link());
+  else state.SkipWithError(served.error().c_str());
+}
+
 void BM_ProgramRoundTrip_VirtualPort(benchmark::State& state) {
-  qs::Connection link;
-  link.ChangeConnectionType(qs::Connection::kVirtualQSName);
-  RoundTrips(state, link);
+  ProgramRoundTrip(state, bench::Transport::kVirtualPort);
 }
 BENCHMARK(BM_ProgramRoundTrip_VirtualPort)->UseRealTime();
 
 void BM_ProgramRoundTrip_PseudoTerminal(benchmark::State& state) {
-  qs::ServedSynth synth;
-  qs::SerialServer server(synth);
-  std::atomic<bool> stop{false};
-  if (!server.OpenPty()) return state.SkipWithError("no pseudo-terminal");
-  std::thread t([&] { server.Run(stop); });
-  qs::Connection link;
-  if (link.ChangeConnectionType(server.Path()) == 0) RoundTrips(state, link);
-  else state.SkipWithError("cannot open the pseudo-terminal");
-  stop = true;
-  t.join();
+  ProgramRoundTrip(state, bench::Transport::kPseudoTerminal);
 }
 BENCHMARK(BM_ProgramRoundTrip_PseudoTerminal)->UseRealTime();
 
-void BM_ProgramRoundTrip_JackMidi(benchmark::State& state) {
-  qs::ServedSynth synth;
-  qs::MidiServer server(synth);
-  std::string error;
-  const std::string name = "QS bench " + std::to_string(getpid());
-  if (!server.Open(name, &error)) return state.SkipWithError(("no JACK: " + error).c_str());
-  std::atomic<bool> stop{false};
-  std::thread t([&] { server.Run(stop); });
-  qs::Connection link;
-  if (link.ChangeConnectionType(name) == 0) RoundTrips(state, link);
-  else state.SkipWithError("cannot open the MIDI port");
-  stop = true;
-  t.join();
-}
+void BM_ProgramRoundTrip_JackMidi(benchmark::State& state) { ProgramRoundTrip(state, bench::Transport::kJackMidi); }
 BENCHMARK(BM_ProgramRoundTrip_JackMidi)->UseRealTime();
 
 }  // namespace

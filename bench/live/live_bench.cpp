@@ -4,7 +4,6 @@
 // a running JACK server). Counters: to_port_us (the link's send returned: the bytes
 // are with the port or the system's driver), heard_us (the edit buffer changed).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
@@ -24,9 +23,7 @@
 #include "library/SynthLine.h"
 #include "mix/MixView.h"
 #include "mix/MixWindow.h"
-#include "synth/tool/MidiServer.h"
-#include "synth/tool/SerialServer.h"
-#include "synth/tool/ServedSynth.h"
+#include "support/ServedLink.h"
 
 namespace {
 
@@ -90,57 +87,27 @@ void KnobToPort(benchmark::State& state, qs::Connection& link, const std::functi
   window.reset();
 }
 
-void BM_KnobReleaseToPort_VirtualPort(benchmark::State& state) {
-  qs::Connection link;
-  link.ChangeConnectionType(qs::Connection::kVirtualQSName);
-  KnobToPort(state, link, [&] {
+void KnobReleaseToPort(benchmark::State& state, bench::Transport transport) {
+  bench::ServedLink served(transport, "QS live bench");
+  if (!served.ok()) return state.SkipWithError(served.error().c_str());
+  KnobToPort(state, served.link(), [&] {
     int n = 0;
-    link.WithVirtualQS([&](qs::VirtualQS& s) { n = s.editCount; });
+    served.With([&](qs::VirtualQS& s) { n = s.editCount; });
     return n;
   });
+}
+
+void BM_KnobReleaseToPort_VirtualPort(benchmark::State& state) {
+  KnobReleaseToPort(state, bench::Transport::kVirtualPort);
 }
 BENCHMARK(BM_KnobReleaseToPort_VirtualPort)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_KnobReleaseToPort_PseudoTerminal(benchmark::State& state) {
-  qs::ServedSynth synth;
-  qs::SerialServer server(synth);
-  std::atomic<bool> stop{false};
-  if (!server.OpenPty()) return state.SkipWithError("no pseudo-terminal");
-  std::thread t([&] { server.Run(stop); });
-  qs::Connection link;
-  if (link.ChangeConnectionType(server.Path()) == 0)
-    KnobToPort(state, link, [&] {
-      int n = 0;
-      synth.With([&](qs::VirtualQS& s) { n = s.editCount; });
-      return n;
-    });
-  else
-    state.SkipWithError("cannot open the pseudo-terminal");
-  stop = true;
-  t.join();
+  KnobReleaseToPort(state, bench::Transport::kPseudoTerminal);
 }
 BENCHMARK(BM_KnobReleaseToPort_PseudoTerminal)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_KnobReleaseToPort_JackMidi(benchmark::State& state) {
-  qs::ServedSynth synth;
-  qs::MidiServer server(synth);
-  std::string error;
-  const std::string name = "QS live bench " + std::to_string(getpid());
-  if (!server.Open(name, &error)) return state.SkipWithError(("no JACK: " + error).c_str());
-  std::atomic<bool> stop{false};
-  std::thread t([&] { server.Run(stop); });
-  qs::Connection link;
-  if (link.ChangeConnectionType(name) == 0)
-    KnobToPort(state, link, [&] {
-      int n = 0;
-      synth.With([&](qs::VirtualQS& s) { n = s.editCount; });
-      return n;
-    });
-  else
-    state.SkipWithError("cannot open the MIDI port");
-  stop = true;
-  t.join();
-}
+void BM_KnobReleaseToPort_JackMidi(benchmark::State& state) { KnobReleaseToPort(state, bench::Transport::kJackMidi); }
 BENCHMARK(BM_KnobReleaseToPort_JackMidi)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

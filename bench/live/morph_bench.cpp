@@ -7,7 +7,6 @@
 // message's send returned), heard_us (both edit buffers equal the point), edits (the
 // messages one move sent).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,9 +28,7 @@
 #include "controls/EventLoopClock.h"
 #include "library/SynthLine.h"
 #include "library/Library.h"
-#include "synth/tool/MidiServer.h"
-#include "synth/tool/SerialServer.h"
-#include "synth/tool/ServedSynth.h"
+#include "support/ServedLink.h"
 #include "window/MorphWindow.h"
 
 namespace {
@@ -129,55 +126,31 @@ void SliderToInstrument(benchmark::State& state, qs::Connection& link,
   line.Queue().WaitIdle(std::chrono::seconds(5));
 }
 
-std::function<bool(const Bytes&, const Bytes&)> Holds(const std::function<void(const std::function<void(qs::VirtualQS&)>&)>& with) {
-  return [with](const Bytes& point, const Bytes& effect) {
+void MorphMoveToInstrument(benchmark::State& state, bench::Transport transport) {
+  bench::ServedLink served(transport, "QS morph bench");
+  if (!served.ok()) return state.SkipWithError(served.error().c_str());
+  SliderToInstrument(state, served.link(), [&](const Bytes& point, const Bytes& effect) {
     bool same = false;
-    with([&](qs::VirtualQS& s) {
+    served.With([&](qs::VirtualQS& s) {
       same = std::equal(point.begin(), point.end(), s.programEdit.begin()) &&
              std::equal(effect.begin(), effect.end(), s.effectEdit.begin());
     });
     return same;
-  };
+  });
 }
 
 void BM_MorphMoveToInstrument_VirtualPort(benchmark::State& state) {
-  qs::Connection link;
-  link.ChangeConnectionType(qs::Connection::kVirtualQSName);
-  SliderToInstrument(state, link, Holds([&](const std::function<void(qs::VirtualQS&)>& f) { link.WithVirtualQS(f); }));
+  MorphMoveToInstrument(state, bench::Transport::kVirtualPort);
 }
 BENCHMARK(BM_MorphMoveToInstrument_VirtualPort)->Arg(10)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MorphMoveToInstrument_PseudoTerminal(benchmark::State& state) {
-  qs::ServedSynth synth;
-  qs::SerialServer server(synth);
-  std::atomic<bool> stop{false};
-  if (!server.OpenPty()) return state.SkipWithError("no pseudo-terminal");
-  std::thread t([&] { server.Run(stop); });
-  qs::Connection link;
-  if (link.ChangeConnectionType(server.Path()) == 0)
-    SliderToInstrument(state, link, Holds([&](const std::function<void(qs::VirtualQS&)>& f) { synth.With(f); }));
-  else
-    state.SkipWithError("cannot open the pseudo-terminal");
-  stop = true;
-  t.join();
+  MorphMoveToInstrument(state, bench::Transport::kPseudoTerminal);
 }
 BENCHMARK(BM_MorphMoveToInstrument_PseudoTerminal)->Arg(10)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MorphMoveToInstrument_JackMidi(benchmark::State& state) {
-  qs::ServedSynth synth;
-  qs::MidiServer server(synth);
-  std::string error;
-  const std::string name = "QS morph bench " + std::to_string(getpid());
-  if (!server.Open(name, &error)) return state.SkipWithError(("no JACK: " + error).c_str());
-  std::atomic<bool> stop{false};
-  std::thread t([&] { server.Run(stop); });
-  qs::Connection link;
-  if (link.ChangeConnectionType(name) == 0)
-    SliderToInstrument(state, link, Holds([&](const std::function<void(qs::VirtualQS&)>& f) { synth.With(f); }));
-  else
-    state.SkipWithError("cannot open the MIDI port");
-  stop = true;
-  t.join();
+  MorphMoveToInstrument(state, bench::Transport::kJackMidi);
 }
 BENCHMARK(BM_MorphMoveToInstrument_JackMidi)->Arg(10)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
