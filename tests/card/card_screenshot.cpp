@@ -2,19 +2,16 @@
 //   card_screenshot DIR   ->  DIR/card-backup.png
 // A 2 MB card, 800 blocks of which an earlier backup read before it was cancelled, is
 // read on by a resumed backup from the in-process virtual QS at the cable's rate.
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/link/Connection.h"
+#include "support/Screenshot.h"
 #include "synth/VirtualQS.h"
 #include "transfer/CardBackupWindow.h"
 #include "transfer/core/CardTransfer.h"
@@ -36,13 +33,8 @@ struct StopAt : qs::CardReport {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: card_screenshot DIR\n");
-    return 2;
-  }
-  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const screenshot::Program shot(argc, argv, "card_screenshot");
+  if (!shot.ok()) return 2;
   const fs::path dir = fs::temp_directory_path() / ("Cards-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -71,15 +63,9 @@ int main(int argc, char** argv) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < 4500) QTest::qWait(20);
-  const QString file = out + "/card-backup.png";
-  const bool ok = w.grab().save(file);
+  const bool ok = screenshot::Save(w.grab().toImage(), shot.dir().filePath("card-backup.png"));
   w.CancelButton()->click();
   while (w.Running()) QTest::qWait(20);
   fs::remove_all(dir);
-  if (!ok) {
-    std::fprintf(stderr, "cannot write %s\n", file.toLocal8Bit().constData());
-    return 1;
-  }
-  std::printf("%s\n", file.toLocal8Bit().constData());
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -3,30 +3,23 @@
 // The catalogue holds banks made from the shipped program names, some of them copies
 // of others under new names, tagged and rated.
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QTableView>
 #include <QTest>
-#include <cstdio>
 #include <filesystem>
 
 #include "catalogue/CatalogueFixture.h"
 #include "catalogue/window/CatalogueModel.h"
 #include "catalogue/window/CatalogueWindow.h"
+#include "support/Screenshot.h"
 
 namespace fs = std::filesystem;
 namespace fx = catalogue_fixture;
 using namespace qs::catalogue;
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: catalogue_screenshot DIR\n");
-    return 2;
-  }
-  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const screenshot::Program shot(argc, argv, "catalogue_screenshot");
+  if (!shot.ok()) return 2;
   fs::current_path(QCoreApplication::applicationDirPath().toStdString());
   const fs::path dir = fs::temp_directory_path() / ("tonaric-catalogue-shot-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -66,13 +59,7 @@ int main(int argc, char** argv) {
       break;
     }
   QApplication::processEvents();
-  const QString file = out + "/catalogue-window.png";
-  const bool ok = w.grab().save(file);
+  const bool ok = screenshot::Save(w.grab().toImage(), shot.dir().filePath("catalogue-window.png"));
   fs::remove_all(dir);
-  if (!ok) {
-    std::fprintf(stderr, "cannot write %s\n", file.toLocal8Bit().constData());
-    return 1;
-  }
-  std::printf("%s\n", file.toLocal8Bit().constData());
-  return 0;
+  return ok ? 0 : 1;
 }

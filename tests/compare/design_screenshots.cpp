@@ -1,15 +1,12 @@
 // Writes pictures of the compare window and the morph window, drawn offscreen, into a
 // folder:  design_screenshots DIR  ->  DIR/compare-window.png, DIR/morph-window.png
-#include <QApplication>
-#include <QDir>
-#include <QPixmap>
 #include <QSlider>
-#include <cstdio>
 
 #include "compare/RandomRecords.h"
 #include "data/Codec.h"
 #include "data/edit/LiveSender.h"
 #include "library/Library.h"
+#include "support/Screenshot.h"
 #include "window/DiffWindow.h"
 #include "window/MorphWindow.h"
 
@@ -61,24 +58,12 @@ void Pads(Bytes& a, Bytes& b, Bytes& ea, Bytes& eb) {
   }
 }
 
-bool Save(QWidget* w, const QDir& dir, const char* name) {
-  w->show();
-  QApplication::processEvents();
-  const bool ok = w->grab().save(dir.filePath(name));
-  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(dir.filePath(name)));
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: design_screenshots DIR\n");
-    return 2;
-  }
-  const QDir dir(argv[1]);
+  const screenshot::Program shot(argc, argv, "design_screenshots");
+  if (!shot.ok()) return 2;
+  const QDir& dir = shot.dir();
   Bytes a, b, ea, eb;
   Pads(a, b, ea, eb);
   Library library;
@@ -90,11 +75,11 @@ int main(int argc, char** argv) {
   bool ok = true;
   auto* diff = new DiffWindow(library.Programs(), pa, pb);
   diff->resize(560, 400);
-  ok &= Save(diff, dir, "compare-window.png");
+  ok &= screenshot::Save(*diff, dir.filePath("compare-window.png"));
   NoLine line;
   auto* morph = new MorphWindow(library, pa, pb, &line);
   morph->Slider()->setValue(35);
-  ok &= Save(morph, dir, "morph-window.png");
+  ok &= screenshot::Save(*morph, dir.filePath("morph-window.png"));
   delete diff;
   delete morph;
   return ok ? 0 : 1;

@@ -31,6 +31,9 @@
 #include "program/GetBitmap.h"
 #include "controls/Pot.h"
 #include "program/ProgramWindow.h"
+#include "support/Screenshot.h"
+
+using screenshot::Save;
 
 namespace {
 
@@ -223,30 +226,12 @@ void HoldKnobDragged(QWidget& window, qs::FourCC code, int dy) {
   }
 }
 
-bool SaveImage(const QImage& image, const QString& path) {
-  const bool ok = !image.isNull() && image.save(path, "PNG");
-  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-  return ok;
-}
-
-bool Save(QWidget& w, const QString& path) {
-  w.show();
-  QApplication::processEvents();
-  const bool ok = w.grab().save(path, "PNG");
-  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: editor_screenshots DIR\n");
-    return 2;
-  }
-  const QDir dir(QString::fromLocal8Bit(argv[1]));
+  const screenshot::Program shot(argc, argv, "editor_screenshots");
+  if (!shot.ok()) return 2;
+  const QDir& dir = shot.dir();
   // Settings of its own: knobs drag up and down whatever the user chose.
   QTemporaryDir settings;
   QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -266,8 +251,8 @@ int main(int argc, char** argv) {
             Save(globalWindow, dir.filePath("global-window.png")) &&
             Save(drumWindow, dir.filePath("drum-window.png")) &&
             Save(keyboardWindow, dir.filePath("keyboard-window.png")) &&
-            SaveImage(GetBitmap("lfo"), dir.filePath("lfo-picture.png")) &&
-            SaveImage(GetBitmap("vel"), dir.filePath("vel-picture.png"));
+            Save(GetBitmap("lfo"), dir.filePath("lfo-picture.png")) &&
+            Save(GetBitmap("vel"), dir.filePath("vel-picture.png"));
   {
     // The filter's velocity amount dragged up 30 pixels: its readout says "+30".
     std::vector<std::uint8_t> dragged = SampleKeyboardProgram();
