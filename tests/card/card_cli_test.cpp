@@ -1,42 +1,29 @@
 // tonaric-cli's card commands against the virtual-qs program with a card, both run as
 // the processes a person starts, over a pseudo-terminal.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "card/CardLink.h"
+#include "support/ShellRun.h"
 #include "synth/ToolProcess.h"
 
 namespace qs::test {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::Ran;
 
-struct Ran {
-  int status;
-  std::string out, err;
+class CardCli : public fixture::ShellTest {
+ protected:
+  CardCli() : ShellTest("tonaric-card-cli-test") {}
+  Ran Cli(const std::vector<std::string>& args) const {
+    std::string line = fixture::Quote(TONARIC_CLI);
+    for (const std::string& a : args) line += " " + fixture::Quote(a);
+    return Run(line);
+  }
 };
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-Ran Cli(const std::vector<std::string>& args) {
-  const std::string out = TempPath("out"), err = TempPath("err");
-  std::string cmd = Quoted(TONARIC_CLI);
-  for (const std::string& a : args) cmd += " " + Quoted(a);
-  const int raw = std::system((cmd + " >" + out + " 2>" + err).c_str());
-  Ran r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-  fs::remove(out);
-  fs::remove(err);
-  return r;
-}
 
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -53,7 +40,7 @@ int CountUntil(ToolProcess& tool, const std::string& text, const std::string& co
   return -1;
 }
 
-TEST(CardCli, BackupVerifyAndRestoreAgainstTheTool) {
+TEST_F(CardCli, BackupVerifyAndRestoreAgainstTheTool) {
   const std::vector<std::uint8_t> card = CardPattern(2 * kCardSectorSize, 11);
   const std::string cardFile = TempPath("tool-card.img");
   Write(cardFile, card);
@@ -94,7 +81,7 @@ TEST(CardCli, BackupVerifyAndRestoreAgainstTheTool) {
   for (const std::string& f : {cardFile, image, otherFile}) fs::remove(f);
 }
 
-TEST(CardCli, ACardFileThatCannotBeWrittenBackStaysAsItWas) {
+TEST_F(CardCli, ACardFileThatCannotBeWrittenBackStaysAsItWas) {
   const std::vector<std::uint8_t> card = CardPattern(kCardSectorSize, 14);
   const std::string cardFile = TempPath("readonly-card.img");
   Write(cardFile, card);
@@ -111,7 +98,7 @@ TEST(CardCli, ACardFileThatCannotBeWrittenBackStaysAsItWas) {
   for (const std::string& f : {cardFile, image}) fs::remove(f);
 }
 
-TEST(CardCli, RefusalsAreNamed) {
+TEST_F(CardCli, RefusalsAreNamed) {
   {
     ToolProcess tool({"--serial", "--card", "1M", "--card-protected"});
     const std::string port = tool.ReadLine();
