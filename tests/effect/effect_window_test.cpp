@@ -44,18 +44,7 @@ constexpr Bits kSource2{488, 4}, kDestination2{492, 6}, kLevel2{498, 8};
 
 class EffectWindowTest : public EffectWindowFixture {
  public:
-  QAction* MenuAction(const QString& path) const {
-    QList<QAction*> actions = window->MenuBar()->actions();
-    QAction* found = nullptr;
-    for (const QString& part : path.split('/')) {
-      found = nullptr;
-      for (QAction* a : actions)
-        if (fixture::Shown(a->text()) == part) found = a;
-      if (!found) return nullptr;
-      if (found->menu()) actions = found->menu()->actions();
-    }
-    return found;
-  }
+  QAction* MenuAction(const QString& path) const { return fixture::MenuPath(window->MenuBar(), path); }
   static QStringList Items(MenuField* field) {
     QStringList items;
     for (QAction* a : field->Menu()->actions()) items << a->text();

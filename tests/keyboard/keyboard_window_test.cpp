@@ -27,6 +27,7 @@
 #include "program/SamplePopUp.h"
 #include "program/TrackingView.h"
 #include "window/EditorRegistry.h"
+#include "support/Knobs.h"
 #include "support/RecordBits.h"
 
 namespace {
@@ -37,6 +38,7 @@ using Record = std::vector<std::uint8_t>;
 // Fields as a keyboard sound places them, written out here independently of the
 // editor's tables: (byte, bit, width) from the start of sound 1 at byte 10.
 using fixture::Bits;
+using fixture::DragTo;
 constexpr int kSound = 10;
 unsigned Get(const Record& r, Bits b) { return fixture::Get(r, kSound, b); }
 void Put(Record& r, Bits b, unsigned v) { fixture::Put(r, kSound, b, v); }
@@ -70,17 +72,6 @@ Record Pattern() {
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(0x5A ^ (i * 37));
   Put(r, {0, 0, 1}, 0);
   return r;
-}
-
-void DragTo(BPot* pot, int value) {
-  QPoint p(8, 8);
-  QTest::mousePress(pot, Qt::LeftButton, {}, p);
-  const int step = value > pot->Value() ? 1 : -1;
-  for (int i = 0; i < 400 && pot->Value() != value; ++i) {
-    p.rx() += step;
-    QTest::mouseMove(pot, p);
-  }
-  QTest::mouseRelease(pot, Qt::LeftButton, {}, p);
 }
 
 class KeyboardWindowTest : public ::testing::Test {

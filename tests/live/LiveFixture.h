@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Knobs.h"
 #include "support/Menus.h"
 #include "ui/Alert.h"
 #include "app/link/Connection.h"
@@ -187,10 +188,7 @@ inline bool Turn(QWidget* w) {
     int lo, hi;
     pot->GetValueRange(&lo, &hi);
     const int target = pot->Value() == hi ? lo : hi;
-    const int dx = int((pot->AngleForValue(target) - pot->Angle()) / 2.0f);
-    QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseMove(pot, QPoint(8 + dx, 8));
-    QTest::mouseRelease(pot, Qt::LeftButton, {}, QPoint(8 + dx, 8));
+    fixture::Drag(pot, int((pot->AngleForValue(target) - pot->Angle()) / 2.0f));
     return true;
   }
   if (auto* menu = qobject_cast<MenuField*>(w)) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "support/Knobs.h"
 #include "support/Menus.h"
 #include "data/edit/LiveEdit.h"
 #include "data/layout/EffectLayout.h"
@@ -284,10 +285,7 @@ TEST_F(LiveEditing, AFastKnobSendsEachValueAtMostOnceAndEndsOnTheLast) {
   std::vector<int> turned;
   for (int step = 0; step < 30; ++step) {
     const int target = step % 2 ? 20 + step : 80 - step;
-    const int dx = int((volume->AngleForValue(target) - volume->Angle()) / 2.0f);
-    QTest::mousePress(volume, Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseMove(volume, QPoint(8 + dx, 8));
-    QTest::mouseRelease(volume, Qt::LeftButton, {}, QPoint(8 + dx, 8));
+    fixture::Drag(volume, int((volume->AngleForValue(target) - volume->Angle()) / 2.0f));
     turned.push_back(volume->Value());
   }
   ASSERT_TRUE(Heard(qs::RecordKind::Mix, mixRecord.data()));

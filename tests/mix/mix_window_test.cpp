@@ -26,6 +26,7 @@
 #include "data/SynthLink.h"
 #include "data/edit/Clock.h"
 #include "support/EditorLine.h"
+#include "support/Knobs.h"
 #include "library/MyMixItem.h"
 #include "mix/ExpliMixView.h"
 #include "mix/MixView.h"
@@ -87,23 +88,8 @@ class MixWindowTest : public ::testing::Test {
   QCheckBox* Box(int n, const char* name) const { return Row(n)->findChild<QCheckBox*>(name); }
   QLabel* Display(int n) const { return Row(n)->Display(); }
   static void Choose(MenuField* field, int index) { field->Items().at(index)->trigger(); }
-  static void Drag(BPot* pot, int dx) {
-    QTest::mousePress(pot, Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseMove(pot, QPoint(8 + dx, 8));
-    QTest::mouseRelease(pot, Qt::LeftButton, {}, QPoint(8 + dx, 8));
-  }
-  QAction* MenuAction(const QString& path) const {
-    QList<QAction*> actions = window->MenuBar()->actions();
-    QAction* found = nullptr;
-    for (const QString& part : path.split('/')) {
-      found = nullptr;
-      for (QAction* a : actions)
-        if (fixture::Shown(a->text()) == part) found = a;
-      if (!found) return nullptr;
-      if (found->menu()) actions = found->menu()->actions();
-    }
-    return found;
-  }
+  static void Drag(BPot* pot, int dx) { fixture::Drag(pot, dx); }
+  QAction* MenuAction(const QString& path) const { return fixture::MenuPath(window->MenuBar(), path); }
   // Right-clicks at the point of the widget; `answer` runs on the pop-up if one opens
   // and must close it. Returns whether a pop-up opened.
   bool RightClick(QWidget* w, QPoint at, std::function<void(QMenu*)> answer) {

@@ -27,6 +27,7 @@
 #include "data/layout/ProgramLayout.h"
 #include "data/edit/Clock.h"
 #include "support/EditorLine.h"
+#include "support/Knobs.h"
 #include "library/MyProgramItem.h"
 #include "program/GetBitmap.h"
 #include "program/ProgramWindow.h"
@@ -50,6 +51,7 @@ using Record = std::vector<std::uint8_t>;
 // Fields as the program record places them, written out here independently of the
 // editor's tables: (byte, bit, width) from a base byte.
 using fixture::Bits;
+using fixture::DragTo;
 using fixture::Get;
 using fixture::Put;
 int Sound(int n) { return 10 + 85 * n; }
@@ -67,18 +69,6 @@ Record Pattern() {
   fixture::FillSpillPattern(r);
   for (int n = 0; n < 4; ++n) Put(r, Sound(n), kType, n == 1 ? 1 : 0);
   return r;
-}
-
-// Turns a knob by dragging it sideways, a pixel at a time, until it shows value.
-void DragTo(BPot* pot, int value) {
-  QPoint p(8, 8);
-  QTest::mousePress(pot, Qt::LeftButton, {}, p);
-  const int step = value > pot->Value() ? 1 : -1;
-  for (int i = 0; i < 400 && pot->Value() != value; ++i) {
-    p.rx() += step;
-    QTest::mouseMove(pot, p);
-  }
-  QTest::mouseRelease(pot, Qt::LeftButton, {}, p);
 }
 
 BPot* Knob(QWidget* view, qs::FourCC code) {
