@@ -18,6 +18,7 @@
 #include "support/Records.h"
 #include "support/ShellRun.h"
 #include "link/PtyServer.h"
+#include "synth/ToolProcess.h"
 #include "transfer/core/BankTransfer.h"
 
 using namespace fixture;
@@ -279,65 +280,10 @@ TEST_F(Disk, ReadOnlyFilesAreRefusedAndOthersKeepTheirLinksGroupAndMode) {
   EXPECT_EQ(fs::directory_iterator(shared)->path(), grouped);
 }
 
-// tonaric-cli get as a process of its own, its standard output read as it comes.
-class GetProcess {
- public:
-  explicit GetProcess(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv;
-      std::string path = TONARIC_CLI, get = "get";
-      argv.push_back(path.data());
-      argv.push_back(get.data());
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    fd_ = out[0];
-  }
-  ~GetProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-  // Reads until the output holds text; false when it does not within 10 s.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 1000 && out_.find(text) == std::string::npos; ++i) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0) continue;
-      char buf[256];
-      const ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return false;
-      out_.append(buf, std::size_t(n));
-    }
-    return out_.find(text) != std::string::npos;
-  }
-  void Signal(int sig) { kill(pid_, sig); }
-  // The exit status, or -1 when it did not exit by itself.
-  int Wait() {
-    int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    // A death by the signal reads as the shell reports it: a second signal that comes
-    // after the command put the default handlers back ends the process by itself.
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string out_;
-};
+// How long a signalled get may take to end. Its status then reads as the shell reports
+// it, 128 + the signal, also when a second signal that comes after the command put the
+// default handlers back ends the process by itself.
+constexpr auto kSignalled = std::chrono::seconds(30);
 
 TEST_F(Disk, AnInterruptedGetKeepsWhatArrivedAndLeavesNoTemporaryFile) {
   for (int sig : {SIGINT, SIGTERM}) {
@@ -350,10 +296,9 @@ TEST_F(Disk, AnInterruptedGetKeepsWhatArrivedAndLeavesNoTemporaryFile) {
     });
     pty.Start();
     const std::string out = Path("bank.syx");
-    GetProcess get({"--port", pty.path(), out});
-    ASSERT_TRUE(get.WaitFor("Progress 3/229"));
-    get.Signal(sig);
-    EXPECT_EQ(get.Wait(), 128 + sig);
+    qs::ToolProcess get(TONARIC_CLI, {"get", "--port", pty.path(), out});
+    ASSERT_TRUE(get.WaitForOutput("Progress 3/229"));
+    EXPECT_EQ(get.Stop(sig, kSignalled), 128 + sig);
     EXPECT_FALSE(fs::exists(out));
     const qs::MemoryLibrary kept = qs::LibraryFromBankFile(Read(out + ".partial"));
     EXPECT_GE(kept.programs.size(), 3u);
@@ -390,10 +335,9 @@ TEST_F(Disk, AGetIntoALongNameKeepsWhatArrived) {
     PacedPty paced;
     ASSERT_TRUE(paced.pty.ok());
     const std::string out = Path(std::string(c.length - 4, 'g') + ".syx");
-    GetProcess get({"--port", paced.pty.path(), out});
-    ASSERT_TRUE(get.WaitFor("Progress 3/229"));
-    get.Signal(SIGINT);
-    EXPECT_EQ(get.Wait(), 128 + SIGINT);
+    qs::ToolProcess get(TONARIC_CLI, {"get", "--port", paced.pty.path(), out});
+    ASSERT_TRUE(get.WaitForOutput("Progress 3/229"));
+    EXPECT_EQ(get.Stop(SIGINT, kSignalled), 128 + SIGINT);
     std::string partial = out + c.partialSuffix;
     if (c.partialSuffix.empty()) {
       ASSERT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 1);
@@ -413,12 +357,11 @@ TEST_F(Disk, ASecondSignalWhileThePartialIsWrittenLeavesNoTemporaryFile) {
     SCOPED_TRACE(delayUs);
     PacedPty paced;
     ASSERT_TRUE(paced.pty.ok());
-    GetProcess get({"--port", paced.pty.path(), out});
-    ASSERT_TRUE(get.WaitFor("Progress 3/229"));
+    qs::ToolProcess get(TONARIC_CLI, {"get", "--port", paced.pty.path(), out});
+    ASSERT_TRUE(get.WaitForOutput("Progress 3/229"));
     get.Signal(SIGINT);
     usleep(useconds_t(delayUs));
-    get.Signal(SIGTERM);
-    const int status = get.Wait();
+    const int status = get.Stop(SIGTERM, kSignalled);
     EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status;
     // Either the partial is whole or there is none.
     if (fs::exists(out + ".partial")) {

@@ -1,6 +1,6 @@
 #pragma once
-// The virtual-qs program run as a second process, its standard output read line by
-// line, stopped by its process id.
+// A program run as a second process (the virtual-qs program unless another is named),
+// its standard output read line by line or as it comes, stopped by its process id.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,8 +15,12 @@ namespace qs {
 
 class ToolProcess {
  public:
+#ifdef VIRTUAL_QS_PATH
   // withErrors: what it writes on its standard error is read as lines too.
-  explicit ToolProcess(std::vector<std::string> args, bool withErrors = false) {
+  explicit ToolProcess(std::vector<std::string> args, bool withErrors = false)
+      : ToolProcess(VIRTUAL_QS_PATH, std::move(args), withErrors) {}
+#endif
+  ToolProcess(std::string path, std::vector<std::string> args, bool withErrors = false) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -26,7 +30,6 @@ class ToolProcess {
       close(out[0]);
       close(out[1]);
       std::vector<char*> argv;
-      std::string path = VIRTUAL_QS_PATH;
       argv.push_back(path.data());
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -44,7 +47,12 @@ class ToolProcess {
     }
     if (fd_ >= 0) close(fd_);
   }
+  ToolProcess(const ToolProcess&) = delete;
+  ToolProcess& operator=(const ToolProcess&) = delete;
 
+  void Signal(int sig) {
+    if (pid_ > 0) kill(pid_, sig);
+  }
   // Sends it a signal and waits up to timeout for it to end: its exit status (128 +
   // the signal when it ended by it), or -1 when it is still running.
   int Stop(int sig, std::chrono::milliseconds timeout) {
@@ -91,6 +99,24 @@ class ToolProcess {
       if (n <= 0) return "";
       buffer_.append(buf, std::size_t(n));
     }
+  }
+  // Reads its output as it comes, lines or not (progress that a carriage return ends),
+  // until what has come and is not yet read as lines holds text; false when it does not
+  // within timeout or the output ends first.
+  bool WaitForOutput(const std::string& text,
+                     std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (buffer_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) return false;
+      char buf[512];
+      const ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) return false;
+      buffer_.append(buf, std::size_t(n));
+    }
+    return true;
   }
   // Reads lines until one holds text; false when none does within timeout.
   bool WaitFor(const std::string& text,
