@@ -81,12 +81,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  desktop_test::BankContents full;
-  full.programs.clear();
-  for (int i = 0; i < 128; ++i) full.programs.push_back("Prog " + std::to_string(i));
-  full.effects = 128;
-  full.mixes.clear();
-  for (int i = 0; i < 100; ++i) full.mixes.push_back("Mix " + std::to_string(i));
+  const desktop_test::BankContents full = desktop_test::FullBank();
   bankPath = dir.filePath("full.syx");
   desktop_test::WriteBank(bankPath.toStdString(), full);
   auto x = std::make_unique<desktop_test::XDisplay>();

@@ -161,12 +161,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
   if (argc > 2) only = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir dir;
-  desktop_test::BankContents full;
-  full.programs.clear();
-  for (int i = 0; i < 128; ++i) full.programs.push_back("Prog " + std::to_string(i));
-  full.effects = 128;
-  full.mixes.clear();
-  for (int i = 0; i < 100; ++i) full.mixes.push_back("Mix " + std::to_string(i));
+  const desktop_test::BankContents full = desktop_test::FullBank();
   const QString bank = dir.filePath("full.syx");
   desktop_test::WriteBank(bank.toStdString(), full);
   QStringList banks;

@@ -18,6 +18,18 @@ struct BankContents {
   bool global = true;
 };
 
+// A whole bank: 128 named programs, each with its effect, 100 named mixes and the
+// global set.
+inline BankContents FullBank() {
+  BankContents full;
+  full.programs.clear();
+  for (int i = 0; i < 128; ++i) full.programs.push_back("Prog " + std::to_string(i));
+  full.effects = 128;
+  full.mixes.clear();
+  for (int i = 0; i < 100; ++i) full.mixes.push_back("Mix " + std::to_string(i));
+  return full;
+}
+
 inline std::vector<std::uint8_t> MakeBank(const BankContents& c = {}) {
   std::vector<std::uint8_t> bank;
   auto append = [&](const qs::SysExMessage& m) { bank.insert(bank.end(), m.begin(), m.end()); };
