@@ -12,14 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "app/link/Connection.h"
-#include "synth/tool/MidiServer.h"
-#include "synth/tool/SerialServer.h"
-#include "synth/tool/ServedSynth.h"
+#include "support/ServedLink.h"
 #include "transfer/core/CardTransfer.h"
 
 namespace {
@@ -46,50 +41,6 @@ std::vector<std::uint8_t> Pattern() {
   return b;
 }
 
-// The serial line, JACK ports or in-process port, with a card in the virtual QS.
-class Rig {
- public:
-  explicit Rig(const std::string& kind) {
-    auto setUp = [](qs::VirtualQS& s, long rate) {
-      s.card.Insert(Pattern());
-      s.options.pace = kPace;
-      s.options.bitRate = rate;
-    };
-    if (kind == "serial") {
-      serial_ = std::make_unique<qs::SerialServer>(synth_);
-      synth_.With([&](qs::VirtualQS& s) { setUp(s, qs::kSerialBitRate); });
-      ok_ = serial_->OpenPty() && link.ChangeConnectionType(serial_->Path()) == 0;
-      if (ok_) thread_ = std::thread([this] { serial_->Run(stop_); });
-    } else if (kind == "midi") {
-      midi_ = std::make_unique<qs::MidiServer>(synth_);
-      synth_.With([&](qs::VirtualQS& s) { setUp(s, qs::kMidiBitRate); });
-      const std::string name = "QS card bench";
-      std::string error;
-      ok_ = midi_->Open(name, &error);
-      if (ok_) thread_ = std::thread([this] { midi_->Run(stop_); });
-      ok_ = ok_ && link.ChangeConnectionType(name) == 0;
-    } else {
-      ok_ = link.ChangeConnectionType(qs::Connection::kVirtualQSName) == 0;
-      link.WithVirtualQS([&](qs::VirtualQS& s) { setUp(s, qs::kMidiBitRate); });
-    }
-  }
-  ~Rig() {
-    link.ChangeConnectionType("");
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  bool ok() const { return ok_; }
-  qs::Connection link;
-
- private:
-  qs::ServedSynth synth_;
-  std::unique_ptr<qs::SerialServer> serial_;
-  std::unique_ptr<qs::MidiServer> midi_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  bool ok_ = false;
-};
-
 void Report(benchmark::State& state, const std::string& figure, double measured, double floor) {
   state.counters["measured_s"] = measured;
   state.counters["floor_s"] = floor;
@@ -98,18 +49,26 @@ void Report(benchmark::State& state, const std::string& figure, double measured,
 }
 
 void BM_Card(benchmark::State& state, const std::string& kind, bool restore) {
-  Rig rig(kind);
+  bench::ServedLink rig(kind == "serial" ? bench::Transport::kPseudoTerminal
+                        : kind == "midi" ? bench::Transport::kJackMidi
+                                         : bench::Transport::kVirtualPort,
+                        "QS card bench");
   if (!rig.ok()) {
     state.SkipWithError(("no " + kind + " port").c_str());
     return;
   }
   const long rate = kind == "serial" ? qs::kSerialBitRate : qs::kMidiBitRate;
+  rig.With([&](qs::VirtualQS& s) {
+    s.card.Insert(Pattern());
+    s.options.pace = kPace;
+    s.options.bitRate = rate;
+  });
   const std::string image = (std::filesystem::temp_directory_path() / "tonaric-card-bench.img").string();
   const std::vector<std::uint8_t> bytes = Pattern();
   for (auto _ : state) {
     std::atomic<bool> cancel{false};
     qs::CardReport report;
-    qs::CardEngine engine(rig.link, cancel, report);
+    qs::CardEngine engine(rig.link(), cancel, report);
     const auto start = std::chrono::steady_clock::now();
     const qs::CardResult r = restore ? engine.Restore(bytes, image, false, false)
                                      : engine.Backup(image, kSectors, false);

@@ -52,7 +52,9 @@ class ServedLink {
       }
     }
   }
+  // The link closes first, while the far end still reads what it has left to send.
   ~ServedLink() {
+    link_.ChangeConnectionType("");
     stop_ = true;
     if (thread_.joinable()) thread_.join();
   }
@@ -77,7 +79,6 @@ class ServedLink {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::string error_;
-  // Last, so that it closes before the servers and the synth go.
   qs::Connection link_;
 };
 
