@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -72,9 +74,24 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+// The card tests' files live in a folder of this process's own, removed as the process
+// ends: a restore that stops short keeps its progress file beside the image on purpose.
 inline std::string TempPath(const std::string& name) {
+  struct Folder {
+    Folder() {
+      std::string pattern = ::testing::TempDir() + "/card_XXXXXX";
+      if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+  };
+  static Folder folder;
   static int n = 0;
-  return ::testing::TempDir() + "/card_" + std::to_string(getpid()) + "_" + std::to_string(++n) + "_" + name;
+  const std::string dir = folder.path.empty() ? ::testing::TempDir() : folder.path;
+  return dir + "/card_" + std::to_string(getpid()) + "_" + std::to_string(++n) + "_" + name;
 }
 
 class CardLink : public ::testing::TestWithParam<const char*> {
