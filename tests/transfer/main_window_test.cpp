@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "PressTransfer.h"
 #include "PtyQS.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/window/CatalogueLink.h"
@@ -93,20 +94,9 @@ class MainWindowTransfer : public ::testing::Test {
     return w;
   }
 
+  // A whole bank sent over a serial line ends once the line has carried it: 21 s.
   static int Press(TransfertQSWindow* w, QPushButton* button) {
-    int result = 1;
-    QEventLoop loop;
-    auto c = QObject::connect(w, &TransfertQSWindow::transferEnded, [&](int r) {
-      result = r;
-      loop.quit();
-    });
-    // A whole bank sent over a serial line ends once the line has carried it: 21 s.
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    QTest::mouseClick(button, Qt::LeftButton);
-    loop.exec();
-    QObject::disconnect(c);
-    EXPECT_NE(result, 1) << "the transfer did not end";
-    return result;
+    return transfer_test::Press(w, button, std::chrono::seconds(60));
   }
 
   // A library whose program and effect of each item carry the item's name, as the

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "FakeSynth.h"
+#include "PressTransfer.h"
 #include "ui/Alert.h"
 #include "transfer/TransferStatusBar.h"
 #include "transfer/TransfertFromQSView.h"
@@ -64,21 +65,8 @@ class TransferWindowTest : public ::testing::Test {
     w->show();
     return w;
   }
-  // Presses the button and runs the event loop until the transfer has ended (an
-  // event loop, not qWaitFor, which sleeps between its polls).
   int Press(TransfertQSWindow* w, QPushButton* button) {
-    int result = 1;
-    QEventLoop loop;
-    auto c = QObject::connect(w, &TransfertQSWindow::transferEnded, [&](int r) {
-      result = r;
-      loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    QTest::mouseClick(button, Qt::LeftButton);
-    loop.exec();
-    QObject::disconnect(c);
-    EXPECT_NE(result, 1) << "the transfer did not end";
-    return result;
+    return transfer_test::Press(w, button, std::chrono::seconds(10));
   }
 
   FakeSynth synth_;
