@@ -108,11 +108,11 @@ bool Audition::Play(LibraryListView* list) { return Play(list, false); }
 bool Audition::Play(LibraryListView* list, bool browsing) {
   if (!list) list = current_ ? current_() : nullptr;
   if (!list || (list != programs_ && list != mixes_)) return false;
-  QModelIndex index = list->currentIndex();
-  if (!index.isValid() || !list->selectionModel()->isSelected(index)) {
+  QModelIndex index = list->ListModel()->index(list->CurrentRow(), 0);
+  if (!index.isValid() || !list->ListSelection()->isSelected(index)) {
     const std::vector<int> rows = list->SelectedRows();
     if (rows.empty()) return false;
-    index = list->model()->index(rows.front(), 0);
+    index = list->ListModel()->index(rows.front(), 0);
   }
   std::vector<std::vector<std::uint8_t>> dumps;
   if (list == programs_) {
@@ -204,7 +204,7 @@ void Audition::Finished(std::uint64_t number, bool sent, bool browsing) {
 
 void Audition::Browse() {
   if (!browsed_ || !settings::AuditionWhileBrowsing()) return;
-  const QModelIndex index = browsed_->currentIndex();
+  const QModelIndex index = browsed_->ListModel()->index(browsed_->CurrentRow(), 0);
   if (!index.isValid() || index == last_) return;
   Play(browsed_, true);
 }

@@ -205,14 +205,14 @@ void BaseWindow::BuildContent() {
     if (k == kPrograms)
       find_->AddList(list, [this](int row) { return library_->Programs().at(row)->Name(); });
     else
-      find_->AddList(list, [list](int row) { return list->model()->index(row, 0).data().toString(); });
+      find_->AddList(list, [list](int row) { return list->ListModel()->index(row, 0).data().toString(); });
     list->installEventFilter(this);
     connect(list, &LibraryListView::openRequested, this,
             [this, k](int row) { OpenEditor(ListKind(k), row); });
     connect(models[k], &QAbstractItemModel::rowsInserted, this, &BaseWindow::UpdateCounts);
     connect(models[k], &QAbstractItemModel::rowsRemoved, this, &BaseWindow::UpdateCounts);
     connect(models[k], &QAbstractItemModel::modelReset, this, &BaseWindow::UpdateCounts);
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(list->ListSelection(), &QItemSelectionModel::selectionChanged, this,
             &BaseWindow::UpdateSelected);
   }
   BuildContextMenus();
@@ -231,7 +231,7 @@ void BaseWindow::OpenSelected() {
     return;
   }
   std::vector<int> rows = list->SelectedRows();
-  if (rows.empty() && list->currentIndex().isValid()) rows.push_back(list->currentIndex().row());
+  if (rows.empty() && list->CurrentRow() >= 0) rows.push_back(list->CurrentRow());
   for (int row : rows) OpenEditor(current_list_, row);
 }
 

@@ -1,7 +1,6 @@
 #include "window/LibraryFilter.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 
 #include "library/NameMatch.h"
 #include "window/LibraryListView.h"
@@ -21,59 +20,19 @@ LibraryFilter::LibraryFilter(QWidget* parent) : QLineEdit(parent) {
 }
 
 void LibraryFilter::AddList(LibraryListView* list, NameOf name) {
-  lists_.push_back({list, std::move(name), false, {}});
-  const std::size_t i = lists_.size() - 1;
-  QAbstractItemModel* model = list->model();
-  // Rows that come or change are checked; hidden rows move with their neighbours.
-  connect(model, &QAbstractItemModel::rowsInserted, this,
-          [this, i](const QModelIndex&, int first, int last) { ApplyTo(i, first, last); });
-  connect(model, &QAbstractItemModel::dataChanged, this,
-          [this, i](const QModelIndex& from, const QModelIndex& to) { ApplyTo(i, from.row(), to.row()); });
-  connect(model, &QAbstractItemModel::modelReset, this, [this, i] { ApplyTo(i); });
-  ApplyTo(i);
+  lists_.push_back(list);
+  // Without a text every row is shown without a look at it: a large list loads quickly.
+  list->SetRowFilter([wanted = wanted_, name = std::move(name)](int row) {
+    return wanted->isEmpty() || NameMatches(name(row), *wanted);
+  });
 }
 
 void LibraryFilter::Apply() {
-  for (std::size_t i = 0; i < lists_.size(); ++i) ApplyTo(i);
+  *wanted_ = text();
+  for (LibraryListView* list : lists_) list->Refilter();
 }
 
-void LibraryFilter::ApplyTo(std::size_t i, int first, int last) {
-  Entry& e = lists_[i];
-  const QString wanted = text();
-  // Without a text nothing is hidden: a large list loads without a look at its rows.
-  if (wanted.isEmpty() && !e.anyHidden) return;
-  const int rows = e.list->model()->rowCount();
-  last = last < 0 ? rows - 1 : std::min(last, rows - 1);
-  const bool whole = first <= 0 && last == rows - 1;
-  if (wanted.isEmpty() && whole && ShowAll(e)) {
-    e.anyHidden = false;
-    return;
-  }
-  for (int r = std::max(first, 0); r <= last; ++r) {
-    const bool hide = !NameMatches(e.name(r), wanted);
-    e.list->setRowHidden(r, hide);
-    if (hide && !e.hidden.isValid()) e.hidden = e.list->model()->index(r, 0);
-  }
-  if (wanted.isEmpty() && whole) e.anyHidden = false;
-  if (!wanted.isEmpty()) e.anyHidden = true;
-}
-
-// A list view forgets its hidden rows when its root is set (the same root: selection,
-// current row and scrolling stay), at once instead of row by row; a view that would
-// not is shown row by row.
-bool LibraryFilter::ShowAll(Entry& e) {
-  e.list->setRootIndex(e.list->rootIndex());
-  const bool shown = !e.hidden.isValid() || !e.list->isRowHidden(e.hidden.row());
-  if (shown) e.hidden = QPersistentModelIndex();
-  return shown;
-}
-
-std::vector<int> LibraryFilter::ShownRows(const LibraryListView* list) const {
-  std::vector<int> out;
-  for (int r = 0; r < list->model()->rowCount(); ++r)
-    if (!list->isRowHidden(r)) out.push_back(r);
-  return out;
-}
+std::vector<int> LibraryFilter::ShownRows(const LibraryListView* list) const { return list->ShownListRows(); }
 
 void LibraryFilter::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && !text().isEmpty()) {

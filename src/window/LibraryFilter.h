@@ -1,10 +1,11 @@
 #pragma once
 // Find: the field above the lists that narrows the three lists to the rows whose name
 // holds its text (case ignored). Rows are only hidden: selections, counts and slot
-// numbers still refer to the whole lists. The lists follow their models' changes.
+// numbers still refer to the whole lists. Rows that come or change are found or hidden
+// as they come.
 #include <QLineEdit>
-#include <QPersistentModelIndex>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class LibraryListView;
@@ -28,15 +29,7 @@ class LibraryFilter : public QLineEdit {
 
  private:
   void Apply();
-  // Rows first..last of the list (-1: to its end).
-  void ApplyTo(std::size_t list, int first = 0, int last = -1);
-  struct Entry {
-    LibraryListView* list;
-    NameOf name;
-    bool anyHidden = false;
-    QPersistentModelIndex hidden;  // a row hidden, if any (it follows the rows' moves)
-  };
-  // Shows every row of the list at once; false when the view kept a row hidden.
-  static bool ShowAll(Entry& e);
-  std::vector<Entry> lists_;
+  // The text the lists' filters look for (theirs to keep, as they may outlive the field).
+  std::shared_ptr<QString> wanted_ = std::make_shared<QString>();
+  std::vector<LibraryListView*> lists_;
 };

@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "window/ShownRows.h"
+
 namespace {
 
 // Draws a row as its list shows it: the slot number, then the whole text.
@@ -20,7 +22,7 @@ class SlotDelegate : public QStyledItemDelegate {
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->text = list_->ShownText(index.row());
+    option->text = list_->ShownText(list_->RowOf(index));
   }
 
  private:
@@ -40,13 +42,82 @@ LibraryListView::LibraryListView(QWidget* parent) : QListView(parent), menu_(new
   setItemDelegate(new SlotDelegate(this));
 }
 
+void LibraryListView::setModel(QAbstractItemModel* list) {
+  ShownRows* old = shown_;
+  ShownSelection* oldSelection = selection_;
+  shown_ = list ? new ShownRows(list, this) : nullptr;
+  selection_ = shown_ ? new ShownSelection(shown_, this) : nullptr;
+  QListView::setModel(shown_);
+  // The view makes a selection model of its own with a model; this one takes its place.
+  QItemSelectionModel* made = selectionModel();
+  if (selection_) setSelectionModel(selection_);
+  if (selection_ && made != selection_) delete made;
+  delete oldSelection;
+  delete old;
+}
+
+QAbstractItemModel* LibraryListView::ListModel() const { return shown_ ? shown_->sourceModel() : nullptr; }
+
+QItemSelectionModel* LibraryListView::ListSelection() const { return selection_ ? selection_->Whole() : nullptr; }
+
+int LibraryListView::CurrentRow() const {
+  const QModelIndex current = selection_ ? selection_->Whole()->currentIndex() : QModelIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void LibraryListView::SelectInList(const QItemSelection& rows, QItemSelectionModel::SelectionFlags command) {
+  if (!selection_) return;
+  selection_->Whole()->select(rows, command);
+  selection_->Restore();
+}
+
+void LibraryListView::SetCurrentRow(int row, QItemSelectionModel::SelectionFlags command) {
+  if (!selection_) return;
+  selection_->Whole()->setCurrentIndex(ListModel()->index(row, 0), command);
+  selection_->Restore();
+}
+
+void LibraryListView::ScrollToRow(int row) {
+  const QModelIndex shown = IndexOf(row);
+  if (shown.isValid()) scrollTo(shown);
+}
+
+QModelIndex LibraryListView::IndexOf(int row) const {
+  return shown_ ? shown_->mapFromSource(ListModel()->index(row, 0)) : QModelIndex();
+}
+
+int LibraryListView::RowOf(const QModelIndex& shown) const {
+  return shown_ && shown.isValid() ? shown_->mapToSource(shown).row() : -1;
+}
+
+void LibraryListView::SetRowFilter(std::function<bool(int row)> shown) {
+  if (!shown_) return;
+  shown_->SetAccepts(std::move(shown));
+  selection_->Restore();
+}
+
+void LibraryListView::Refilter() {
+  if (!shown_) return;
+  shown_->Refilter();
+  selection_->Restore();
+}
+
+std::vector<int> LibraryListView::ShownListRows() const {
+  std::vector<int> rows;
+  if (!shown_) return rows;
+  const int n = shown_->rowCount();
+  rows.reserve(std::size_t(n));
+  for (int r = 0; r < n; ++r) rows.push_back(RowOf(shown_->index(r, 0)));
+  return rows;
+}
+
 void LibraryListView::SetSlotCount(int count) {
   slot_count_ = count;
   viewport()->update();
 }
 
 QString LibraryListView::ShownText(int row) const {
-  const QString text = model() ? model()->index(row, 0).data().toString() : QString();
+  const QString text = ListModel() ? ListModel()->index(row, 0).data().toString() : QString();
   if (slot_count_ <= 0) return text;
   // Figure spaces keep the numbers right-aligned in every font with even digits.
   const int width = int(QString::number(slot_count_ - 1).size());
@@ -64,8 +135,8 @@ QString LibraryListView::RowHint(int row) const {
 }
 
 QString LibraryListView::ToolTipText(int row) const {
-  if (!model() || row < 0 || row >= model()->rowCount()) return {};
-  const QString text = model()->index(row, 0).data().toString();
+  if (!ListModel() || row < 0 || row >= ListModel()->rowCount()) return {};
+  const QString text = ListModel()->index(row, 0).data().toString();
   const QString hint = RowHint(row);
   return hint.isEmpty() ? text : text + "\n" + hint;
 }
@@ -73,7 +144,7 @@ QString LibraryListView::ToolTipText(int row) const {
 bool LibraryListView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const QString tip = ToolTipText(indexAt(help->pos()).row());
+    const QString tip = ToolTipText(RowOf(indexAt(help->pos())));
     if (tip.isEmpty())
       QToolTip::hideText();
     else
@@ -88,7 +159,7 @@ void LibraryListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !index.isValid())
     return QListView::mouseDoubleClickEvent(event);
   event->accept();
-  emit openRequested(index.row());
+  emit openRequested(RowOf(index));
 }
 
 QString MyListProgram::RowHint(int row) const {
@@ -99,8 +170,8 @@ QString MyListProgram::RowHint(int row) const {
 
 std::vector<int> LibraryListView::SelectedRows() const {
   std::vector<int> rows;
-  if (!selectionModel()) return rows;
-  for (const QModelIndex& i : selectionModel()->selectedIndexes()) rows.push_back(i.row());
+  if (!selection_) return rows;
+  for (const QModelIndex& i : selection_->Whole()->selectedIndexes()) rows.push_back(i.row());
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
@@ -142,9 +213,9 @@ QString MyListMix::RowHint(int row) const {
 
 int MyListProgram::DropAt(QPoint pos) const {
   const QModelIndex at = indexAt(pos);
-  if (!at.isValid()) return pos.y() < 0 ? 0 : model()->rowCount();
+  if (!at.isValid()) return pos.y() < 0 ? 0 : ListModel()->rowCount();
   const QRect r = visualRect(at);
-  return pos.y() < r.center().y() ? at.row() : at.row() + 1;
+  return pos.y() < r.center().y() ? RowOf(at) : RowOf(at) + 1;
 }
 
 void MyListProgram::mousePressEvent(QMouseEvent* event) {
@@ -182,7 +253,7 @@ void MyListProgram::mouseReleaseEvent(QMouseEvent* event) {
   if (dragged) {
     event->accept();
     std::vector<int> rows = SelectedRows();
-    if (rows.empty()) rows.push_back(pressed);
+    if (rows.empty()) rows.push_back(RowOf(model()->index(pressed, 0)));
     if (move_) move_(rows, drop_);
     return;
   }
@@ -199,12 +270,12 @@ void MyListProgram::mouseReleaseEvent(QMouseEvent* event) {
 void MyListProgram::paintEvent(QPaintEvent* event) {
   LibraryListView::paintEvent(event);
   if (!dragging_ || drop_ < 0) return;
-  const int rows = model()->rowCount();
+  // The line goes above the row it is before, or below the row shown before it.
   int y = 0;
-  if (rows > 0) {
-    const QRect r = visualRect(model()->index(std::min(drop_, rows - 1), 0));
-    y = drop_ < rows ? r.top() : r.bottom() + 1;
-  }
+  if (const QModelIndex before = IndexOf(drop_); before.isValid())
+    y = visualRect(before).top();
+  else if (const QModelIndex after = IndexOf(drop_ - 1); after.isValid())
+    y = visualRect(after).bottom() + 1;
   QPainter p(viewport());
   p.setPen(QPen(palette().color(QPalette::Highlight), 2));
   p.drawLine(0, y, viewport()->width(), y);

@@ -4,11 +4,16 @@
 // first selecting the item under it when that item is not selected. Program and mix
 // rows show their slot (the place they are saved and sent to) before the name; names
 // are shown whole, the list scrolling sideways when one is wider than the list.
+// A view shows its list through a filter (Find): rows, selections and the current row
+// it takes and gives are the list's, shown or not; model() is the rows shown.
+#include <QItemSelectionModel>
 #include <QListView>
 #include <functional>
 #include <vector>
 
 class QMenu;
+class ShownRows;
+class ShownSelection;
 
 class LibraryListView : public QListView {
   Q_OBJECT
@@ -16,9 +21,31 @@ class LibraryListView : public QListView {
   explicit LibraryListView(QWidget* parent = nullptr);
 
   QMenu* ContextMenu() const { return menu_; }
-  // Positions of the selected rows, lowest first.
+  // The list shown, through the view's filter.
+  void setModel(QAbstractItemModel* list) override;
+  QAbstractItemModel* ListModel() const;
+  // The selection and current row in the list's rows.
+  QItemSelectionModel* ListSelection() const;
+  // Positions of the selected rows, lowest first (rows the filter hides included).
   std::vector<int> SelectedRows() const;
   int CountSelectedItem() const;
+  // The current row of the list, or -1.
+  int CurrentRow() const;
+  // Selection commands in the list's rows (hidden rows take them too).
+  void SelectInList(const QItemSelection& rows, QItemSelectionModel::SelectionFlags command);
+  void SetCurrentRow(int row, QItemSelectionModel::SelectionFlags command);
+  // Scrolls to the row when it is shown.
+  void ScrollToRow(int row);
+  // The view's index of a list row (invalid when the filter hides it), and back.
+  QModelIndex IndexOf(int row) const;
+  int RowOf(const QModelIndex& shown) const;
+
+  // The filter: which rows of the list are shown (empty: all); Refilter asks it again
+  // of every row, as after its text changed.
+  void SetRowFilter(std::function<bool(int row)> shown);
+  void Refilter();
+  // Rows of the list shown, lowest first.
+  std::vector<int> ShownListRows() const;
 
   // Rows below count show their slot number (0..count-1) before the text; rows
   // beyond have none and say why in their tooltip. 0: no slot numbers.
@@ -42,6 +69,8 @@ class LibraryListView : public QListView {
 
  private:
   QMenu* menu_;
+  ShownRows* shown_ = nullptr;
+  ShownSelection* selection_ = nullptr;
   int slot_count_ = 0;
 };
 

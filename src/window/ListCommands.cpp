@@ -25,7 +25,7 @@ void AsOneStep(Library& library, const QString& name, F f) {
 
 // Selects rows alone (a run of neighbours as one range) and brings the first into view.
 void SelectRows(LibraryListView* list, const std::vector<int>& rows) {
-  const QAbstractItemModel* model = list->model();
+  const QAbstractItemModel* model = list->ListModel();
   QItemSelection selection;
   for (std::size_t i = 0; i < rows.size();) {
     std::size_t j = i;
@@ -33,8 +33,8 @@ void SelectRows(LibraryListView* list, const std::vector<int>& rows) {
     selection.select(model->index(rows[i], 0), model->index(rows[j], 0));
     i = j + 1;
   }
-  list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (!rows.empty()) list->scrollTo(model->index(rows.front(), 0));
+  list->SelectInList(selection, QItemSelectionModel::ClearAndSelect);
+  if (!rows.empty()) list->ScrollToRow(rows.front());
 }
 
 const char* const kDuplicateNouns[3][2] = {{"program item", "program items"}, {"mix", "mixes"}, {"global set", "global sets"}};
@@ -44,12 +44,11 @@ const char* const kDuplicateNouns[3][2] = {{"program item", "program items"}, {"
 template <class Make>
 void ListCommands::New(BaseWindow::ListKind kind, const char* name, Make make) {
   LibraryListView* list = window_.List(kind);
-  const QModelIndex current = list->currentIndex();
-  const int at = current.isValid() ? current.row() + 1 : list->model()->rowCount();
+  const int current = list->CurrentRow();
+  const int at = current >= 0 ? current + 1 : list->ListModel()->rowCount();
   AsOneStep(library_, name, [&] { make(at); });
-  const QModelIndex added = list->model()->index(at, 0);
-  list->selectionModel()->setCurrentIndex(added, QItemSelectionModel::ClearAndSelect);
-  list->scrollTo(added);
+  list->SetCurrentRow(at, QItemSelectionModel::ClearAndSelect);
+  list->ScrollToRow(at);
 }
 
 void ListCommands::NewProgram() { New(BaseWindow::kPrograms, "New Program", [this](int at) { library_.NewProgram(at); }); }
@@ -87,7 +86,7 @@ void ListCommands::RenameMixes() {
 bool ListCommands::ConfirmRemove(BaseWindow::ListKind kind, const std::vector<int>& rows, const char* what) {
   const int count = int(rows.size());
   if (count == 0) return false;
-  const int all = window_.List(kind)->model()->rowCount();
+  const int all = window_.List(kind)->ListModel()->rowCount();
   if (count == 1 && all > 1) return true;
   const QString text = QString(what).arg(count).arg(count == all ? " (every item of the list)" : "");
   return AskQuestion(text, {"Remove", "Cancel"}) == 0;
@@ -166,7 +165,7 @@ bool ListCommands::SelectedDuplicates(BaseWindow::ListKind kind, const std::vect
 void ListCommands::CopyPrograms() {
   LibraryListView* list = window_.List(BaseWindow::kPrograms);
   std::vector<int> rows = window_.Selected(BaseWindow::kPrograms);
-  if (rows.empty() && list->currentIndex().isValid()) rows.push_back(list->currentIndex().row());
+  if (rows.empty() && list->CurrentRow() >= 0) rows.push_back(list->CurrentRow());
   std::vector<MyProgramItem*> items;
   for (int row : rows)
     if (MyProgramItem* item = library_.Programs().at(row)) items.push_back(item);
@@ -181,29 +180,20 @@ void ListCommands::PastePrograms() {
   if (items.empty()) return;
   LibraryListView* list = window_.List(BaseWindow::kPrograms);
   const int count = int(items.size());
-  const int at = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : library_.Programs().Count();
+  const int at = list->CurrentRow() >= 0 ? list->CurrentRow() + 1 : library_.Programs().Count();
   AsOneStep(library_, "Paste " + CountedItems(count, "Program", "Programs"),
             [&] { library_.Programs().Insert(at, std::move(items)); });
   QItemSelection pasted;
-  pasted.select(list->model()->index(at, 0), list->model()->index(at + count - 1, 0));
-  list->selectionModel()->select(pasted, QItemSelectionModel::ClearAndSelect);
-  list->selectionModel()->setCurrentIndex(list->model()->index(at + count - 1, 0), QItemSelectionModel::NoUpdate);
-  list->scrollTo(list->model()->index(at, 0));
+  pasted.select(list->ListModel()->index(at, 0), list->ListModel()->index(at + count - 1, 0));
+  list->SelectInList(pasted, QItemSelectionModel::ClearAndSelect);
+  list->SetCurrentRow(at + count - 1, QItemSelectionModel::NoUpdate);
+  list->ScrollToRow(at);
 }
 
-// With a Find text, the rows shown.
+// With a Find text, the rows shown (the only ones the view has).
 void ListCommands::SelectAll(BaseWindow::ListKind kind) {
   LibraryListView* list = window_.List(kind);
-  if (window_.FindField()->Active()) {
-    QItemSelection all;
-    for (int row : window_.FindField()->ShownRows(list)) {
-      const QModelIndex i = list->model()->index(row, 0);
-      all.select(i, i);
-    }
-    list->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
-  } else {
-    list->selectAll();
-  }
+  list->selectAll();
   list->setFocus();
 }
 
@@ -256,7 +246,7 @@ void ListCommands::TellWhereElse(BaseWindow::ListKind kind) {
     where_else_ = new WhereElseWindow(&window_);
     // Its lines name rows: once the list they were asked of changes, they go.
     for (BaseWindow::ListKind k : {BaseWindow::kPrograms, BaseWindow::kMixes, BaseWindow::kGlobals}) {
-      const QAbstractItemModel* model = window_.List(k)->model();
+      const QAbstractItemModel* model = window_.List(k)->ListModel();
       auto changed = [this, k] {
         if (where_else_ && k == where_else_kind_) where_else_->hide();
       };
@@ -267,10 +257,9 @@ void ListCommands::TellWhereElse(BaseWindow::ListKind kind) {
     }
     QObject::connect(where_else_, &WhereElseWindow::rowChosen, &window_, [this](int row) {
       LibraryListView* list = window_.List(where_else_kind_);
-      const QModelIndex i = list->model()->index(row, 0);
-      if (!i.isValid()) return;
-      list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-      list->scrollTo(i);
+      if (row < 0 || row >= list->ListModel()->rowCount()) return;
+      list->SetCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+      list->ScrollToRow(row);
       window_.activateWindow();
       list->setFocus();
     });

@@ -26,13 +26,13 @@ const qs::BankList& FactoryNames() {
 void Select(LibraryListView* list, const std::vector<int>& rows) {
   QItemSelection selection;
   for (int row : rows) {
-    const QModelIndex i = list->model()->index(row, 0);
+    const QModelIndex i = list->ListModel()->index(row, 0);
     selection.select(i, i);
   }
-  list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  list->SelectInList(selection, QItemSelectionModel::ClearAndSelect);
   if (!rows.empty()) {
-    list->selectionModel()->setCurrentIndex(list->model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
-    list->scrollTo(list->model()->index(rows.front(), 0));
+    list->SetCurrentRow(rows.front(), QItemSelectionModel::NoUpdate);
+    list->ScrollToRow(rows.front());
   }
   list->setFocus();
 }

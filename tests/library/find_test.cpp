@@ -116,6 +116,42 @@ TEST_F(FindTest, TheFieldNarrowsTheListsWhileSelectionsCountsAndSlotsKeepToTheWh
   EXPECT_EQ(Shown(BaseWindow::kPrograms).size(), 7u);
 }
 
+// Rows Find hides keep their selection and the current row; clicks and drags on the rows
+// shown act on the list's own rows.
+TEST_F(FindTest, HiddenRowsKeepTheirSelectionAndWhatIsDoneToShownRowsActsOnTheListsRows) {
+  Load(Concat({StandardBank(3, 1, "Piano"), StandardBank(2, 9, "Bass")}));
+  LibraryListView* list = window->List(BaseWindow::kPrograms);
+  auto at = [&](int row) { return list->visualRect(list->IndexOf(row)).center(); };
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at(1));
+  LibraryFilter* find = window->FindField();
+  find->setText("bass");
+  ASSERT_EQ(Shown(BaseWindow::kPrograms), (std::vector<int>{3, 4}));
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), (std::vector<int>{0, 1}));
+  EXPECT_EQ(list->CurrentRow(), 1);
+  // A row shown is the list's row: Ctrl+click adds it beside the hidden ones.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at(3));
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(window->SelectedLabel(BaseWindow::kPrograms)->text(), "Selected : 3");
+  EXPECT_EQ(list->CurrentRow(), 3);
+  // A plain click selects that row alone, hidden ones deselected; a drag moves it
+  // among the list's rows.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(4));
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), std::vector<int>{4});
+  const QPoint from = at(4), to = list->visualRect(list->IndexOf(3)).topLeft() + QPoint(5, 2);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(list->viewport(), from - QPoint(0, 10));
+  QTest::mouseMove(list->viewport(), to);
+  EXPECT_EQ(static_cast<MyListProgram*>(list)->DropRow(), 3);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(lib().Programs().at(3)->Name(), "Bass1");
+  EXPECT_EQ(lib().Programs().at(0)->Name(), "Piano0");
+  EXPECT_EQ(list->ShownText(3), QString(2, QChar(0x2007)) + "3  PE Bass1");
+  find->setText("");
+  EXPECT_EQ(window->Selected(BaseWindow::kPrograms), std::vector<int>{3});
+  EXPECT_EQ(list->CurrentRow(), 3);
+}
+
 TEST_F(FindTest, ABankLoadedTwiceHasItsSecondCopySelectedAndDeleteRemovesItUndoably) {
   Load(Bank());
   Load(Bank());
@@ -203,7 +239,7 @@ TEST_F(FindTest, RemoveDuplicatesTakesWholeItemsInOneStepAndAChangedSelectionIsA
   Focus(BaseWindow::kPrograms);
   ASSERT_EQ(window->SelectDuplicates(false), (std::vector<int>{2, 3}));
   QTest::mouseClick(window->List(BaseWindow::kPrograms)->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                    window->List(BaseWindow::kPrograms)->visualRect(lib().Programs().index(3)).center());
+                    window->List(BaseWindow::kPrograms)->visualRect(window->List(BaseWindow::kPrograms)->IndexOf(3)).center());
   ASSERT_EQ(window->Selected(BaseWindow::kPrograms), std::vector<int>{2});
   QTest::keySequence(window.get(), QKeySequence(Qt::Key_Delete));
   ASSERT_EQ(lib().Programs().Count(), 5);

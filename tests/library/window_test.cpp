@@ -318,7 +318,7 @@ TEST_F(WindowTest, NewPutsItsItemAfterTheCurrentRowSelectedAndInView) {
   list->setFocus();
   QCoreApplication::processEvents();
   // Far below what the list shows: New goes right after it and the list scrolls there.
-  list->setCurrentIndex(lib().Programs().index(50));
+  list->setCurrentIndex(list->IndexOf(50));
   list->scrollToTop();
   QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_N));
   ASSERT_EQ(lib().Programs().Count(), 61);

@@ -207,7 +207,7 @@ TEST_F(MainWindowTransfer, ToSynthSendsTheSelectedItems) {
   ASSERT_EQ(base_->library().Programs().Count(), 25);
   QItemSelectionModel* sel = base_->ProgramList()->selectionModel();
   for (int row : {4, 9, 20})
-    sel->select(base_->library().Programs().index(row), QItemSelectionModel::Select);
+    sel->select(base_->ProgramList()->IndexOf(row), QItemSelectionModel::Select);
   QPointer<TransfertQSWindow> w = OpenTransfer(true);
   ASSERT_TRUE(w);
   QTest::mouseClick(w->SendingView()->SelectedButton(), Qt::LeftButton);
