@@ -9,6 +9,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueFixture.h"
+#include "support/TestFolder.h"
 #include "catalogue/ReceivedBank.h"
 #include "data/layout/EffectLayout.h"
 #include "data/layout/FieldAccess.h"
@@ -28,11 +29,7 @@ SampleLists ShippedLists() {
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tonaric-catalogue-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = fixture::TestFolder("tonaric-catalogue");
     ASSERT_TRUE(Open(cat_).Ok());
   }
   void TearDown() override { fs::remove_all(dir_); }

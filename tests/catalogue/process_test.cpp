@@ -11,6 +11,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueFixture.h"
+#include "support/TestFolder.h"
 #include "reliability/Tmpfs.h"
 
 namespace fs = std::filesystem;
@@ -22,10 +23,7 @@ namespace {
 class CatalogueProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tonaric-catalogue-proc-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = fixture::TestFolder("tonaric-catalogue-proc");
     fs::create_directories(dir_ / "banks");
     const auto names = fx::ShippedNames();
     for (int f = 0; f < kFiles; ++f)

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "support/Menus.h"
+#include "support/TestFolder.h"
 #include "ui/Alert.h"
 #include "catalogue/CatalogueFixture.h"
 #include "catalogue/window/CatalogueImport.h"
@@ -64,10 +65,7 @@ void AnswerWhenAsked(const QString& answer, QString* asked) {
 class CatalogueWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tonaric-catalogue-window-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = fixture::TestFolder("tonaric-catalogue-window");
     fs::create_directories(dir_ / "banks");
     SetAlertHandler([this](const QString& t) { alerts_ << t; });
     bank_.programs = {fx::Program(1, "Grand Pno", {false, 0, 1}), fx::Program(2, "Warm Pad", {false, 9, 1}),

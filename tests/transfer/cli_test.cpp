@@ -14,6 +14,7 @@
 
 #include "PtyQS.h"
 #include "cli/TransferCommands.h"
+#include "support/TestFolder.h"
 #include "synth/VirtualQS.h"
 #include "transfer/core/AskForReply.h"
 #include "transfer/core/BankTransfer.h"
@@ -31,10 +32,7 @@ std::vector<std::uint8_t> ReadAll(const fs::path& p) {
 class CliTransfer : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tonaric-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    dir_ = fixture::TestFolder("tonaric-cli");
     pty_ = std::make_unique<qs::test::PtyQS>([this](const std::function<void(VirtualQS&)>& f) {
       std::lock_guard<std::mutex> lock(mutex_);
       f(synth_);
