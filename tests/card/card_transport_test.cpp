@@ -55,6 +55,27 @@ TEST_P(CardLink, AChecksumNackIsAnsweredByAResend) {
   });
 }
 
+// Reads keep a request ahead: a block that comes damaged, cut or not at all is asked
+// for again on its own, and the image ends as it would have without the fault.
+TEST_P(CardLink, ABlockThatComesWrongIsAskedForAgainWhileReadingAhead) {
+  const std::vector<std::uint8_t> card = CardPattern(kCardSectorSize, 12);
+  for (Fault fault : {Fault::kBadChecksum, Fault::kCutShort, Fault::kNoReply}) {
+    With([&](VirtualQS& s) {
+      ASSERT_TRUE(s.card.Insert(card));
+      s.options.fault = fault;
+      s.options.faultRequest = 40;
+      s.requestCount = 0;
+    });
+    const std::string image = TempPath("ahead.img");
+    const CardResult r = Run([&](CardEngine& e) { return e.Backup(image, 1, false); });
+    ASSERT_EQ(r.code, kResultOK) << FaultName(fault) << ": " << r.error;
+    EXPECT_EQ(ReadBytes(image), card) << FaultName(fault);
+    // The block asked again, and at most the request ahead of it once more.
+    EXPECT_LE(Requests(), kCardBlocksPerSector + 2) << FaultName(fault);
+    std::filesystem::remove(image);
+  }
+}
+
 TEST_P(CardLink, AWriteProtectedCardIsNamedAndNothingElseIsSent) {
   const std::vector<std::uint8_t> card = CardPattern(kOneMB, 4);
   With([&](VirtualQS& s) {

@@ -124,6 +124,80 @@ CardEngine::Read CardEngine::ReadBlock(int sector, int block, CardBlock* out, st
   return Read::kFailed;
 }
 
+CardEngine::Read CardEngine::ReceiveBlock(int index, CardBlock* out, std::string* why, bool* silent) {
+  std::vector<std::uint8_t> buf(kCardBlockMessageSize, 0);
+  *silent = link_.ReceiveQuietly(buf.data(), buf.size(), replyWait) != 0;
+  if (*silent) {
+    *why = "no answer came";
+    return Read::kFailed;
+  }
+  const CardMessage m = ParseCardMessage(buf.data(), MessageLength(buf.data(), buf.size()));
+  if (m.kind == CardMessageKind::kNack) {
+    *why = CardErrorSentence(m.error);
+    return Read::kRefused;
+  }
+  if (m.kind != CardMessageKind::kBlock || m.sector * kCardBlocksPerSector + m.block != index ||
+      !m.checksumOk) {
+    *why = "the answer came cut short or damaged";
+    return Read::kFailed;
+  }
+  *out = m.data;
+  return Read::kOk;
+}
+
+void CardEngine::Settle(int outstanding) {
+  std::vector<std::uint8_t> buf(kCardBlockMessageSize, 0);
+  for (int k = 0; k < outstanding; ++k)
+    if (link_.ReceiveQuietly(buf.data(), buf.size(), replyWait) != 0) break;
+  link_.DiscardPendingInput();
+}
+
+// The QS takes the request for the next block while it sends the one asked before, so
+// that it can send the next as soon as that one has left: the time each request
+// takes to reach it (the cycles of a MIDI system, an adapter's latency, its own wire
+// time) passes while a block is on the wire. Only the first block, which tells
+// whether a card is there at all, is asked for on its own. A block that does not come
+// as asked is asked for again on its own, once the answer to the request ahead of it
+// has come; a block that did not come at all ends the reading ahead (a QS that missed
+// the request ahead would cost a time-out on every block).
+CardEngine::Read CardEngine::ReadBlocks(int first, int end, const Take& take, std::string* why) {
+  bool ahead = readAhead;
+  int asked = first;  // the next block to ask for
+  auto ask = [&](int i) {
+    return link_.SendSysExToQS(
+               BuildCardBlockRequest(std::uint8_t(i / kCardBlocksPerSector),
+                                     std::uint8_t(i % kCardBlocksPerSector))
+                   .data()) == 0;
+  };
+  for (int i = first; i < end; ++i) {
+    if (Canceled()) {
+      Settle(asked - i);
+      return Read::kCanceled;
+    }
+    CardBlock data;
+    Read got = Read::kFailed;
+    if (ahead && i > first) {
+      if (asked == i) link_.DiscardPendingInput();
+      while (asked <= std::min(i + 1, end - 1) && ask(asked)) ++asked;
+      bool silent = true;
+      if (asked > i) got = ReceiveBlock(i, &data, why, &silent);
+      if (got != Read::kOk) Settle(asked - i - 1);
+      if (got == Read::kRefused) return got;
+      if (silent) ahead = false;
+    }
+    if (got != Read::kOk) {
+      got = ReadBlock(i / kCardBlocksPerSector, i % kCardBlocksPerSector, &data, why);
+      if (got != Read::kOk) return got;
+      asked = i + 1;
+    }
+    if (!take(i, data)) {
+      Settle(asked - i - 1);
+      return Read::kStopped;
+    }
+  }
+  return Read::kOk;
+}
+
 bool CardEngine::Erase(int sector, std::string* why) {
   CardMessage m;
   std::string failure;
@@ -200,15 +274,10 @@ CardResult CardEngine::Backup(const std::string& image, int sectors, bool resume
   }
   StartClock(total, "Reading");
   progress_.blocksDone = first;
-  for (int i = first; i < total; ++i) {
-    if (Canceled()) {
-      result.code = kResultCanceled;
-      break;
-    }
+  std::string stopped;
+  const Read read = ReadBlocks(first, total, [&](int i, const CardBlock& data) {
+    if (!writer.Append(data.data(), &stopped)) return false;
     const int sector = i / kCardBlocksPerSector, block = i % kCardBlocksPerSector;
-    CardBlock data;
-    if (ReadBlock(sector, block, &data, &why) != Read::kOk) return stop(why);
-    if (!writer.Append(data.data(), &why)) return stop(why);
     if (i == 0) origin = data, haveOrigin = true;
     // Past the card's end, addresses land on its first sectors again: a block at a
     // power-of-two boundary that reads as sector 0's first says the card is smaller
@@ -223,7 +292,11 @@ CardResult CardEngine::Backup(const std::string& image, int sectors, bool resume
     }
     ++result.blocksDone;
     Advance(1, true);
-  }
+    return true;
+  }, &why);
+  if (read == Read::kStopped) return stop(stopped);
+  if (read == Read::kCanceled) result.code = kResultCanceled;
+  else if (read != Read::kOk) return stop(why);
   if (result.code == kResultCanceled) {
     writer.Close();
     return result;
@@ -300,21 +373,20 @@ CardResult CardEngine::VerifyBlocks(const std::vector<std::uint8_t>& image, Card
   const int blocks = int(image.size() / kCardBlockSize);
   StartClock(blocks, "Verifying");
   std::string why;
-  for (int i = 0; i < blocks; ++i) {
-    if (Canceled()) {
-      result.code = kResultCanceled;
-      return result;
-    }
-    const int sector = i / kCardBlocksPerSector, block = i % kCardBlocksPerSector;
-    CardBlock data;
-    if (ReadBlock(sector, block, &data, &why) != Read::kOk) {
-      result.code = kResultError;
-      result.error = why;
-      return result;
-    }
+  const Read read = ReadBlocks(0, blocks, [&](int i, const CardBlock& data) {
     if (!std::equal(data.begin(), data.end(), image.begin() + long(i) * long(kCardBlockSize)))
-      result.mismatches.push_back({sector, block});
+      result.mismatches.push_back({i / kCardBlocksPerSector, i % kCardBlocksPerSector});
     Advance(1, true);
+    return true;
+  }, &why);
+  if (read == Read::kCanceled) {
+    result.code = kResultCanceled;
+    return result;
+  }
+  if (read != Read::kOk) {
+    result.code = kResultError;
+    result.error = why;
+    return result;
   }
   if (!result.mismatches.empty()) {
     result.code = kResultError;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,21 @@ class CardEngine {
   std::chrono::milliseconds eraseWait{10000};
   std::chrono::milliseconds replyWait{5000};
   int tries = 3;  // per block, and per block write answered with a checksum NACK
+  // Reads keep the request for the next block on its way while a block comes in.
+  bool readAhead = true;
 
  private:
-  enum class Read { kOk, kFailed, kRefused };
+  enum class Read { kOk, kFailed, kRefused, kCanceled, kStopped };
   Read ReadBlock(int sector, int block, CardBlock* out, std::string* why);
+  // Reads blocks first..end-1 (counted over the whole card) in order, handing each to
+  // take, which returns false to stop (kStopped).
+  using Take = std::function<bool(int index, const CardBlock& data)>;
+  Read ReadBlocks(int first, int end, const Take& take, std::string* why);
+  // Takes the one message that answers the request for block index, as it comes;
+  // *silent: none came at all.
+  Read ReceiveBlock(int index, CardBlock* out, std::string* why, bool* silent);
+  // Lets the answers to requests still on their way arrive, and drops them.
+  void Settle(int outstanding);
   bool Erase(int sector, std::string* why);
   bool WriteBlock(int sector, int block, const std::uint8_t* data, std::string* why);
   // Sends one message and takes the card's answer to it.
