@@ -24,6 +24,7 @@ constexpr FaultRow kFaults[] = {
     {Fault::kWrongSlot, "wrong-slot"}, {Fault::kCutShort, "cut"},
     {Fault::kGarbageBeforeF0, "garbage"}, {Fault::kLateReply, "late"},
     {Fault::kHighBitInPayload, "high-bit"}, {Fault::kBadChecksum, "checksum"},
+    {Fault::kBusy, "busy"},
 };
 
 // Stray bytes sent before a reply: not a multiple of three, so that the F0 that
@@ -141,7 +142,8 @@ bool VirtualQS::ApplyParameterEdit(const std::uint8_t* msg, std::size_t len) {
   return true;
 }
 
-std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::size_t len) {
+std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::size_t len,
+                                                  bool whileSending) {
   std::vector<Reply> replies;
   if (msg == nullptr) return replies;
   if (len >= 3 && (msg[0] & 0xE0) == 0x80) {
@@ -159,6 +161,11 @@ std::vector<VirtualQS::Reply> VirtualQS::Respond(const std::uint8_t* msg, std::s
   SysExMessage reply;
   std::chrono::microseconds busy{0};
   if (IsCardOpcode(opcode)) {
+    const bool command = opcode != kOpCardAck && opcode != kOpCardNack;
+    if (command && options.fault == Fault::kBusy && whileSending && FaultHits(requestCount)) {
+      ++requestCount;
+      return replies;
+    }
     const bool damaged = options.fault == Fault::kBadChecksum && FaultHits(requestCount);
     auto answer = card.Respond(ParseCardMessage(msg, len), damaged);
     if (!answer) return replies;
@@ -202,6 +209,7 @@ void VirtualQS::ApplyFault(std::uint8_t number, std::vector<Reply>* replies) con
   std::vector<std::uint8_t>& bytes = replies->front().bytes;
   switch (options.fault) {
     case Fault::kNone:
+    case Fault::kBusy:
       break;
     case Fault::kNoReply:
       replies->clear();

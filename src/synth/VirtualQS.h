@@ -32,9 +32,12 @@ enum class Fault {
   kHighBitInPayload, // one payload byte has bit 7 set
   kBadChecksum,      // a card block goes with a wrong checksum, or a block write is
                      // taken as arriving damaged (NACK 3)
+  kBusy,             // a card message that arrives while a reply is still going out
+                     // is lost: the instrument takes one command at a time
 };
 
-// "none", "no-reply", "wrong-slot", "cut", "garbage", "late", "high-bit", "checksum".
+// "none", "no-reply", "wrong-slot", "cut", "garbage", "late", "high-bit", "checksum",
+// "busy".
 const char* FaultName(Fault fault);
 bool ParseFault(const std::string& name, Fault* out);
 
@@ -72,7 +75,8 @@ class VirtualQS {
   // whole message, in order (empty for a dump or an unknown message). Faults apply.
   std::vector<std::vector<std::uint8_t>> Handle(const std::uint8_t* msg, std::size_t len);
   // The same, with the time at which each reply leaves (pacing, late replies).
-  std::vector<Reply> Respond(const std::uint8_t* msg, std::size_t len);
+  // whileSending: the message arrived while an earlier reply was still going out.
+  std::vector<Reply> Respond(const std::uint8_t* msg, std::size_t len, bool whileSending = false);
 
   // Replaces the memory by the dumps of a bank file (concatenated messages); the
   // slots and buffers the file does not hold keep their contents. False when the

@@ -76,6 +76,59 @@ TEST_P(CardLink, ABlockThatComesWrongIsAskedForAgainWhileReadingAhead) {
   }
 }
 
+// Block 40 comes damaged on each of its requests: read ahead (request 40), then on
+// its own; the answer to the request ahead of it (41) comes damaged too. A block has
+// three tries in all, the one read ahead among them.
+TEST_P(CardLink, ABlockThatComesDamagedThreeTimesStopsTheBackupAndKeepsWhatCame) {
+  const std::vector<std::uint8_t> card = CardPattern(kCardSectorSize, 14);
+  struct Case {
+    int damaged;  // requests from 40 on
+    bool whole;
+  };
+  for (const Case c : {Case{3, true}, Case{4, false}}) {
+    With([&](VirtualQS& s) {
+      ASSERT_TRUE(s.card.Insert(card));
+      s.options.fault = Fault::kBadChecksum;
+      s.options.faultRequest = 40;
+      s.options.faultCount = c.damaged;
+      s.requestCount = 0;
+    });
+    const std::string image = TempPath("tries.img");
+    const CardResult r = Run([&](CardEngine& e) { return e.Backup(image, 1, false); });
+    if (c.whole) {
+      ASSERT_EQ(r.code, kResultOK) << r.error;
+      EXPECT_EQ(ReadBytes(image), card);
+    } else {
+      EXPECT_EQ(r.code, kResultError);
+      EXPECT_NE(r.error.find("block 40 of sector 0 whole after 3 tries"), std::string::npos) << r.error;
+      EXPECT_EQ(ReadBytes(PartialPath(image)),
+                std::vector<std::uint8_t>(card.begin(), card.begin() + 40 * long(kCardBlockSize)));
+      EXPECT_EQ(Requests(), 44);
+    }
+    for (const std::string& f : {image, PartialPath(image), PartialInfoPath(image)})
+      std::filesystem::remove(f);
+  }
+}
+
+// A QS that takes one command at a time loses the request sent ahead: the block it
+// stood for is asked for again, and the rest is read one request at a time.
+TEST_P(CardLink, AQSThatLosesTheRequestAheadIsReadOneRequestAtATime) {
+  const std::vector<std::uint8_t> card = CardPattern(2 * kCardSectorSize, 13);
+  With([&](VirtualQS& s) {
+    ASSERT_TRUE(s.card.Insert(card));
+    s.options.fault = Fault::kBusy;
+    s.options.pace = 50;
+  });
+  const std::string image = TempPath("busy.img");
+  const CardResult r = Run([&](CardEngine& e) { return e.Backup(image, 2, false); });
+  ASSERT_EQ(r.code, kResultOK) << r.error;
+  EXPECT_EQ(ReadBytes(image), card);
+  EXPECT_TRUE(report.warnings.empty());
+  // The lost request, and the block after it asked for once more.
+  EXPECT_EQ(Requests(), 2 * kCardBlocksPerSector + 2);
+  std::filesystem::remove(image);
+}
+
 TEST_P(CardLink, AWriteProtectedCardIsNamedAndNothingElseIsSent) {
   const std::vector<std::uint8_t> card = CardPattern(kOneMB, 4);
   With([&](VirtualQS& s) {

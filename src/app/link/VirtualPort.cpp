@@ -24,7 +24,10 @@ bool VirtualPort::Send(const std::uint8_t* msg, std::size_t len) {
   if (inbound.count() > 0) std::this_thread::sleep_until(inWire_.Take(inbound));
   {
     std::lock_guard<std::mutex> lock(SynthMutex());
-    replies = synth_->Respond(msg, len);
+    // Paced, a reply is still going out until the wire back has carried it.
+    const bool whileSending =
+        inbound.count() > 0 && std::chrono::steady_clock::now() < outWire_.Next();
+    replies = synth_->Respond(msg, len, whileSending);
     for (const VirtualQS::Reply& r : replies) wire.push_back(synth_->WireTime(r.bytes.size()));
   }
   // Like a MIDI input, the queue takes only what begins as a SysEx message; each reply

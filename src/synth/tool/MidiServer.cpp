@@ -157,6 +157,9 @@ bool MidiServer::Send(const std::vector<std::uint8_t>& bytes, const std::atomic<
 
 void MidiServer::Run(const std::atomic<bool>& stop) {
   WakeOnTime();
+  // Messages that came while the last reply was going out (before it was handed
+  // over whole: the other side cannot have answered it yet).
+  std::size_t waitedForReply = 0;
   while (!stop) {
     std::vector<std::uint8_t> msg;
     {
@@ -166,17 +169,23 @@ void MidiServer::Run(const std::atomic<bool>& stop) {
       msg = std::move(queue_.front());
       queue_.pop_front();
     }
+    const bool whileSending = waitedForReply > 0;
+    if (whileSending) --waitedForReply;
     // Paced, a message is taken once the wire has carried it, and a reply leaves once
     // the wire would have carried it, both against the wire's own clock so that the
     // sleeps' small overshoots do not add up over a long exchange.
     const auto arrived = inWire_.Take(synth_.WireTime(msg.size()));
     if (!SleepUntilUnlessStopped(arrived, stop)) return;
-    for (const VirtualQS::Reply& r : synth_.Receive(msg)) {
+    for (const VirtualQS::Reply& r : synth_.Receive(msg, whileSending)) {
       // A reply starts once its request has arrived, however late this thread woke up;
       // a fault's extra delay (a late reply) holds back that reply only.
       const auto onWire = std::min(r.delay, synth_.WireTime(r.bytes.size()));
       if (!SleepUntilUnlessStopped(outWire_.Take(onWire, arrived) + (r.delay - onWire), stop))
         return;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waitedForReply = queue_.size();
+      }
       if (!Send(r.bytes, stop)) {
         synth_.LogLine("cannot send: the MIDI output takes nothing");
         continue;

@@ -58,6 +58,12 @@ bool SerialServer::WritePaced(const std::uint8_t* data, std::size_t len,
       if (!SleepUntilUnlessStopped(first ? out_.Take(t, from) : out_.Continue(t), stop)) break;
     }
     first = false;
+    // Bytes on the line before the reply's end goes came while it was going out (the
+    // other side cannot have answered it yet).
+    if (n == len) {
+      pollfd waiting{master_, POLLIN, 0};
+      heardWhileSending_ = poll(&waiting, 1, 0) > 0;
+    }
     std::size_t done = 0;
     while (done < n && !stop) {
       const ssize_t w = write(master_, data + done, n - done);
@@ -101,9 +107,12 @@ void SerialServer::Run(const std::atomic<bool>& stop) {
       arrived = in_.Arrive(synth_.WireTime(std::size_t(n)), out_.Next());
       if (!SleepUntilUnlessStopped(arrived, stop)) return;
     }
+    bool whileSending = heardWhileSending_;
+    heardWhileSending_ = false;
     for (ssize_t i = 0; i < n; ++i) {
       if (!assembler.Feed(buf[i], &msg)) continue;
-      for (const VirtualQS::Reply& r : synth_.Receive(msg)) {
+      const std::vector<VirtualQS::Reply> replies = synth_.Receive(msg, whileSending);
+      for (const VirtualQS::Reply& r : replies) {
         const auto wire = synth_.WireTime(r.bytes.size());
         auto from = arrived;
         if (r.delay > wire) {  // a late reply
@@ -113,6 +122,8 @@ void SerialServer::Run(const std::atomic<bool>& stop) {
         if (!WritePaced(r.bytes.data(), r.bytes.size(), from, stop)) break;
         synth_.LogSent(r.bytes);
       }
+      // What follows in this read came before the reply went out.
+      if (!replies.empty()) whileSending = i + 1 < n;
     }
   }
 }

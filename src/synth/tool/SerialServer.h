@@ -37,6 +37,7 @@ class SerialServer {
   std::string path_;
   WireClock in_;   // the line from the other side
   WireClock out_;  // the line to it
+  bool heardWhileSending_ = false;  // bytes came while the last reply was going out
 };
 
 }  // namespace qs

@@ -11,14 +11,15 @@
 
 namespace qs {
 
-std::vector<VirtualQS::Reply> ServedSynth::Receive(const std::vector<std::uint8_t>& msg) {
+std::vector<VirtualQS::Reply> ServedSynth::Receive(const std::vector<std::uint8_t>& msg,
+                                                   bool whileSending) {
   LogLine("received " + DescribeMessage(msg.data(), msg.size()));
   std::vector<VirtualQS::Reply> replies;
   int requests = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests = synth_.requestCount;
-    replies = synth_.Respond(msg.data(), msg.size());
+    replies = synth_.Respond(msg.data(), msg.size(), whileSending);
     requests = synth_.requestCount - requests;
   }
   if (requests > 0 && replies.empty()) LogLine("answered nothing");

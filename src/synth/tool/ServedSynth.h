@@ -23,7 +23,9 @@ class ServedSynth {
     f(synth_);
   }
   // Handles one received message and logs it; returns what to send back.
-  std::vector<VirtualQS::Reply> Receive(const std::vector<std::uint8_t>& msg);
+  // whileSending: it arrived while the last reply was still going out.
+  std::vector<VirtualQS::Reply> Receive(const std::vector<std::uint8_t>& msg,
+                                        bool whileSending = false);
   std::chrono::microseconds WireTime(std::size_t bytes);
   void LogLine(const std::string& line) {
     if (log_) log_(line);

@@ -3,7 +3,7 @@
 //   virtual-qs --serial       a pseudo-terminal; its device path is the first line printed
 // Options: --bank FILE (start from a bank file), --pace F (F times faster than the
 // wire; 1: the wire rate), --fault KIND[@N] (KIND: no-reply, wrong-slot, cut, garbage,
-// late, high-bit, checksum; N: only the N-th request, from 0), --late MS (delay of a
+// late, high-bit, checksum, busy; N: only the N-th request, from 0), --late MS (delay of a
 // late reply), --card IMAGE|SIZE (a Flash card in the slot: an image file, or a blank
 // card of that size such as 2M), --card-protected (its write-protect switch on).
 // Runs until interrupted, printing what it receives (dumps, requests, parameter edits,
@@ -41,7 +41,7 @@ void OnSignal(int sig) {
 int Usage() {
   std::cerr << "usage: virtual-qs (--midi NAME | --serial) [--bank FILE] [--pace F]\n"
                "                  [--fault KIND[@N]] [--late MS] [--card IMAGE|SIZE [--card-protected]]\n"
-               "  KIND: no-reply, wrong-slot, cut, garbage, late, high-bit, checksum\n";
+               "  KIND: no-reply, wrong-slot, cut, garbage, late, high-bit, checksum, busy\n";
   return 2;
 }
 

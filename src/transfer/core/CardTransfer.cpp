@@ -97,9 +97,9 @@ bool CardEngine::Exchange(const SysExMessage& msg, std::chrono::milliseconds wai
   return true;
 }
 
-CardEngine::Read CardEngine::ReadBlock(int sector, int block, CardBlock* out, std::string* why) {
-  std::string last;
-  for (int t = 0; t < tries; ++t) {
+CardEngine::Read CardEngine::ReadBlock(int sector, int block, CardBlock* out, std::string* why,
+                                       int spent, std::string last) {
+  for (int t = spent; t < tries; ++t) {
     CardMessage m;
     if (!Exchange(BuildCardBlockRequest(std::uint8_t(sector), std::uint8_t(block)), replyWait, &m,
                   &last))
@@ -124,25 +124,30 @@ CardEngine::Read CardEngine::ReadBlock(int sector, int block, CardBlock* out, st
   return Read::kFailed;
 }
 
-CardEngine::Read CardEngine::ReceiveBlock(int index, CardBlock* out, std::string* why, bool* silent) {
+CardEngine::Arrival CardEngine::ReceiveBlock(int index, CardBlock* out, std::string* why) {
   std::vector<std::uint8_t> buf(kCardBlockMessageSize, 0);
-  *silent = link_.ReceiveQuietly(buf.data(), buf.size(), replyWait) != 0;
-  if (*silent) {
+  if (link_.ReceiveQuietly(buf.data(), buf.size(), replyWait) != 0) {
     *why = "no answer came";
-    return Read::kFailed;
+    return Arrival::kNothing;
   }
   const CardMessage m = ParseCardMessage(buf.data(), MessageLength(buf.data(), buf.size()));
   if (m.kind == CardMessageKind::kNack) {
     *why = CardErrorSentence(m.error);
-    return Read::kRefused;
+    return Arrival::kRefused;
   }
-  if (m.kind != CardMessageKind::kBlock || m.sector * kCardBlocksPerSector + m.block != index ||
-      !m.checksumOk) {
-    *why = "the answer came cut short or damaged";
-    return Read::kFailed;
+  const int came = m.sector * kCardBlocksPerSector + m.block;
+  if (m.kind == CardMessageKind::kBlock && m.checksumOk && came == index) {
+    *out = m.data;
+    return Arrival::kBlock;
   }
-  *out = m.data;
-  return Read::kOk;
+  if (m.kind == CardMessageKind::kBlock && m.checksumOk && came == index + 1) {
+    *why = "no answer came";
+    return Arrival::kNext;
+  }
+  *why = m.kind == CardMessageKind::kBlock && !m.checksumOk ? "its checksum did not match"
+         : m.kind == CardMessageKind::kNone                 ? "the answer came cut short or damaged"
+                                                            : "another message came instead";
+  return Arrival::kDamaged;
 }
 
 void CardEngine::Settle(int outstanding) {
@@ -156,10 +161,12 @@ void CardEngine::Settle(int outstanding) {
 // that it can send the next as soon as that one has left: the time each request
 // takes to reach it (the cycles of a MIDI system, an adapter's latency, its own wire
 // time) passes while a block is on the wire. Only the first block, which tells
-// whether a card is there at all, is asked for on its own. A block that does not come
-// as asked is asked for again on its own, once the answer to the request ahead of it
-// has come; a block that did not come at all ends the reading ahead (a QS that missed
-// the request ahead would cost a time-out on every block).
+// whether a card is there at all, is asked for on its own. A block that comes damaged
+// is asked for again on its own, once the answer to the request ahead of it has come.
+// A block that does not come at all (nothing came, or the block after it came in its
+// place) ends the reading ahead: a QS that loses requests sent while it is busy would
+// otherwise cost a time-out, or a block asked twice, again and again. The try spent
+// reading ahead counts among a block's tries.
 CardEngine::Read CardEngine::ReadBlocks(int first, int end, const Take& take, std::string* why) {
   bool ahead = readAhead;
   int asked = first;  // the next block to ask for
@@ -175,19 +182,36 @@ CardEngine::Read CardEngine::ReadBlocks(int first, int end, const Take& take, st
       return Read::kCanceled;
     }
     CardBlock data;
-    Read got = Read::kFailed;
+    bool got = false;
+    int spent = 0;
+    std::string last;
     if (ahead && i > first) {
       if (asked == i) link_.DiscardPendingInput();
       while (asked <= std::min(i + 1, end - 1) && ask(asked)) ++asked;
-      bool silent = true;
-      if (asked > i) got = ReceiveBlock(i, &data, why, &silent);
-      if (got != Read::kOk) Settle(asked - i - 1);
-      if (got == Read::kRefused) return got;
-      if (silent) ahead = false;
+      if (asked > i) {
+        const Arrival arrival = ReceiveBlock(i, &data, &last);
+        spent = 1;
+        got = arrival == Arrival::kBlock;
+        if (arrival == Arrival::kRefused) {
+          Settle(asked - i - 1);
+          *why = last;
+          return Read::kRefused;
+        }
+        if (arrival == Arrival::kDamaged) Settle(asked - i - 1);
+        // The requests still on their way are not waited for: the QS lost them, or
+        // the answer in their place has come.
+        if (arrival == Arrival::kNothing || arrival == Arrival::kNext) {
+          ahead = false;
+          link_.DiscardPendingInput();
+        }
+      } else {
+        ahead = false;  // the port took no request
+      }
     }
-    if (got != Read::kOk) {
-      got = ReadBlock(i / kCardBlocksPerSector, i % kCardBlocksPerSector, &data, why);
-      if (got != Read::kOk) return got;
+    if (!got) {
+      const Read read =
+          ReadBlock(i / kCardBlocksPerSector, i % kCardBlocksPerSector, &data, why, spent, last);
+      if (read != Read::kOk) return read;
       asked = i + 1;
     }
     if (!take(i, data)) {

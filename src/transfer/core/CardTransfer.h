@@ -78,14 +78,18 @@ class CardEngine {
 
  private:
   enum class Read { kOk, kFailed, kRefused, kCanceled, kStopped };
-  Read ReadBlock(int sector, int block, CardBlock* out, std::string* why);
+  // Asks for one block on its own until it comes whole, in the tries left after
+  // `spent` (the last of which failed for `last`).
+  Read ReadBlock(int sector, int block, CardBlock* out, std::string* why, int spent = 0,
+                 std::string last = {});
   // Reads blocks first..end-1 (counted over the whole card) in order, handing each to
   // take, which returns false to stop (kStopped).
   using Take = std::function<bool(int index, const CardBlock& data)>;
   Read ReadBlocks(int first, int end, const Take& take, std::string* why);
-  // Takes the one message that answers the request for block index, as it comes;
-  // *silent: none came at all.
-  Read ReceiveBlock(int index, CardBlock* out, std::string* why, bool* silent);
+  // What came for a block asked for ahead: the block, a refusal, nothing, the block
+  // after it (its request was lost), or something else (damaged, cut, another message).
+  enum class Arrival { kBlock, kRefused, kNothing, kNext, kDamaged };
+  Arrival ReceiveBlock(int index, CardBlock* out, std::string* why);
   // Lets the answers to requests still on their way arrive, and drops them.
   void Settle(int outstanding);
   bool Erase(int sector, std::string* why);
