@@ -183,19 +183,27 @@ QStringList Names(const ItemList& list) {
   return names;
 }
 
-// Clearing a Find text over the 50 banks' lists (shown), until their layouts are done.
+// Runs the events a change left until the window is drawn again: a view lays itself
+// out on a timer of its own and only then asks to be drawn, which one pass of the
+// events may leave for the next.
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Clearing a Find text over the 50 banks' lists (shown), until their layouts are done
+// and they are drawn.
 void BM_FindClear(benchmark::State& state) {
   BaseWindow window(NoPorts());
   for (const auto& b : Banks()) window.library().LoadSyx(b.data(), b.size());
   window.show();
-  QApplication::processEvents();
+  Settle();
   for (auto _ : state) {
     state.PauseTiming();
     window.FindField()->setText("P12");
-    QApplication::processEvents();
+    Settle();
     state.ResumeTiming();
     window.FindField()->setText("");
-    QApplication::processEvents();
+    Settle();
   }
 }
 BENCHMARK(BM_FindClear)->Unit(benchmark::kMillisecond);
@@ -221,14 +229,14 @@ void BM_FindClear_Baseline(benchmark::State& state) {
   }
   window.resize(520, 420);
   window.show();
-  QApplication::processEvents();
+  Settle();
   for (auto _ : state) {
     state.PauseTiming();
     for (auto* p : proxies) p->setFilterFixedString("P12");
-    QApplication::processEvents();
+    Settle();
     state.ResumeTiming();
     for (auto* p : proxies) p->setFilterFixedString("");
-    QApplication::processEvents();
+    Settle();
   }
 }
 BENCHMARK(BM_FindClear_Baseline)->Unit(benchmark::kMillisecond);
