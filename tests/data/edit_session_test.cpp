@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <vector>
 
 #include "data/Codec.h"
@@ -131,8 +134,8 @@ TEST_F(EditSessionTest, ALoadedRecordIsOneEditOnlyWhenItDiffers) {
 TEST(ManualClock, FiresTimersAtTheirTimesInOrder) {
   qs::ManualClock clock;
   std::vector<int> fired;
-  auto every = clock.MakeTimer([&] { fired.push_back(int(clock.Now().count())); }, true);
-  auto once = clock.MakeTimer([&] { fired.push_back(-int(clock.Now().count())); }, false);
+  auto every = clock.MakeTimer([&] { fired.push_back(int(clock.Elapsed().count())); }, true);
+  auto once = clock.MakeTimer([&] { fired.push_back(-int(clock.Elapsed().count())); }, false);
   every->Start(std::chrono::milliseconds(400));
   once->Start(std::chrono::milliseconds(500));
   clock.Advance(std::chrono::milliseconds(1000));
@@ -141,6 +144,39 @@ TEST(ManualClock, FiresTimersAtTheirTimesInOrder) {
   clock.Advance(std::chrono::milliseconds(1000));
   EXPECT_EQ(fired.size(), 3u);
   EXPECT_FALSE(once->IsActive());
+}
+
+// A wait on another thread ends at its deadline on the clock, stepped once the waiter
+// is there, or as soon as what it waits for is done.
+TEST(ManualClock, EndsAWaitAtItsDeadlineOrWhenItIsDone) {
+  using namespace std::chrono_literals;
+  qs::ManualClock clock;
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool done = false;
+  auto wait = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    return clock.WaitUntil(cv, lock, clock.Now() + 100ms, [&] { return done; });
+  };
+  auto timedOut = std::async(std::launch::async, wait);
+  const auto deadline = clock.AwaitWaiter();
+  ASSERT_TRUE(deadline);
+  EXPECT_EQ(*deadline - clock.Now(), 100ms);
+  clock.Advance(99ms);
+  EXPECT_EQ(timedOut.wait_for(20ms), std::future_status::timeout);
+  clock.Advance(1ms);
+  ASSERT_EQ(timedOut.wait_for(20s), std::future_status::ready);
+  EXPECT_FALSE(timedOut.get());
+
+  auto notified = std::async(std::launch::async, wait);
+  ASSERT_TRUE(clock.AwaitWaiter());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  cv.notify_all();
+  ASSERT_EQ(notified.wait_for(20s), std::future_status::ready);
+  EXPECT_TRUE(notified.get());
 }
 
 // The test note: its note-off after the hold on the clock; a note played while one is

@@ -3,11 +3,13 @@
 // that only one opener holds.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <sstream>
 
 #include "app/link/Connection.h"
 #include "data/SysExCatalogue.h"
 #include "link/PtyServer.h"
+#include "link/StepClock.h"
 #include "transfer/core/BankTransfer.h"
 #include "transfer/core/TransferEngine.h"
 
@@ -62,12 +64,15 @@ TEST(SerialLine, SendAtTheWireRateCompletesAndTheFarEndGetsEverything) {
 TEST(SerialLine, ALineThatTakesNothingFailsWithAReason) {
   PtyServer pty;  // not served: nobody reads the far end
   ASSERT_TRUE(pty.ok());
-  Connection link;
+  ManualClock clock;
+  Connection link(clock);
   ASSERT_EQ(link.ChangeConnectionType(pty.path()), 0);
   link.SetByteTimeout(100ms);
   MemoryLibrary lib = Bank(64, 0, 1);
   std::ostringstream progress;
-  EXPECT_EQ(SendBankToQS(link, lib, progress), kResultError);
+  auto send = std::async(std::launch::async, [&] { return SendBankToQS(link, lib, progress); });
+  ASSERT_TRUE(StepUntilReady(clock, send));
+  EXPECT_EQ(send.get(), kResultError);
   EXPECT_NE(link.LastError().find("took nothing"), std::string::npos) << link.LastError();
 }
 

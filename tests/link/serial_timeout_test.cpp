@@ -1,22 +1,25 @@
-// The serial per-byte time-out, at its real length of 0.5 s.
+// The serial per-byte time-out of 0.5 s, counted on the link's clock: the test steps
+// it, the pseudo-terminal stays real.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 
 #include "app/link/Connection.h"
 #include "data/SysExCatalogue.h"
 #include "link/PtyServer.h"
+#include "link/StepClock.h"
 
 namespace qs {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 TEST(SerialTimeout, SilentLineOrLineThatStopsMidMessageFailsAfterHalfASecond) {
   PtyServer pty;
   ASSERT_TRUE(pty.ok());
-  Connection link;
+  ManualClock clock;
+  Connection link(clock);
   ASSERT_EQ(link.ChangeConnectionType(pty.path()), 0);
   std::atomic<int> alerts{0};
   link.SetTransmissionErrorHandler([&] { ++alerts; });
@@ -31,11 +34,15 @@ TEST(SerialTimeout, SilentLineOrLineThatStopsMidMessageFailsAfterHalfASecond) {
     alerts = 0;
     pty.Write(line);
     std::uint8_t buf[kProgramDumpSize];
-    const auto start = Clock::now();
-    EXPECT_EQ(link.GetSysExFromQS(buf, sizeof buf), -1);
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, 500ms);
-    EXPECT_LT(took, 1500ms);
+    auto receive = std::async(std::launch::async, [&] { return link.GetSysExFromQS(buf, sizeof buf); });
+    const auto deadline = clock.AwaitWaiter();
+    ASSERT_TRUE(deadline);
+    EXPECT_EQ(*deadline - clock.Now(), 500ms);
+    // A millisecond short of it the receive still waits.
+    clock.AdvanceTo(*deadline - 1ms);
+    EXPECT_EQ(receive.wait_for(20ms), std::future_status::timeout);
+    ASSERT_TRUE(StepUntilReady(clock, receive));
+    EXPECT_EQ(receive.get(), -1);
     EXPECT_EQ(alerts, 1);
   }
 }

@@ -19,6 +19,8 @@ constexpr std::size_t kMaxMessage = 1 << 16;
 }  // namespace
 
 struct Connection::Impl {
+  explicit Impl(WaitClock& c) : clock(c) {}
+  WaitClock& clock;
   // Held for the whole of one message, so that two messages never interleave.
   std::mutex sendMutex;
   // Keeps receives one at a time. A port change does not wait for a receive: the
@@ -84,13 +86,13 @@ struct Received {
 };
 
 // The first byte may take until `first` (the port's byte time-out when none is given).
-Received ReceiveSerial(SerialPort& serial, std::uint8_t* buf, std::size_t capacity,
-                       std::optional<std::chrono::steady_clock::time_point> first = {}) {
+Received ReceiveSerial(SerialPort& serial, WaitClock& clock, std::uint8_t* buf,
+                       std::size_t capacity, std::optional<WaitClock::TimePoint> first = {}) {
   auto failed = [&serial](ReceiveFailure why, bool silent = false) {
     return Received{serial.HungUp() ? ReceiveFailure::kPortGone : why, silent && !serial.HungUp()};
   };
   while (!serial.WaitForInput())
-    if (serial.HungUp() || !first || std::chrono::steady_clock::now() >= *first)
+    if (serial.HungUp() || !first || clock.Now() >= *first)
       return failed(ReceiveFailure::kNoAnswer);
   // Bytes before the F0 are skipped one at a time; a silent line here fails quietly.
   std::uint8_t b = 0;
@@ -112,7 +114,7 @@ Received ReceiveSerial(SerialPort& serial, std::uint8_t* buf, std::size_t capaci
 
 }  // namespace
 
-Connection::Connection() : impl_(std::make_unique<Impl>()) {}
+Connection::Connection(WaitClock& clock) : impl_(std::make_unique<Impl>(clock)) {}
 Connection::~Connection() {
   std::scoped_lock lock(impl_->sendMutex, impl_->receiveMutex, impl_->portMutex);
   impl_->Close();
@@ -147,7 +149,7 @@ int Connection::ChangeConnectionType(const std::string& name) {
   d.SetLastError({});
   std::string serialError;
   auto openSerial = [&] {
-    auto serial = std::make_shared<SerialPort>();
+    auto serial = std::make_shared<SerialPort>(d.clock);
     if (!serial->Open(name, &serialError)) return false;
     serial->SetTimeout(std::chrono::milliseconds(d.byteTimeoutMs.load()));
     d.serial = std::move(serial);
@@ -317,8 +319,8 @@ ReceiveFailure Connection::Receive(std::uint8_t* buf, std::size_t capacity,
       receiver = impl_->receiver;
     }
     if (serial) {
-      r = wait ? ReceiveSerial(*serial, buf, capacity, std::chrono::steady_clock::now() + *wait)
-               : ReceiveSerial(*serial, buf, capacity);
+      r = wait ? ReceiveSerial(*serial, impl_->clock, buf, capacity, impl_->clock.Now() + *wait)
+               : ReceiveSerial(*serial, impl_->clock, buf, capacity);
     } else if (receiver) {
       r = ReceiveMidi(*receiver, buf, capacity,
                       wait ? *wait : std::chrono::milliseconds(impl_->replyDeadlineMs.load()));
@@ -366,9 +368,8 @@ void Connection::DiscardUntilQuiet() {
                                                       : impl_->replyDeadlineMs.load());
   // A far end that never stops sending is given up on after a while: the requests
   // then fail on their own.
-  const auto limit = std::chrono::steady_clock::now() + 4 * quiet;
-  if (serial) serial->DiscardUntilQuiet(quiet, limit);
-  else if (receiver) receiver->DiscardUntilQuiet(quiet, limit);
+  if (serial) serial->DiscardUntilQuiet(quiet, impl_->clock.Now() + 4 * quiet);
+  else if (receiver) receiver->DiscardUntilQuiet(quiet, std::chrono::steady_clock::now() + 4 * quiet);
 }
 
 void Connection::DiscardPendingInput() {

@@ -14,6 +14,7 @@
 
 #include "app/link/Deadline.h"
 #include "data/SynthLink.h"
+#include "data/edit/WaitClock.h"
 
 namespace qs {
 
@@ -24,7 +25,9 @@ class Connection : public SynthLink {
   static constexpr const char* kVirtualQSName = "Virtual QS";
   enum Type { kNone = -1, kMidi = 0, kSerial = 1, kVirtual = 2 };
 
-  Connection();
+  // The receives' deadlines and the lines' time-outs run on clock (kept by reference:
+  // it outlives the connection); the lines' own pace stays real.
+  explicit Connection(WaitClock& clock = WaitClock::Real());
   ~Connection() override;
 
   // The machine's serial devices, the MIDI ports of every API that can be opened,

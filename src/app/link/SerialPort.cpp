@@ -97,7 +97,7 @@ bool SerialPort::Open(const std::string& path, std::string* error) {
   hungUp_ = false;
   {
     std::lock_guard<std::mutex> lock(bufferMutex_);
-    lastInput_ = std::chrono::steady_clock::now();
+    lastInput_ = clock_.Now();
   }
   {
     std::lock_guard<std::mutex> lock(wireMutex_);
@@ -125,23 +125,26 @@ bool SerialPort::Buffered() {
   return bufferPos_ < bufferLen_;
 }
 
+int SerialPort::PollUntil(short events, WaitClock::TimePoint deadline, pollfd* p) {
+  WaitClock::Waiting waiting(clock_, deadline);
+  for (;;) {
+    const auto slice = std::chrono::ceil<std::chrono::milliseconds>(clock_.Slice(deadline));
+    if (slice.count() <= 0) return 0;
+    *p = pollfd{fd_, events, 0};
+    const int r = poll(p, 1, int(slice.count()));
+    if (r != 0 && !(r < 0 && errno == EINTR)) return r;
+  }
+}
+
 bool SerialPort::WaitForInput() {
   if (fd_ < 0) return false;
   if (Buffered()) return true;
-  pollfd p{fd_, POLLIN, 0};
-  const auto deadline = std::chrono::steady_clock::now() + Timeout();
-  for (;;) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    const int r = poll(&p, 1, int(left.count()));
-    if (r > 0) {
-      if (p.revents & POLLIN) return true;
-      hungUp_ = true;  // POLLHUP, POLLERR or POLLNVAL: the line has gone
-      return false;
-    }
-    if (r < 0 && errno != EINTR) return false;
-  }
+  pollfd p{};
+  const int r = PollUntil(POLLIN, clock_.Now() + Timeout(), &p);
+  if (r <= 0) return false;
+  if (p.revents & POLLIN) return true;
+  hungUp_ = true;  // POLLHUP, POLLERR or POLLNVAL: the line has gone
+  return false;
 }
 
 int SerialPort::ReadByte(std::uint8_t* out) {
@@ -160,7 +163,7 @@ int SerialPort::ReadByte(std::uint8_t* out) {
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n > 0) {
       std::lock_guard<std::mutex> lock(bufferMutex_);
-      lastInput_ = std::chrono::steady_clock::now();
+      lastInput_ = clock_.Now();
       std::copy(chunk + 1, chunk + n, buffer_);
       bufferPos_ = 0;
       bufferLen_ = std::size_t(n - 1);
@@ -175,17 +178,18 @@ int SerialPort::ReadByte(std::uint8_t* out) {
   }
 }
 
-std::chrono::steady_clock::time_point SerialPort::QueueDeadline() {
+WaitClock::TimePoint SerialPort::QueueDeadline() {
   const auto now = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point next;
   {
     std::lock_guard<std::mutex> lock(wireMutex_);
     next = wire_.Next();
   }
+  // What the line still needs at its rate is real time; the margin counts from now
+  // on the line's clock. A quarter more than the line needs, and the byte time-out on
+  // top: a USB adapter or a slow reader on the far end drains in bursts.
   const auto left = std::max(next, now) - now;
-  // A quarter more than the line needs, and the byte time-out on top: a USB adapter
-  // or a slow reader on the far end drains in bursts.
-  return now + left + left / 4 + Timeout();
+  return clock_.Now() + left + left / 4 + Timeout();
 }
 
 bool SerialPort::Write(const std::uint8_t* data, std::size_t len) {
@@ -196,24 +200,18 @@ bool SerialPort::Write(const std::uint8_t* data, std::size_t len) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
         // The line's buffer is full: room comes as the bytes in it leave.
-        const auto since = std::chrono::steady_clock::now();
-        const auto deadline = QueueDeadline();
-        for (;;) {
-          const auto now = std::chrono::steady_clock::now();
-          const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-          if (left.count() <= 0) {
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - since);
-            SetError("the serial line took nothing for " + std::to_string(waited.count()) +
-                     " ms");
-            return false;
-          }
-          pollfd p{fd_, POLLOUT, 0};
-          const int r = poll(&p, 1, int(left.count()));
-          if (r > 0) break;
-          if (r < 0 && errno != EINTR) {
-            SetError(std::string("serial line: ") + std::strerror(errno));
-            return false;
-          }
+        const auto since = clock_.Now();
+        pollfd p{};
+        const int r = PollUntil(POLLOUT, QueueDeadline(), &p);
+        if (r == 0) {
+          const auto waited =
+              std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - since);
+          SetError("the serial line took nothing for " + std::to_string(waited.count()) + " ms");
+          return false;
+        }
+        if (r < 0) {
+          SetError(std::string("serial line: ") + std::strerror(errno));
+          return false;
         }
         continue;
       }
@@ -233,6 +231,7 @@ bool SerialPort::Write(const std::uint8_t* data, std::size_t len) {
 bool SerialPort::Drain() {
   if (fd_ < 0) return false;
   const auto deadline = QueueDeadline();
+  WaitClock::Waiting waiting(clock_, deadline);
   for (;;) {
     int queued = 0;
     if (ioctl(fd_, TIOCOUTQ, &queued) != 0) break;  // the driver cannot tell
@@ -241,13 +240,13 @@ bool SerialPort::Drain() {
       tcdrain(fd_);
       break;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
+    const auto slice = clock_.Slice(deadline);
+    if (slice <= WaitClock::Duration::zero()) {
       SetError("the serial line did not send its last " + std::to_string(queued) + " bytes");
       return false;
     }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(LineTime(std::size_t(queued)), std::chrono::milliseconds(20)));
+    std::this_thread::sleep_for(std::min<WaitClock::Duration>(
+        {slice, LineTime(std::size_t(queued)), std::chrono::milliseconds(20)}));
   }
   // A pseudo-terminal, and some USB adapters, report an empty queue while the bytes
   // are still on their way. The line carries no more than its rate, whatever the
@@ -279,30 +278,27 @@ bool SerialPort::DiscardInput() {
   const bool any = bufferPos_ < bufferLen_ || waiting > 0;
   bufferPos_ = bufferLen_ = 0;
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
-  if (any) lastInput_ = std::chrono::steady_clock::now();
+  if (any) lastInput_ = clock_.Now();
   return any;
 }
 
-void SerialPort::DiscardUntilQuiet(std::chrono::milliseconds quiet,
-                                   std::chrono::steady_clock::time_point limit) {
+void SerialPort::DiscardUntilQuiet(std::chrono::milliseconds quiet, WaitClock::TimePoint limit) {
   for (;;) {
     if (fd_ < 0 || hungUp_) return;
     DiscardInput();
-    std::chrono::steady_clock::time_point until;
+    WaitClock::TimePoint until;
     {
       std::lock_guard<std::mutex> lock(bufferMutex_);
       until = std::min(lastInput_ + quiet, limit);
     }
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    pollfd p{fd_, POLLIN, 0};
-    const int r = poll(&p, 1, int(left.count()));
+    pollfd p{};
+    const int r = PollUntil(POLLIN, until, &p);
+    if (r == 0) return;
     if (r > 0 && !(p.revents & POLLIN)) {
       hungUp_ = true;
       return;
     }
-    if (r < 0 && errno != EINTR) return;
+    if (r < 0) return;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A serial line through termios: raw 8N1 at 38,400 bit/s, blocking reads on the
-// caller's thread with a per-byte time-out. Any terminal device can be opened by its
+// caller's thread with a per-byte time-out, counted on the clock the line is given.
+// The line's own pace (how long bytes take at its rate) stays real. Any terminal device can be opened by its
 // path, a pseudo-terminal too. A line is held exclusively while it is open: a second
 // opener, in this process or another, is told that the port is in use.
 #include <atomic>
@@ -9,15 +10,18 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+struct pollfd;
 #include <vector>
 
+#include "data/edit/WaitClock.h"
 #include "synth/WireClock.h"
 
 namespace qs {
 
 class SerialPort {
  public:
-  SerialPort() = default;
+  explicit SerialPort(WaitClock& clock = WaitClock::Real()) : clock_(clock) {}
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -54,8 +58,8 @@ class SerialPort {
   // there were any.
   bool DiscardInput();
   // Drops what comes until nothing has come for quiet (counted from the last byte
-  // read or dropped, or from the opening), or until limit.
-  void DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point limit);
+  // read or dropped, or from the opening), or until limit (on the line's clock).
+  void DiscardUntilQuiet(std::chrono::milliseconds quiet, WaitClock::TimePoint limit);
   // True once the line has gone (a device unplugged, the far end of a
   // pseudo-terminal closed): reads and waits fail at once from then on.
   bool HungUp() const { return hungUp_.load(); }
@@ -64,9 +68,13 @@ class SerialPort {
  private:
   bool Buffered();
   // How long the bytes handed over and not yet carried may still take, with margin.
-  std::chrono::steady_clock::time_point QueueDeadline();
+  WaitClock::TimePoint QueueDeadline();
+  // Polls for events up to deadline on the line's clock: poll's last result, 0 when
+  // the deadline passed first.
+  int PollUntil(short events, WaitClock::TimePoint deadline, pollfd* p);
   void SetError(const std::string& text);
 
+  WaitClock& clock_;
   int fd_ = -1;
   // Bytes read from the line but not yet handed out.
   std::mutex bufferMutex_;
@@ -74,7 +82,7 @@ class SerialPort {
   std::size_t bufferPos_ = 0;
   std::size_t bufferLen_ = 0;
   // When a byte last came in (read or dropped), or the line was opened.
-  std::chrono::steady_clock::time_point lastInput_{};
+  WaitClock::TimePoint lastInput_{};
   std::atomic<bool> hungUp_{false};
   std::string path_;
   std::atomic<long long> timeoutMs_{500};
