@@ -169,7 +169,7 @@ TEST_P(CardLink, CanceledThenResumedEndsInTheSameImage) {
     if (p.blocksDone == 150) stop = true;
   };
   const CardResult first = Run([&](CardEngine& e) { return e.Backup(image, 2, false); });
-  ASSERT_EQ(first.code, kResultCanceled);
+  ASSERT_EQ(first.code, kResultCanceled) << first.error;
   EXPECT_FALSE(std::filesystem::exists(image));
   EXPECT_EQ(std::filesystem::file_size(PartialPath(image)), 150 * kCardBlockSize);
 
