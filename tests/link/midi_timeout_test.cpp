@@ -1,12 +1,15 @@
-// The MIDI reply deadline at its real length of 5 s: an empty queue fails, a reply
-// that comes within it is returned as soon as it arrives.
+// The MIDI reply deadline of 5 s, counted on the link's clock (stepped here; JACK and
+// the instrument's lateness stay real): an empty queue fails at it, a reply that comes
+// within it is returned as soon as it arrives.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 
 #include "app/link/Connection.h"
 #include "data/SysExCatalogue.h"
 #include "link/MidiServerFixture.h"
+#include "link/StepClock.h"
 
 namespace qs {
 namespace {
@@ -15,27 +18,31 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 TEST_F(MidiServerFixture, EmptyQueueFailsAtTheDeadlineAndALateReplyIsTakenAtOnce) {
-  Connection link;
+  ManualClock clock;
+  Connection link(clock);
   ASSERT_EQ(link.ChangeConnectionType(name), 0);
   std::atomic<int> alerts{0};
   link.SetTransmissionErrorHandler([&] { ++alerts; });
   std::uint8_t buf[kProgramDumpSize];
 
-  auto start = Clock::now();
-  EXPECT_EQ(link.GetSysExFromQS(buf, sizeof buf), -1);
-  auto took = Clock::now() - start;
-  EXPECT_GE(took, 5000ms);
-  EXPECT_LT(took, 5500ms);
+  auto empty = std::async(std::launch::async, [&] { return link.GetSysExFromQS(buf, sizeof buf); });
+  const auto deadline = clock.AwaitWaiter();
+  ASSERT_TRUE(deadline);
+  EXPECT_EQ(*deadline - clock.Now(), 5000ms);
+  clock.AdvanceTo(*deadline - 1ms);
+  EXPECT_EQ(empty.wait_for(20ms), std::future_status::timeout);
+  ASSERT_TRUE(StepUntilReady(clock, empty));
+  EXPECT_EQ(empty.get(), -1);
   EXPECT_EQ(alerts, 1);
 
   synth.With([](VirtualQS& s) {
     s.options.fault = Fault::kLateReply;
     s.options.lateDelay = 1000ms;
   });
-  start = Clock::now();
+  const auto start = Clock::now();
   ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(8).data()), 0);
   ASSERT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0);
-  took = Clock::now() - start;
+  const auto took = Clock::now() - start;
   EXPECT_TRUE(IsReplyTo({RecordKind::Program, 8}, buf, sizeof buf));
   EXPECT_GE(took, 1000ms);
   EXPECT_LT(took, 1300ms);  // not at the next half-second look

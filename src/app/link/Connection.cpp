@@ -50,7 +50,7 @@ struct Connection::Impl {
         port.reset();  // no more deliveries into the receiver
         return true;
       });
-      closing.WaitUntil(std::chrono::steady_clock::now() + kMidiCloseDeadline);
+      closing.WaitUntil(clock, clock.Now() + kMidiCloseDeadline);
     }
     midi.reset();
     virtualPort.reset();
@@ -156,7 +156,7 @@ int Connection::ChangeConnectionType(const std::string& name) {
     d.type = kSerial;
     return true;
   };
-  auto receiver = std::make_shared<MidiReceiver>();
+  auto receiver = std::make_shared<MidiReceiver>(d.clock);
   if (name == kVirtualQSName) {
     if (!d.synth) {
       std::lock_guard<std::mutex> synthLock(VirtualPort::SynthMutex());
@@ -175,7 +175,7 @@ int Connection::ChangeConnectionType(const std::string& name) {
       auto midi = std::make_shared<MidiPort>();
       return midi->Open(name, receiver) ? midi : nullptr;
     });
-    const auto opened = opening.WaitUntil(std::chrono::steady_clock::now() + kMidiDeadline);
+    const auto opened = opening.WaitUntil(d.clock, d.clock.Now() + kMidiDeadline);
     if (!opened) {
       // The port, should it open after all, closes as the opening thread ends.
       d.SetLastError(kMidiSilentText);
@@ -291,7 +291,7 @@ namespace {
 
 Received ReceiveMidi(MidiReceiver& receiver, std::uint8_t* buf, std::size_t capacity,
                      std::chrono::milliseconds deadline) {
-  switch (receiver.WaitFirstItem(buf, capacity, MidiReceiver::Clock::now() + deadline)) {
+  switch (receiver.WaitFirstItem(buf, capacity, receiver.Deadlines().Now() + deadline)) {
     case MidiReceiver::kOk:
       return {};
     case MidiReceiver::kEmpty:
@@ -369,7 +369,7 @@ void Connection::DiscardUntilQuiet() {
   // A far end that never stops sending is given up on after a while: the requests
   // then fail on their own.
   if (serial) serial->DiscardUntilQuiet(quiet, impl_->clock.Now() + 4 * quiet);
-  else if (receiver) receiver->DiscardUntilQuiet(quiet, std::chrono::steady_clock::now() + 4 * quiet);
+  else if (receiver) receiver->DiscardUntilQuiet(quiet, impl_->clock.Now() + 4 * quiet);
 }
 
 void Connection::DiscardPendingInput() {

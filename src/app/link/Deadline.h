@@ -10,6 +10,8 @@
 #include <optional>
 #include <thread>
 
+#include "data/edit/WaitClock.h"
+
 namespace qs {
 
 template <class T>
@@ -29,11 +31,14 @@ class Background {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->value.has_value();
   }
-  // The result once there is one by the deadline; nullopt otherwise.
-  std::optional<T> WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  // The result once there is one by the deadline (on clock); nullopt otherwise.
+  std::optional<T> WaitUntil(WaitClock& clock, WaitClock::TimePoint deadline) {
     std::unique_lock<std::mutex> lock(state_->mutex);
-    state_->cv.wait_until(lock, deadline, [this] { return state_->value.has_value(); });
+    clock.WaitUntil(state_->cv, lock, deadline, [this] { return state_->value.has_value(); });
     return state_->value;
+  }
+  std::optional<T> WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    return WaitUntil(WaitClock::Real(), deadline);
   }
   std::optional<T> Take() {
     std::lock_guard<std::mutex> lock(state_->mutex);

@@ -18,7 +18,7 @@ void MidiReceiver::Push(std::vector<std::uint8_t> bytes, Clock::time_point ready
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
-    lastArrival_ = std::max(lastArrival_, readyAt);
+    lastArrival_ = std::max(lastArrival_, clock_.Now() + std::max(readyAt - Clock::now(), Clock::duration::zero()));
     auto at = std::upper_bound(queue_.begin(), queue_.end(), readyAt,
                                [](Clock::time_point t, const Entry& e) { return t < e.readyAt; });
     queue_.insert(at, Entry{std::move(bytes), readyAt});
@@ -50,18 +50,18 @@ MidiReceiver::Result MidiReceiver::FirstItem(std::uint8_t* dst, std::size_t capa
 }
 
 MidiReceiver::Result MidiReceiver::WaitFirstItem(std::uint8_t* dst, std::size_t capacity,
-                                                 Clock::time_point deadline) {
+                                                 WaitClock::TimePoint deadline) {
   std::unique_lock<std::mutex> lock(mutex_);
+  WaitClock::Waiting waiting(clock_, deadline);
   for (;;) {
     const Result r = TakeLocked(dst, capacity);
     if (r != kEmpty) return r;
     if (closed_) return kClosed;
-    const auto now = Clock::now();
-    if (now >= deadline) return kEmpty;
     // Wake for a new arrival, for the next entry that becomes ready, or at the deadline.
-    auto until = deadline;
-    if (!queue_.empty()) until = std::min(until, queue_.front().readyAt);
-    arrived_.wait_until(lock, until);
+    auto wait = clock_.Slice(deadline);
+    if (wait <= WaitClock::Duration::zero()) return kEmpty;
+    if (!queue_.empty()) wait = std::min(wait, queue_.front().readyAt - Clock::now());
+    arrived_.wait_for(lock, wait);
   }
 }
 
@@ -85,13 +85,14 @@ void MidiReceiver::DiscardAll() {
   queue_.clear();
 }
 
-void MidiReceiver::DiscardUntilQuiet(std::chrono::milliseconds quiet, Clock::time_point limit) {
+void MidiReceiver::DiscardUntilQuiet(std::chrono::milliseconds quiet, WaitClock::TimePoint limit) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     queue_.clear();
     const auto until = std::min(lastArrival_ + quiet, limit);
-    if (closed_ || Clock::now() >= until) return;
-    arrived_.wait_until(lock, until);
+    // Ends at until, or on an arrival (which moves until on).
+    if (closed_ || !clock_.WaitUntil(arrived_, lock, until, [&] { return closed_ || !queue_.empty(); }))
+      return;
   }
 }
 

@@ -2,7 +2,8 @@
 // The queue of SysEx messages that arrive from the instrument, oldest first. The
 // MIDI port's delivery thread (or the virtual QS) appends; the receiving thread
 // takes, waiting on a condition variable up to its deadline so that a reply is
-// returned as soon as it arrives.
+// returned as soon as it arrives. Deadlines and the quiet wait count on the clock the
+// queue is given; when an entry becomes ready (the paced wire) is real time.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -11,11 +12,16 @@
 #include <mutex>
 #include <vector>
 
+#include "data/edit/WaitClock.h"
+
 namespace qs {
 
 class MidiReceiver {
  public:
   using Clock = std::chrono::steady_clock;
+
+  explicit MidiReceiver(WaitClock& clock = WaitClock::Real()) : clock_(clock) {}
+  WaitClock& Deadlines() const { return clock_; }
 
   // The bytes between F0 and F7 (exclusive), as a MIDI port hands them over.
   void SystemExclusive(const std::uint8_t* data, std::size_t len);
@@ -28,9 +34,9 @@ class MidiReceiver {
   // ready; kBroken (the entry is dropped) when it is no whole message (no F7, a
   // status byte inside) or does not fit in capacity.
   Result FirstItem(std::uint8_t* dst, std::size_t capacity);
-  // The same, waiting until an entry is ready or the deadline passes; kClosed once the
-  // port has gone.
-  Result WaitFirstItem(std::uint8_t* dst, std::size_t capacity, Clock::time_point deadline);
+  // The same, waiting until an entry is ready or the deadline (on the queue's clock)
+  // passes; kClosed once the port has gone.
+  Result WaitFirstItem(std::uint8_t* dst, std::size_t capacity, WaitClock::TimePoint deadline);
 
   // The port is gone: the queue takes nothing more, and waits end at once.
   void Close();
@@ -41,8 +47,8 @@ class MidiReceiver {
   // still on their paced way).
   void DiscardAll();
   // Drops what comes until nothing has come for quiet (counted from the last arrival,
-  // or from the queue's making), or until limit.
-  void DiscardUntilQuiet(std::chrono::milliseconds quiet, Clock::time_point limit);
+  // or from the queue's making), or until limit (on the queue's clock).
+  void DiscardUntilQuiet(std::chrono::milliseconds quiet, WaitClock::TimePoint limit);
   std::size_t Size() const;
 
  private:
@@ -52,11 +58,13 @@ class MidiReceiver {
     std::vector<std::uint8_t> bytes;
     Clock::time_point readyAt;
   };
+  WaitClock& clock_;
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Entry> queue_;
   bool closed_ = false;
-  Clock::time_point lastArrival_ = Clock::now();
+  // On the queue's clock.
+  WaitClock::TimePoint lastArrival_ = clock_.Now();
 };
 
 }  // namespace qs
