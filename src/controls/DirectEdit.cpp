@@ -112,7 +112,15 @@ void DirectEdit::SetComparing(bool on, bool reload) {
   session_->SetComparing(on);
 }
 
-void DirectEdit::Alarm() const {
+void DirectEdit::Alarm() {
+  // Nothing went wrong with the line: a Flash card transfer holds it.
+  if (line_ && line_->Holder() == SynthLine::Use::kCard) {
+    const QString busy = QString::fromStdString(line_->BusyText());
+    if (auto* w = qobject_cast<QWidget*>(parent()))
+      QToolTip::showText(w->mapToGlobal(QPoint(20, 24)), busy, w);
+    emit lineBusy(busy);
+    return;
+  }
   if (alert_) alert_();
 }
 

@@ -150,6 +150,8 @@ class DirectEdit : public QObject {
 
  signals:
   void editRefused();
+  // A send was refused because a Flash card transfer holds the line (the tooltip's text).
+  void lineBusy(const QString& text);
 
  protected:
   // The window closing while comparing: the current edit goes back into the record.
@@ -161,7 +163,7 @@ class DirectEdit : public QObject {
   void Choose(long microseconds, int index);
   void RefreshFailed();
   void SetLive(bool live);
-  void Alarm() const;
+  void Alarm();
 
   Sender send_;
   SynthLine* line_;

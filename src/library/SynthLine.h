@@ -13,6 +13,7 @@ class TestNote;
 }  // namespace qs
 
 #include <memory>
+#include <string>
 
 class SynthLine {
  public:
@@ -22,9 +23,21 @@ class SynthLine {
   SynthLine(const SynthLine&) = delete;
   SynthLine& operator=(const SynthLine&) = delete;
 
-  qs::SynthLink* Link() const { return link_; }
+  // nullptr while a card transfer holds the line: nothing else may go between its
+  // blocks and their answers.
+  qs::SynthLink* Link() const { return holder_ == Use::kCard ? nullptr : link_; }
   // Returns the previous link; once it returns, the queue no longer uses it.
   qs::SynthLink* SetLink(qs::SynthLink* link);
+
+  // The whole transfers: one at a time holds the line, from its start to its end.
+  // While a card transfer holds it, the live queue and the editors send nothing.
+  enum class Use { kNone, kBanks, kCard };
+  // False, with the sentence to show in *why, when a transfer holds the line already.
+  bool Hold(Use use, std::string* why);
+  void Release(Use use);
+  Use Holder() const { return holder_; }
+  // The sentence for something refused because of the holder (empty when none holds).
+  std::string BusyText() const;
   qs::LiveQueue& Queue() const { return *queue_; }
   qs::Clock& Clock() const { return clock_; }
   // The test note played through the queue; its hold runs on the clock.
@@ -33,6 +46,7 @@ class SynthLine {
  private:
   qs::Clock& clock_;
   qs::SynthLink* link_ = nullptr;
+  Use holder_ = Use::kNone;
   std::unique_ptr<qs::LiveQueue> queue_;
   std::unique_ptr<qs::TestNote> note_;  // before the queue goes: a held note ends
 };

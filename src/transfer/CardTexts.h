@@ -20,8 +20,6 @@ inline constexpr const char* kFilter = "Card images (*.img *.bin);;All files (*)
 inline constexpr const char* kReady = "Ready";
 inline constexpr const char* kCancelling = "Cancelling…";
 inline constexpr const char* kNoImage = "Choose the image file first.";
-inline constexpr const char* kPortBusy =
-    "Another transfer is using the port: wait for it to end, then start again.";
 inline constexpr const char* kResultOK = "Result : OK";
 inline constexpr const char* kResultError = "Result : Error";
 inline constexpr const char* kResultCanceled = "Result : Canceled";

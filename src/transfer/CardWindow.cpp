@@ -1,6 +1,5 @@
 #include "transfer/CardWindow.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -72,8 +71,7 @@ CardWindow* CardWindow::Make(Kind kind, qs::SynthLink* link, QWidget* parent) {
 }
 
 CardWindow::CardWindow(Kind kind, const T::WindowTexts& texts, qs::SynthLink* link, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
+    : ToolWindow(SynthLine::Use::kCard, parent),
       kind_(kind),
       texts_(texts),
       link_(link),
@@ -152,15 +150,15 @@ void CardWindow::SetMessage(const QString& text) {
 void CardWindow::FollowMainWindow(QWidget* main) {
   MakeToolWindowOf(this, main);
   connect(main, &QObject::destroyed, this, [this] {
-    closedHandler_ = nullptr;
-    portBusy_ = nullptr;
+    SetClosed(nullptr);
+    SetLine(nullptr);
     worker_->Cancel();
     close();
   });
 }
 
 void CardWindow::SetClosedHandler(std::function<void(CardWindow*)> handler) {
-  closedHandler_ = std::move(handler);
+  SetClosed(handler ? std::function<void()>([this, handler] { handler(this); }) : nullptr);
 }
 
 void CardWindow::showEvent(QShowEvent* event) {
@@ -181,18 +179,20 @@ void CardWindow::Choose() {
 }
 
 void CardWindow::Start() {
-  if (closing_ || worker_->Running() || link_ == nullptr) return;
+  if (Closing() || worker_->Running() || link_ == nullptr) return;
   if (image_->text().trimmed().isEmpty()) {
     Choose();
     if (image_->text().trimmed().isEmpty()) return SetMessage(T::kNoImage);
   }
-  if (portBusy_ && portBusy_()) return SetMessage(T::kPortBusy);
+  // One transfer at a time on the line: a bank transfer, or another card window's.
+  QString busy;
+  if (!HoldLine(&busy)) return SetMessage(busy);
   const std::string image = Image();
   warnings_.clear();
   SetMessage(QString());
   // Prepare may ask, in an event loop of its own.
   qs::CardWorker::Job job = Prepare(image);
-  if (!job || closing_ || worker_->Running()) return;
+  if (!job || Closing() || worker_->Running()) return ReleaseLine();
   phase_->setText(T::kReady);
   progress_->clear();
   bar_->setValue(0);
@@ -243,15 +243,7 @@ void CardWindow::WorkerEnded(const qs::CardResult& result) {
   if (!after.isEmpty()) lines << after;
   SetMessage(lines.join("\n"));
   ImageChanged(Image());
+  ReleaseLine();
   emit transferEnded(result.code);
-  if (closing_) deleteLater();
-}
-
-void CardWindow::closeEvent(QCloseEvent* event) {
-  event->accept();
-  if (closing_) return;
-  closing_ = true;
-  worker_->Cancel();
-  if (closedHandler_) closedHandler_(this);
-  if (!worker_->Running()) deleteLater();
+  WorkerGone();
 }

@@ -4,11 +4,11 @@
 // Cancel buttons. The transfer runs on a CardWorker thread; what it reports reaches
 // the window through queued calls. Closing the window cancels the transfer; the
 // window deletes itself once it is closed and its worker has ended.
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "transfer/ToolWindow.h"
 #include "transfer/core/CardWorker.h"
 
 class QFormLayout;
@@ -24,7 +24,7 @@ namespace qs {
 class SynthLink;
 }
 
-class CardWindow : public QWidget {
+class CardWindow : public ToolWindow {
   Q_OBJECT
  public:
   enum class Kind { kBackup, kRestore, kVerify };
@@ -47,8 +47,6 @@ class CardWindow : public QWidget {
   void FollowMainWindow(QWidget* main);
   // Called once, when the window closes.
   void SetClosedHandler(std::function<void(CardWindow*)> handler);
-  // True while another transfer holds the port: nothing starts then.
-  void SetPortBusy(std::function<bool()> busy) { portBusy_ = std::move(busy); }
 
  signals:
   void transferEnded(int result);
@@ -69,8 +67,9 @@ class CardWindow : public QWidget {
   bool ReplaceConfirmed() const { return replaceConfirmed_; }
   void SetMessage(const QString& text);
 
-  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool WorkerRunning() const override { return worker_->Running(); }
+  void CancelWorker() override { worker_->Cancel(); }
 
  private:
   class Reporter;
@@ -95,9 +94,6 @@ class CardWindow : public QWidget {
   QPushButton* cancel_;
   QString warnings_;
   bool replaceConfirmed_ = false;
-  bool closing_ = false;
-  std::function<void(CardWindow*)> closedHandler_;
-  std::function<bool()> portBusy_;
   std::unique_ptr<Reporter> reporter_;
   std::unique_ptr<qs::CardWorker> worker_;
 };

@@ -10,6 +10,8 @@
 #include "ui/Alert.h"
 
 void TestConnection(QAction* action, SynthLine& line) {
+  // A Flash card transfer lets nothing between its blocks.
+  if (line.Holder() == SynthLine::Use::kCard) return ShowAlert(QString::fromStdString(line.BusyText()));
   QPointer<QAction> guard(action);
   if (action) action->setEnabled(false);
   line.Queue().PostTask([guard](qs::SynthLink* link) {

@@ -1,6 +1,5 @@
 #include "transfer/TransfertQSWindow.h"
 
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
@@ -18,8 +17,7 @@ namespace L = transfer_layout;
 
 TransfertQSWindow::TransfertQSWindow(qs::FourCC kind, qs::TransferLibrary* library,
                                      qs::SynthLink* link, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
+    : ToolWindow(SynthLine::Use::kBanks, parent),
       kind_(kind),
       library_(library),
       link_(link),
@@ -50,7 +48,8 @@ void TransfertQSWindow::FollowMainWindow(QWidget* main) {
   MakeToolWindowOf(this, main);
   connect(main, &QObject::destroyed, this, [this] {
     library_ = nullptr;
-    closedHandler_ = nullptr;
+    SetClosed(nullptr);
+    SetLine(nullptr);
     worker_->Cancel();
     bridge_->Close();
     close();
@@ -68,19 +67,28 @@ TransfertQSWindow::~TransfertQSWindow() {
 bool TransfertQSWindow::Running() const { return worker_->Running(); }
 
 void TransfertQSWindow::SetClosedHandler(std::function<void(TransfertQSWindow*)> handler) {
-  closedHandler_ = std::move(handler);
+  SetClosed(handler ? std::function<void()>([this, handler] { handler(this); }) : nullptr);
 }
 
 bool TransfertQSWindow::CanStart() const {
   // One transfer at a time: two workers on one port would take each other's replies.
-  return !closing_ && !worker_->Running() && link_ != nullptr && library_ != nullptr;
+  return !Closing() && !worker_->Running() && link_ != nullptr && library_ != nullptr;
 }
 
 void TransfertQSWindow::Start() {
   if (!CanStart()) return;
+  // One transfer at a time on the line: a Flash card transfer, or the other window's.
+  QString busy;
+  if (!HoldLine(&busy)) {
+    StatusBar()->SetLabel(busy);
+    return;
+  }
   const qs::FourCC choice = Choice();
   // Prepare may ask, in an event loop of its own.
-  if (!Prepare(choice) || !CanStart()) return;
+  if (!Prepare(choice) || !CanStart()) {
+    ReleaseLine();
+    return;
+  }
   StartButton()->setEnabled(false);
   worker_->Start(kind_, choice, *link_, *workerLibrary_, [this](int result) {
     QMetaObject::invokeMethod(this, [this, result] { WorkerEnded(result); }, Qt::QueuedConnection);
@@ -96,15 +104,10 @@ void TransfertQSWindow::Cancel() {
 void TransfertQSWindow::WorkerEnded(int result) {
   worker_->Wait();  // the thread is at its very end
   StartButton()->setEnabled(true);
+  ReleaseLine();
   emit transferEnded(result);
-  if (closing_) deleteLater();
+  WorkerGone();
 }
 
-void TransfertQSWindow::closeEvent(QCloseEvent* event) {
-  event->accept();
-  if (closing_) return;
-  closing_ = true;
-  worker_->Cancel();
-  if (closedHandler_) closedHandler_(this);
-  if (!worker_->Running()) deleteLater();
-}
+bool TransfertQSWindow::WorkerRunning() const { return worker_->Running(); }
+void TransfertQSWindow::CancelWorker() { worker_->Cancel(); }

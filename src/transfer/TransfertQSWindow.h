@@ -4,11 +4,11 @@
 // starts one worker per press; the worker reaches the library, the status bar and the
 // range fields only through calls run on the GUI thread. Closing the window cancels
 // the transfer; the window deletes itself once it is closed and its worker has ended.
-#include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "data/Constante.h"
+#include "transfer/ToolWindow.h"
 #include "transfer/core/TransferEngine.h"
 
 class QPushButton;
@@ -23,7 +23,7 @@ class TransferLibrary;
 class TransferWorker;
 }  // namespace qs
 
-class TransfertQSWindow : public QWidget {
+class TransfertQSWindow : public ToolWindow {
   Q_OBJECT
  public:
   // The sending or the getting window over any library that belongs to the GUI
@@ -71,7 +71,8 @@ class TransfertQSWindow : public QWidget {
   virtual QPushButton* StartButton() const = 0;
   qs::TransferLibrary* Library() const { return library_; }
 
-  void closeEvent(QCloseEvent* event) override;
+  bool WorkerRunning() const override;
+  void CancelWorker() override;
 
  private:
   bool CanStart() const;
@@ -80,8 +81,6 @@ class TransfertQSWindow : public QWidget {
   qs::FourCC kind_;
   qs::TransferLibrary* library_;
   qs::SynthLink* link_;
-  std::function<void(TransfertQSWindow*)> closedHandler_;
-  bool closing_ = false;
   std::unique_ptr<qs::GuiBridge> bridge_;
   std::unique_ptr<qs::TransferLibrary> workerLibrary_;
   std::unique_ptr<qs::TransferWorker> worker_;

@@ -80,11 +80,7 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
   BuildEditMenu();
   references_ = new ReferenceCommands(*library_, *this);
   catalogue_ = new CatalogueLink(this);
-  cards_ = new FlashCardWindows(this, connection_, [this] {
-    for (QWidget* w : {sending_.data(), getting_.data()})
-      if (auto* t = qobject_cast<TransfertQSWindow*>(w); t && t->Running()) return true;
-    return false;
-  });
+  cards_ = new FlashCardWindows(this, connection_, line_);
   connect(catalogue_, &CatalogueLink::addToLibrary, this, &BaseWindow::LoadBank);
   connect(catalogue_, &CatalogueLink::audition, audition_, &Audition::PlayRecords);
   statusBar()->setSizeGripEnabled(true);
@@ -313,6 +309,7 @@ void BaseWindow::OpenTransfer(bool sending) {
   auto* w = TransfertQSWindow::Make(sending, sending ? &TransferAccess() : catalogue_->Recording(TransferAccess()),
                                     connection());
   w->FollowMainWindow(this);
+  w->SetLine(line_);
   w->SetClosedHandler([base = QPointer<BaseWindow>(this)](TransfertQSWindow* closed) {
     if (base) base->TransferWindowClosed(closed);
   });

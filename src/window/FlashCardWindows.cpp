@@ -2,9 +2,8 @@
 
 #include "window/WindowCascade.h"
 
-FlashCardWindows::FlashCardWindows(QWidget* main, qs::SynthLink* link,
-                                   std::function<bool()> bankTransferRunning)
-    : QObject(main), main_(main), link_(link), bankTransferRunning_(std::move(bankTransferRunning)) {}
+FlashCardWindows::FlashCardWindows(QWidget* main, qs::SynthLink* link, SynthLine* line)
+    : QObject(main), main_(main), link_(link), line_(line) {}
 
 bool FlashCardWindows::Running() const {
   for (const QPointer<CardWindow>& w : windows_)
@@ -20,7 +19,7 @@ CardWindow* FlashCardWindows::Open(CardWindow::Kind kind) {
   }
   CardWindow* w = CardWindow::Make(kind, link_);
   w->FollowMainWindow(main_);
-  w->SetPortBusy([this] { return Running() || (bankTransferRunning_ && bankTransferRunning_()); });
+  w->SetLine(line_);
   slot = w;
   PlaceCascaded(w);
   w->show();

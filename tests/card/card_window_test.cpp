@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,15 @@
 #include "transfer/CardTexts.h"
 #include "transfer/core/CardImageFile.h"
 #include "ui/Alert.h"
+#include "library/Library.h"
+#include "library/MyProgramItem.h"
+#include "window/EditorRegistry.h"
+#include "controls/DirectEdit.h"
+#include "program/ProgramWindow.h"
+#include "transfer/TransfertToQSView.h"
+#include "transfer/TransfertFromQSView.h"
+#include "transfer/TransferStatusBar.h"
+#include "transfer/TransfertQSWindow.h"
 #include "window/FlashCardWindows.h"
 
 namespace {
@@ -171,7 +181,7 @@ TEST_F(CardWindows, BackUpCancelledGoesOnWithResumeAndVerifyNamesADifferentBlock
   ASSERT_NE(verify, nullptr);
   TypeImage(verify, image);
   QTest::mouseClick(verify->StartButton(), Qt::LeftButton);
-  EXPECT_EQ(verify->MessageText(), card_texts::kPortBusy);
+  EXPECT_EQ(verify->MessageText(), "A Flash card transfer is using the port: wait for it to end, then try again.");
   EXPECT_FALSE(verify->Running());
 
   QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
@@ -311,6 +321,66 @@ TEST_F(CardWindows, RefusalsAreSaidInPlainWords) {
   EXPECT_FALSE(w) << "the window did not go once its transfer ended";
   EXPECT_TRUE(fs::exists(qs::PartialPath(Path("closed.img"))));
   EXPECT_TRUE(alerts_.isEmpty()) << alerts_.join("\n").toStdString();
+}
+
+// A card transfer and a bank transfer never share the line: neither starts while the
+// other runs, and each says why; an editor's test note waits for the card too.
+TEST_F(CardWindows, ACardTransferAndABankTransferNeverShareTheLine) {
+  Card(CardPattern(kTwoSectors, 31), kSlowPace);
+  auto* backup = qobject_cast<CardBackupWindow*>(Open("Back Up…", Kind::kBackup));
+  ASSERT_NE(backup, nullptr);
+  backup->SizeChoice()->setFocus();
+  QTest::keyClick(backup->SizeChoice(), Qt::Key_End);
+  backup->SectorsField()->selectAll();
+  QTest::keyClicks(backup->SectorsField(), "2");
+  TypeImage(backup, Path("line.img"));
+  ASSERT_TRUE(StartUntil(backup, backup->StartButton(), 10));
+
+  const QString cardBusy = "A Flash card transfer is using the port: wait for it to end, then try again.";
+  base_->Action(qs::MakeFourCC("blqs"))->trigger();
+  QPointer<TransfertQSWindow> get = qobject_cast<TransfertQSWindow*>(base_->GettingWindow());
+  base_->Action(qs::MakeFourCC("bsqs"))->trigger();
+  QPointer<TransfertQSWindow> send = qobject_cast<TransfertQSWindow*>(base_->SendingWindow());
+  ASSERT_TRUE(get && send);
+  QTest::mouseClick(get->GettingView()->GetButton(), Qt::LeftButton);
+  QTest::mouseClick(send->SendingView()->SendButton(), Qt::LeftButton);
+  for (TransfertQSWindow* t : {get.data(), send.data()}) {
+    EXPECT_FALSE(t->Running());
+    EXPECT_EQ(t->StatusBar()->Label(), cardBusy);
+  }
+  // The test note of an open editor: a tooltip says why, no note goes.
+  MyProgramItem* program = base_->library().NewProgram();
+  ASSERT_TRUE(Editors().EditProgram(program));
+  ProgramWindow* editor = Editors().ProgramWindows(program)[0];
+  ASSERT_NE(editor, nullptr);
+  QSignalSpy busy(editor->Direct(), &DirectEdit::lineBusy);
+  QAction* note = fixture::MenuPath(editor->MenuBar(), {"Direct Edit", "Play Test Note"});
+  ASSERT_NE(note, nullptr);
+  note->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return busy.count() == 1; }, 2000));
+  EXPECT_EQ(busy.at(0).at(0).toString(), cardBusy);
+  EXPECT_TRUE(alerts_.empty()) << alerts_.join("\n").toStdString();
+  Editors().CloseAll(program);
+
+  QTest::mouseClick(backup->CancelButton(), Qt::LeftButton);
+  ASSERT_EQ(WaitEnd(backup), qs::kResultCanceled);
+  int notes = -1;
+  With([&](VirtualQS& s) { notes = s.NoteOnCount(); });
+  EXPECT_EQ(notes, 0);
+
+  // The other way round: while the bank window gets, the card waits.
+  Pace(kSlowPace);
+  QSignalSpy got(get.data(), &TransfertQSWindow::transferEnded);
+  QTest::mouseClick(get->GettingView()->GetButton(), Qt::LeftButton);
+  ASSERT_TRUE(get->Running());
+  QTest::mouseClick(backup->StartButton(), Qt::LeftButton);
+  EXPECT_FALSE(backup->Running());
+  EXPECT_EQ(backup->MessageText(), "A bank transfer is using the port: wait for it to end, then start again.");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return got.count() == 1; }, 30000));
+  EXPECT_EQ(get->StatusBar()->TrailingText(), "Result : OK");
+  // Free again, the card starts.
+  Pace(0);
+  EXPECT_EQ(Press(backup, backup->StartButton()), qs::kResultOK) << backup->MessageText().toStdString();
 }
 
 }  // namespace
