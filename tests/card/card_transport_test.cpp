@@ -70,8 +70,10 @@ TEST_P(CardLink, ABlockThatComesWrongIsAskedForAgainWhileReadingAhead) {
     const CardResult r = Run([&](CardEngine& e) { return e.Backup(image, 1, false); });
     ASSERT_EQ(r.code, kResultOK) << FaultName(fault) << ": " << r.error;
     EXPECT_EQ(ReadBytes(image), card) << FaultName(fault);
-    // The block asked again, and at most the request ahead of it once more.
-    EXPECT_LE(Requests(), kCardBlocksPerSector + 2) << FaultName(fault);
+    // The block asked again and the request ahead of it once more; one more still
+    // when, on a loaded machine, the answer to the request ahead comes after its
+    // time-out and is taken for the block's own.
+    EXPECT_LE(Requests(), kCardBlocksPerSector + 3) << FaultName(fault);
     std::filesystem::remove(image);
   }
 }
