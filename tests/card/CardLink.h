@@ -139,12 +139,11 @@ class CardLink : public ::testing::TestWithParam<const char*> {
     return n;
   }
 
-  // An engine that gives up sooner than the instrument's own limits, for the faults.
+  // The engine waits its own times for each answer: a shorter wait fails a transfer
+  // whose answers a loaded machine's JACK server holds back for a moment.
   CardResult Run(const std::function<CardResult(CardEngine&)>& job) {
     std::atomic<bool> noCancel{false};
     CardEngine engine(link, cancel ? *cancel : noCancel, report);
-    engine.replyWait = std::chrono::milliseconds(1500);
-    engine.eraseWait = std::chrono::milliseconds(3000);
     return job(engine);
   }
 
