@@ -135,17 +135,18 @@ class CardWindows : public ::testing::Test {
       QTest::qWait(5);
     return w->Running() && w->Bar()->value() >= blocks;
   }
+  // Runs the events until the window has shown its transfer's end: the worker stops a
+  // moment before the window hears of it, so a stopped worker is not yet the end.
   static int WaitEnd(CardWindow* w) {
     int result = -1;
-    QEventLoop loop;
-    auto c = QObject::connect(w, &CardWindow::transferEnded, [&](int r) {
-      result = r;
-      loop.quit();
-    });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    if (w->Running()) loop.exec();
+    auto c = QObject::connect(w, &CardWindow::transferEnded, [&](int r) { result = r; });
+    const bool ended =
+        QTest::qWaitFor([&] {
+          // A refusal before the start leaves Start enabled; a transfer disables it until its end shows.
+          return !w->Running() && (w->PhaseText().startsWith("Result : ") || w->StartButton()->isEnabled());
+        }, 30000);
     QObject::disconnect(c);
-    return result;
+    return ended ? result : -1;
   }
 
   qs::Connection link_;
