@@ -2,8 +2,12 @@
 // Steps a ManualClock for a wait running on another thread: each step goes to the
 // deadline of whoever waits at that moment, so the waiter's own deadline ends its
 // wait however late the thread got there.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <future>
+#include <source_location>
+#include <string>
 
 #include "data/edit/Clock.h"
 
@@ -19,6 +23,36 @@ bool StepUntilReady(ManualClock& clock, std::future<T>& f,
     if (std::chrono::steady_clock::now() >= giveUp) return false;
     if (auto deadline = clock.AwaitWaiter(std::chrono::milliseconds(10))) clock.AdvanceTo(*deadline);
   }
+  return true;
+}
+
+// For a call on another thread (f) that only its deadline ends: the first wait on the
+// clock is span from now, a millisecond short of it the call still waits, and stepped
+// to it the call ends (a line that brought bytes meanwhile waits again: each further
+// wait is stepped to its own deadline). Adds a failure at the caller's line otherwise;
+// true when all held. f is ready on return whatever happened, unless the call hangs.
+template <class T>
+bool ExpectFailsAtDeadline(ManualClock& clock, std::future<T>& f, WaitClock::Duration span,
+                           std::source_location where = std::source_location::current()) {
+  using namespace std::chrono_literals;
+  auto fail = [&](const std::string& what) {
+    ADD_FAILURE_AT(where.file_name(), int(where.line())) << what;
+    StepUntilReady(clock, f);
+    return false;
+  };
+  const auto deadline = clock.AwaitWaiter();
+  if (!deadline) return fail("nothing waited on the clock");
+  const auto us = [](WaitClock::Duration d) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(d).count()) + " us";
+  };
+  if (*deadline - clock.Now() != span)
+    return fail("the deadline is " + us(*deadline - clock.Now()) + " away, not " + us(span));
+  if (span > 1ms) {
+    clock.AdvanceTo(*deadline - 1ms);
+    if (f.wait_for(20ms) == std::future_status::ready) return fail("ended before its deadline");
+  }
+  clock.AdvanceTo(*deadline);
+  if (!StepUntilReady(clock, f)) return fail("still waiting after its deadline");
   return true;
 }
 

@@ -26,12 +26,7 @@ TEST_F(MidiServerFixture, EmptyQueueFailsAtTheDeadlineAndALateReplyIsTakenAtOnce
   std::uint8_t buf[kProgramDumpSize];
 
   auto empty = std::async(std::launch::async, [&] { return link.GetSysExFromQS(buf, sizeof buf); });
-  const auto deadline = clock.AwaitWaiter();
-  ASSERT_TRUE(deadline);
-  EXPECT_EQ(*deadline - clock.Now(), 5000ms);
-  clock.AdvanceTo(*deadline - 1ms);
-  EXPECT_EQ(empty.wait_for(20ms), std::future_status::timeout);
-  ASSERT_TRUE(StepUntilReady(clock, empty));
+  ExpectFailsAtDeadline(clock, empty, 5000ms);
   EXPECT_EQ(empty.get(), -1);
   EXPECT_EQ(alerts, 1);
 

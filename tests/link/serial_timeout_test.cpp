@@ -35,13 +35,7 @@ TEST(SerialTimeout, SilentLineOrLineThatStopsMidMessageFailsAfterHalfASecond) {
     pty.Write(line);
     std::uint8_t buf[kProgramDumpSize];
     auto receive = std::async(std::launch::async, [&] { return link.GetSysExFromQS(buf, sizeof buf); });
-    const auto deadline = clock.AwaitWaiter();
-    ASSERT_TRUE(deadline);
-    EXPECT_EQ(*deadline - clock.Now(), 500ms);
-    // A millisecond short of it the receive still waits.
-    clock.AdvanceTo(*deadline - 1ms);
-    EXPECT_EQ(receive.wait_for(20ms), std::future_status::timeout);
-    ASSERT_TRUE(StepUntilReady(clock, receive));
+    ExpectFailsAtDeadline(clock, receive, 500ms);
     EXPECT_EQ(receive.get(), -1);
     EXPECT_EQ(alerts, 1);
   }
