@@ -4,10 +4,12 @@
 // wait however late the thread got there.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <source_location>
 #include <string>
+#include <thread>
 
 #include "data/edit/Clock.h"
 
@@ -55,5 +57,35 @@ bool ExpectFailsAtDeadline(ManualClock& clock, std::future<T>& f, WaitClock::Dur
   if (!StepUntilReady(clock, f)) return fail("still waiting after its deadline");
   return true;
 }
+
+// For as long as it lives, steps the clock on a thread of its own to the deadline of
+// whoever waits on it: for calls whose every wait ends on a deadline or on a reply
+// already queued on the same clock (the in-process instrument's), made on threads
+// that cannot step it themselves (an event loop, a transfer's worker). Never for
+// bytes that arrive in real time: a step would pass them by.
+class ClockStepper {
+ public:
+  explicit ClockStepper(ManualClock& clock)
+      : thread_([this, &clock] {
+          while (!stop_) {
+            const auto deadline = clock.AwaitWaiter(std::chrono::milliseconds(10));
+            if (!deadline) continue;
+            if (*deadline > clock.Now())
+              clock.AdvanceTo(*deadline);
+            else  // stepped there already: the waiter is on its way out
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }) {}
+  ~ClockStepper() {
+    stop_ = true;
+    thread_.join();
+  }
+  ClockStepper(const ClockStepper&) = delete;
+  ClockStepper& operator=(const ClockStepper&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 }  // namespace qs

@@ -1,5 +1,6 @@
 // The "Virtual QS" port: replies come back through the receive queue with the same
-// rules as a MIDI port, and pacing and faults can be set from a test.
+// rules as a MIDI port, and pacing and faults can be set from a test. Its times run on
+// the connection's clock: here a manual one, stepped where a test lets time pass.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include "app/link/Connection.h"
 #include "data/SysExCatalogue.h"
+#include "link/StepClock.h"
 #include "synth/VirtualQS.h"
 
 namespace qs {
@@ -26,7 +28,8 @@ struct VirtualLink : ::testing::Test {
     ASSERT_EQ(link.ChangeConnectionType(Connection::kVirtualQSName), 0);
     link.SetTransmissionErrorHandler([this] { ++alerts; });
   }
-  Connection link;
+  ManualClock clock;
+  Connection link{clock};
   std::atomic<int> alerts{0};
 };
 
@@ -101,6 +104,7 @@ TEST_F(VirtualLink, FaultsFailTheReceiveOrTheReplyCheck) {
       {Fault::kLateReply, -1, false, 1},
   };
   link.SetReplyDeadline(200ms);
+  ClockStepper stepper(clock);
   for (const Case& c : cases) {
     SCOPED_TRACE(FaultName(c.fault));
     alerts = 0;
@@ -116,7 +120,7 @@ TEST_F(VirtualLink, FaultsFailTheReceiveOrTheReplyCheck) {
       EXPECT_EQ(IsReplyTo({RecordKind::Program, 3}, buf, sizeof buf), c.answers);
     }
     EXPECT_EQ(alerts, c.alerts);
-    std::this_thread::sleep_for(c.fault == Fault::kLateReply ? 300ms : 0ms);
+    clock.SleepUntil(clock.Now() + (c.fault == Fault::kLateReply ? 300ms : 0ms));
     link.DiscardPendingInput();  // the late reply has come meanwhile
     std::uint8_t none[kProgramDumpSize];
     EXPECT_EQ(link.GetSysExFromQS(none, sizeof none), -1);
@@ -124,8 +128,9 @@ TEST_F(VirtualLink, FaultsFailTheReceiveOrTheReplyCheck) {
 }
 
 TEST_F(VirtualLink, PortChangeDoesNotWaitForAReceive) {
-  // The receive would wait 5 s for a reply; changing the port ends it at once, and the
-  // alert it raises does not hold up the change (it may need the GUI thread).
+  // The receive would wait 5 s for a reply (for ever, on a clock nobody steps); changing
+  // the port ends it at once, and the alert it raises does not hold up the change (it
+  // may need the GUI thread).
   std::atomic<bool> alerted{false};
   link.SetTransmissionErrorHandler([&] {
     while (!alerted) std::this_thread::sleep_for(1ms);  // an alert still open
@@ -152,12 +157,15 @@ TEST_F(VirtualLink, PortChangeDoesNotWaitForAReceive) {
 
 TEST_F(VirtualLink, PacedReplyIsReadyAfterItsWireTime) {
   link.WithVirtualQS([](VirtualQS& s) { s.options.pace = 1; });  // MIDI rate
-  const auto start = Clock::now();
+  ClockStepper stepper(clock);
+  const auto start = clock.Now();
   ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(1).data()), 0);
   std::uint8_t buf[kProgramDumpSize];
   ASSERT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0);
-  // 8 bytes out and 408 back at 31,250 bit/s: 133 ms at the least.
-  EXPECT_GE(Clock::now() - start, 133ms);
+  // 8 bytes out and 408 back at 31,250 bit/s: 133 ms, with the clock's steps of a
+  // millisecond, no reply deadline, no second wait for the wire.
+  EXPECT_GE(clock.Now() - start, 133ms);
+  EXPECT_LT(clock.Now() - start, 136ms);
   link.WithVirtualQS([](VirtualQS& s) { s.options.pace = 0; });
 }
 

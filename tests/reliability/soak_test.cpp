@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/link/Connection.h"
+#include "link/StepClock.h"
 #include "synth/VirtualQS.h"
 #include "synth/tool/SerialServer.h"
 #include "synth/tool/ServedSynth.h"
@@ -61,6 +62,7 @@ int ThreadCount() {
 // The instrument behind the connection, reached under its own lock.
 class Rig {
  public:
+  explicit Rig(qs::WaitClock& clock) : clock(clock), link(clock) {}
   virtual ~Rig() = default;
   virtual void With(const std::function<void(VirtualQS&)>& f) = 0;
   // The line may still carry the last dumps when a send ends.
@@ -74,21 +76,32 @@ class Rig {
     }
     ADD_FAILURE() << "the instrument stored " << now << " dumps of " << dumpCount;
   }
+  // The connection's clock: the line's time-outs run in real time, the in-process
+  // instrument's on a clock stepped to each wait's end.
+  qs::WaitClock& clock;
   qs::Connection link;
 };
 
-class VirtualRig : public Rig {
+// Made before the rig's connection, and gone after it.
+struct ManualTime {
+  qs::ManualClock manual;
+};
+
+class VirtualRig : private ManualTime, public Rig {
  public:
-  VirtualRig() {
+  VirtualRig() : Rig(manual), stepper_(manual) {
     link.SetReplyDeadline(std::chrono::duration_cast<std::chrono::milliseconds>(kReplyDeadline));
     EXPECT_EQ(link.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
   }
   void With(const std::function<void(VirtualQS&)>& f) override { link.WithVirtualQS(f); }
+
+ private:
+  qs::ClockStepper stepper_;
 };
 
 class PtyRig : public Rig {
  public:
-  PtyRig() : server_(served_) {
+  PtyRig() : Rig(qs::WaitClock::Real()), server_(served_) {
     EXPECT_TRUE(server_.OpenPty());
     thread_ = std::thread([this] { server_.Run(stop_); });
     link.SetByteTimeout(std::chrono::duration_cast<std::chrono::milliseconds>(kByteTimeout));
@@ -191,7 +204,7 @@ class Soak : public ::testing::TestWithParam<const char*> {
   int threadsBefore_ = 0;
   std::unique_ptr<Rig> rig_;
   std::atomic<int> alerts_{0};
-  std::chrono::steady_clock::time_point quietAfter_{};
+  qs::WaitClock::TimePoint quietAfter_{};  // on the rig's clock
   std::map<std::string, int> outcomes_;  // how the transfers ended, for the log
 };
 
@@ -246,7 +259,7 @@ void Soak::Get(int n) {
                lib.ranges.programRange + "\" \"" + lib.ranges.mixRange + "\"") << ", fault "
                << qs::FaultName(fault) << " at request " << faultAt << " of " << requests.size()
                << ", cancel at step " << (cancelAt ? *cancelAt : -1));
-  std::this_thread::sleep_until(quietAfter_);
+  rig_->clock.SleepUntil(quietAfter_);
   rig_->With([&](VirtualQS& synth) {
     synth.options.fault = fault;
     synth.options.faultRequest = faultAt;
@@ -256,7 +269,7 @@ void Soak::Get(int n) {
   const int result = Run(qs::kTransferFromQS, all ? qs::kChoiceAll : qs::kChoiceSelected, lib,
                          cancelAt);
   // A reply that comes late must have come and gone before the next transfer.
-  if (fault == Fault::kLateReply) quietAfter_ = std::chrono::steady_clock::now() + kLateDelay;
+  if (fault == Fault::kLateReply) quietAfter_ = rig_->clock.Now() + kLateDelay;
 
   EXPECT_EQ(result, want.result);
   EXPECT_EQ(lib.result, want.result);
@@ -376,7 +389,7 @@ void Soak::Send(int n) {
   SCOPED_TRACE(testing::Message() << "transfer " << n << ": send " << (all ? "all" : "selected")
                << " of " << programCount << " programs and " << mixCount << " mixes, cancel at "
                << (cancelAt ? *cancelAt : -1));
-  std::this_thread::sleep_until(quietAfter_);
+  rig_->clock.SleepUntil(quietAfter_);
   const int result = Run(qs::kTransferToQS, all ? qs::kChoiceAll : qs::kChoiceSelected, lib,
                          cancelAt);
   EXPECT_EQ(result, cancelAt ? qs::kResultCanceled : qs::kResultOK);

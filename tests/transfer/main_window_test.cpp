@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "PressTransfer.h"
@@ -23,6 +24,7 @@
 #include "ui/Alert.h"
 #include "cli/TransferCommands.h"
 #include "app/link/Connection.h"
+#include "link/StepClock.h"
 #include "data/Codec.h"
 #include "window/BaseWindow.h"
 #include "library/Library.h"
@@ -47,22 +49,28 @@ class MainWindowTransfer : public ::testing::Test {
     old_ = SetAlertHandler([this](const QString& t) { alerts_.push_back(t); });
     // Sends are confirmed.
     oldQuestion_ = SetQuestionHandler([](const QString&, const QStringList&) { return 0; });
-    link_.SetTransmissionErrorHandler([] { TransmissionError(); });
-    link_.SetReplyDeadline(1000ms);
-    link_.SetByteTimeout(500ms);
+    for (qs::Connection* link : {&inProcess_, &line_}) {
+      link->SetTransmissionErrorHandler([] { TransmissionError(); });
+      link->SetReplyDeadline(1000ms);
+      link->SetByteTimeout(500ms);
+    }
   }
   void TearDown() override {
     base_.reset();
-    link_.ChangeConnectionType("");
+    if (link_) link_->ChangeConnectionType("");
+    stepper_.reset();
     pty_.reset();
     SetAlertHandler(old_);
     SetQuestionHandler(oldQuestion_);
   }
 
   void OpenMain(const std::string& port) {
-    ASSERT_EQ(link_.ChangeConnectionType(port), 0);
+    const bool inProcess = port == qs::Connection::kVirtualQSName;
+    link_ = inProcess ? &inProcess_ : &line_;
+    if (inProcess) stepper_.emplace(clock_);
+    ASSERT_EQ(link_->ChangeConnectionType(port), 0);
     BaseWindowOptions options;
-    options.connection = &link_;
+    options.connection = link_;
     options.serialPorts = std::vector<std::string>{};
     options.midiPorts = std::vector<std::string>{};
     base_ = std::make_unique<BaseWindow>(options);
@@ -82,7 +90,7 @@ class MainWindowTransfer : public ::testing::Test {
       std::lock_guard<std::mutex> lock(mutex_);
       f(synth_);
     } else {
-      link_.WithVirtualQS(f);
+      link_->WithVirtualQS(f);
     }
   }
 
@@ -147,7 +155,14 @@ class MainWindowTransfer : public ::testing::Test {
     });
   }
 
-  qs::Connection link_;
+  // The in-process instrument's connection runs on a manual clock, stepped to each
+  // wait's end, so that its time-outs take no real time; a serial line's bytes and
+  // time-outs run in real time.
+  qs::ManualClock clock_;
+  qs::Connection inProcess_{clock_};
+  qs::Connection line_;
+  qs::Connection* link_ = nullptr;  // the one OpenMain opened
+  std::optional<qs::ClockStepper> stepper_;
   std::unique_ptr<BaseWindow> base_;
   std::mutex mutex_;
   VirtualQS synth_;
@@ -269,7 +284,7 @@ TEST_F(MainWindowTransfer, AGetThroughTheWindowSavesWhatTheCommandLineGets) {
   QDir().mkpath(dir);
   ASSERT_EQ(base_->Save(qs::MakeFourCC("bass"), dir + "/window.syx"), 0);
   // The command line opens the same line once the window has let it go.
-  link_.ChangeConnectionType("");
+  link_->ChangeConnectionType("");
   std::ostringstream out, err;
   const std::string cliFile = (dir + "/cli.syx").toStdString();
   ASSERT_EQ(qs::cli::GetCommand({"--port", pty_->Path(), cliFile}, out, err), 0) << err.str();

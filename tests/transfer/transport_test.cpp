@@ -1,14 +1,18 @@
 // Transfers through the real link: the in-process "Virtual QS" port and a serial line
-// on a pseudo-terminal, against the virtual QS with its faults.
+// on a pseudo-terminal, against the virtual QS with its faults. The in-process port runs
+// on a manual clock, stepped to each wait's end, so that no time-out there takes real
+// time; the line's bytes come in real time, and so do its time-outs.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "PtyQS.h"
 #include "app/link/Connection.h"
+#include "link/StepClock.h"
 #include "synth/VirtualQS.h"
 #include "transfer/core/MemoryLibrary.h"
 #include "transfer/core/TransferWorker.h"
@@ -38,12 +42,16 @@ class TransferTransport : public ::testing::TestWithParam<const char*> {
       ASSERT_EQ(link_.GetConnectionType(), qs::Connection::kSerial);
     } else {
       ASSERT_EQ(link_.ChangeConnectionType(qs::Connection::kVirtualQSName), 0);
+      stepper_.emplace(clock_);
     }
   }
   void TearDown() override {
     link_.ChangeConnectionType("");
+    stepper_.reset();
     pty_.reset();
   }
+
+  bool InProcess() const { return std::string(GetParam()) == "virtual"; }
 
   void With(const std::function<void(VirtualQS&)>& f) {
     if (pty_) {
@@ -101,7 +109,9 @@ class TransferTransport : public ::testing::TestWithParam<const char*> {
     return r;
   }
 
-  qs::Connection link_;
+  qs::ManualClock clock_;
+  qs::Connection link_{InProcess() ? static_cast<qs::WaitClock&>(clock_) : qs::WaitClock::Real()};
+  std::optional<qs::ClockStepper> stepper_;
   std::atomic<int> alerts_{0};
   std::mutex mutex_;
   VirtualQS synth_;

@@ -163,7 +163,7 @@ int Connection::ChangeConnectionType(const std::string& name) {
       d.synth = std::make_unique<VirtualQS>();
     }
     d.receiver = std::move(receiver);
-    d.virtualPort = std::make_unique<VirtualPort>(d.synth.get(), d.receiver.get());
+    d.virtualPort = std::make_unique<VirtualPort>(d.synth.get(), d.receiver.get(), d.clock);
     d.type = kVirtual;
   } else if (IsDevicePath(name)) {
     if (!openSerial()) {

@@ -26,7 +26,8 @@ class Connection : public SynthLink {
   enum Type { kNone = -1, kMidi = 0, kSerial = 1, kVirtual = 2 };
 
   // The receives' deadlines and the lines' time-outs run on clock (kept by reference:
-  // it outlives the connection); the lines' own pace stays real.
+  // it outlives the connection); the serial and MIDI lines' own pace stays real. The
+  // "Virtual QS" has no line: its pace and its late replies run on clock as well.
   explicit Connection(WaitClock& clock = WaitClock::Real());
   ~Connection() override;
 

@@ -14,20 +14,20 @@ void MidiReceiver::SystemExclusive(const std::uint8_t* data, std::size_t len) {
   Push(std::move(bytes));
 }
 
-void MidiReceiver::Push(std::vector<std::uint8_t> bytes, Clock::time_point readyAt) {
+void MidiReceiver::Push(std::vector<std::uint8_t> bytes, WaitClock::TimePoint readyAt) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
-    lastArrival_ = std::max(lastArrival_, clock_.Now() + std::max(readyAt - Clock::now(), Clock::duration::zero()));
+    lastArrival_ = std::max({lastArrival_, clock_.Now(), readyAt});
     auto at = std::upper_bound(queue_.begin(), queue_.end(), readyAt,
-                               [](Clock::time_point t, const Entry& e) { return t < e.readyAt; });
+                               [](WaitClock::TimePoint t, const Entry& e) { return t < e.readyAt; });
     queue_.insert(at, Entry{std::move(bytes), readyAt});
   }
   arrived_.notify_all();
 }
 
 MidiReceiver::Result MidiReceiver::TakeLocked(std::uint8_t* dst, std::size_t capacity) {
-  if (queue_.empty() || queue_.front().readyAt > Clock::now()) return kEmpty;
+  if (queue_.empty() || queue_.front().readyAt > clock_.Now()) return kEmpty;
   std::vector<std::uint8_t> bytes = std::move(queue_.front().bytes);
   queue_.pop_front();
   if (bytes.empty() || bytes[0] != 0xF0) return kBroken;
@@ -52,16 +52,16 @@ MidiReceiver::Result MidiReceiver::FirstItem(std::uint8_t* dst, std::size_t capa
 MidiReceiver::Result MidiReceiver::WaitFirstItem(std::uint8_t* dst, std::size_t capacity,
                                                  WaitClock::TimePoint deadline) {
   std::unique_lock<std::mutex> lock(mutex_);
-  WaitClock::Waiting waiting(clock_, deadline);
   for (;;) {
     const Result r = TakeLocked(dst, capacity);
     if (r != kEmpty) return r;
     if (closed_) return kClosed;
-    // Wake for a new arrival, for the next entry that becomes ready, or at the deadline.
-    auto wait = clock_.Slice(deadline);
-    if (wait <= WaitClock::Duration::zero()) return kEmpty;
-    if (!queue_.empty()) wait = std::min(wait, queue_.front().readyAt - Clock::now());
-    arrived_.wait_for(lock, wait);
+    if (clock_.Slice(deadline) <= WaitClock::Duration::zero()) return kEmpty;
+    // Wake for a new arrival, for the next entry that becomes ready, or at the deadline;
+    // a stepped clock sees the earlier of the last two as this wait's end.
+    const auto until = queue_.empty() ? deadline : std::min(deadline, queue_.front().readyAt);
+    WaitClock::Waiting waiting(clock_, until);
+    arrived_.wait_for(lock, clock_.Slice(until));
   }
 }
 
@@ -76,7 +76,7 @@ void MidiReceiver::Close() {
 
 void MidiReceiver::DiscardReady() {
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto now = Clock::now();
+  const auto now = clock_.Now();
   while (!queue_.empty() && queue_.front().readyAt <= now) queue_.pop_front();
 }
 

@@ -2,8 +2,9 @@
 // The queue of SysEx messages that arrive from the instrument, oldest first. The
 // MIDI port's delivery thread (or the virtual QS) appends; the receiving thread
 // takes, waiting on a condition variable up to its deadline so that a reply is
-// returned as soon as it arrives. Deadlines and the quiet wait count on the clock the
-// queue is given; when an entry becomes ready (the paced wire) is real time.
+// returned as soon as it arrives. Deadlines, the quiet wait and the moment an entry
+// becomes ready (a reply of the in-process instrument still on its way) all count on
+// the clock the queue is given.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -25,9 +26,10 @@ class MidiReceiver {
 
   // The bytes between F0 and F7 (exclusive), as a MIDI port hands them over.
   void SystemExclusive(const std::uint8_t* data, std::size_t len);
-  // A message as it came off the wire, ready from readyAt on. Entries are kept in
-  // the order in which they become ready.
-  void Push(std::vector<std::uint8_t> bytes, Clock::time_point readyAt = Clock::now());
+  // A message as it came off the wire, ready at once, or from readyAt on (on the
+  // queue's clock). Entries are kept in the order in which they become ready.
+  void Push(std::vector<std::uint8_t> bytes) { Push(std::move(bytes), clock_.Now()); }
+  void Push(std::vector<std::uint8_t> bytes, WaitClock::TimePoint readyAt);
 
   enum Result { kOk = 0, kEmpty = -1, kBroken = -2, kClosed = -3 };
   // Removes the oldest ready entry and copies it into dst. kEmpty when none is
@@ -56,7 +58,7 @@ class MidiReceiver {
 
   struct Entry {
     std::vector<std::uint8_t> bytes;
-    Clock::time_point readyAt;
+    WaitClock::TimePoint readyAt;  // on the queue's clock
   };
   WaitClock& clock_;
   mutable std::mutex mutex_;

@@ -52,6 +52,9 @@ class WaitClock {
     }
     return true;
   }
+  // A wait that nothing ends early (a message on a paced wire, a pause between
+  // tries): on the steady clock, a sleep; on a stepped clock, until it is stepped there.
+  void SleepUntil(TimePoint until);
 
  protected:
   virtual void Enter(TimePoint) {}
