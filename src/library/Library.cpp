@@ -11,7 +11,9 @@ Library::Library(QObject* parent)
   mixes_.SetNouns("Mix", "Mixes");
   globals_.SetNouns("Global Set", "Global Sets");
   programs_.SetOrderWatcher(&references_);
-  auto changed = [this] { SetModified(true); };
+  auto changed = [this] {
+    if (!loading_) SetModified(true);
+  };
   for (ItemList* list : {static_cast<ItemList*>(&programs_), static_cast<ItemList*>(&mixes_),
                          static_cast<ItemList*>(&globals_)}) {
     connect(list, &QAbstractItemModel::rowsInserted, this, changed);
@@ -84,45 +86,27 @@ Library::LoadResult Library::LoadSyx(std::vector<std::uint8_t>&& file) {
   return Load(std::move(read));
 }
 
-Library::LoadResult Library::Load(qs::BankRead read) {
-  LoadResult result{int(read.messages.size()), read.skipped, read.oldMixes, {}, 0};
+Library::PreparedFile Library::Prepare(qs::BankRead read) {
+  PreparedFile file;
+  file.records = int(read.messages.size());
+  file.skipped = read.skipped;
+  file.oldMixes = read.oldMixes;
   // The items load one after another at the end of the list, so a file whose programs
   // skip slots (mixes saved with their programs), or one appended after other items,
   // would leave its mixes naming other programs: they follow their programs instead.
   // banks[b] holds the dump numbers of the file's bank b's program items, in order.
-  std::vector<std::vector<int>> banks;
   {
     std::vector<qs::BankKey> keys;
     keys.reserve(read.messages.size());
     for (const qs::BankMessage& m : read.messages) keys.push_back({m.opcode, m.number});
     for (const qs::BankOrder::Item& item : qs::ArrangeOrder(keys).programs) {
       const int n = read.messages[std::size_t(item.program >= 0 ? item.program : item.effect)].number;
-      if (banks.empty() || n <= banks.back().back()) banks.emplace_back();
-      banks.back().push_back(n);
+      if (file.banks.empty() || n <= file.banks.back().back()) file.banks.emplace_back();
+      file.banks.back().push_back(n);
     }
   }
   qs::BankLists lists = qs::ArrangeBank(std::move(read.messages));
-  const std::size_t firstProgram = std::size_t(programs_.Count());
-  const std::size_t firstMix = std::size_t(mixes_.Count());
-  std::size_t bankStart = 0;
-  for (std::size_t b = 0; b < banks.size(); bankStart += banks[b].size(), ++b) {
-    for (std::size_t m = b * std::size_t(qs::kUserMixes);
-         m < lists.mixes.size() && m < (b + 1) * std::size_t(qs::kUserMixes); ++m) {
-      const qs::Repointing r =
-          qs::RepointLoadedMix(lists.mixes[m].data(), firstMix + m, banks[b], firstProgram + bankStart);
-      if (!r.Any()) continue;
-      result.mixes.channels += r.channels;
-      result.mixes.kept += r.kept;
-      ++result.mixesTouched;
-    }
-  }
-  // Loading appends what the file holds; the library holds nothing more to save than
-  // it did, so the changed mark stays as it was.
-  const bool wasModified = modified_;
-  const bool any = !lists.programs.empty() || !lists.mixes.empty() || !lists.globals.empty();
-  if (any && history_) history_->BeginGroup("Load Bank File");
-  std::vector<std::unique_ptr<LibraryItem>> programs;
-  programs.reserve(lists.programs.size());
+  file.programs.reserve(lists.programs.size());
   for (qs::BankItem& b : lists.programs) {
     std::unique_ptr<MyProgramItem> item;
     if (b.program) {
@@ -133,15 +117,47 @@ Library::LoadResult Library::Load(qs::BankRead read) {
       item = std::make_unique<MyProgramItem>(std::nullopt, std::move(*b.effect),
                                              MyProgramItem::kEffect);
     }
-    programs.push_back(std::move(item));
+    file.programs.push_back(std::move(item));
   }
-  std::vector<std::unique_ptr<LibraryItem>> mixes;
-  for (auto& m : lists.mixes) mixes.push_back(std::make_unique<MyMixItem>(std::move(m)));
-  for (auto& g : lists.globals) NewGlobal(std::move(g));
-  mixes_.Append(std::move(mixes));
-  programs_.Append(std::move(programs));
+  file.mixes.reserve(lists.mixes.size());
+  for (auto& m : lists.mixes) file.mixes.push_back(std::make_unique<MyMixItem>(std::move(m)));
+  file.globals = std::move(lists.globals);
+  return file;
+}
+
+Library::LoadResult Library::Load(qs::BankRead read) { return Load(Prepare(std::move(read))); }
+
+Library::LoadResult Library::Load(PreparedFile file) {
+  LoadResult result{file.records, file.skipped, file.oldMixes, {}, 0};
+  const std::size_t firstProgram = std::size_t(programs_.Count());
+  const std::size_t firstMix = std::size_t(mixes_.Count());
+  std::size_t bankStart = 0;
+  for (std::size_t b = 0; b < file.banks.size(); bankStart += file.banks[b].size(), ++b) {
+    for (std::size_t m = b * std::size_t(qs::kUserMixes);
+         m < file.mixes.size() && m < (b + 1) * std::size_t(qs::kUserMixes); ++m) {
+      const qs::Repointing r = qs::RepointLoadedMix(file.mixes[m]->GetMix(), firstMix + m,
+                                                    file.banks[b], firstProgram + bankStart);
+      if (!r.Any()) continue;
+      result.mixes.channels += r.channels;
+      result.mixes.kept += r.kept;
+      ++result.mixesTouched;
+    }
+  }
+  // Loading appends what the file holds; the library holds nothing more to save than
+  // it did, so the changed mark stays as it was.
+  const bool any = !file.programs.empty() || !file.mixes.empty() || !file.globals.empty();
+  struct Loading {
+    bool& on;
+    explicit Loading(bool& flag) : on(flag) { on = true; }
+    ~Loading() { on = false; }
+  } loading(loading_);
+  if (any && history_) history_->BeginGroup("Load Bank File");
+  for (auto& g : file.globals) NewGlobal(std::move(g));
+  mixes_.Append(std::vector<std::unique_ptr<LibraryItem>>(std::make_move_iterator(file.mixes.begin()),
+                                                          std::make_move_iterator(file.mixes.end())));
+  programs_.Append(std::vector<std::unique_ptr<LibraryItem>>(
+      std::make_move_iterator(file.programs.begin()), std::make_move_iterator(file.programs.end())));
   if (any && history_) history_->EndGroup();
-  SetModified(wasModified);
   return result;
 }
 

@@ -63,6 +63,20 @@ class Library : public QObject {
   // The same for messages read already (qs::ReadBankFileCounted, which needs no library
   // and may run on any thread).
   LoadResult Load(qs::BankRead read);
+  // A file's items made from its messages, before they join a library: Prepare needs
+  // no library and may run on any thread (the items belong to no list yet); Load then
+  // puts them at the end of the lists, on the library's thread.
+  struct PreparedFile {
+    int records = 0;
+    qs::BankSkips skipped;
+    int oldMixes = 0;
+    std::vector<std::vector<int>> banks;  // the dump numbers of each bank's program items
+    std::vector<std::unique_ptr<MyProgramItem>> programs;
+    std::vector<std::unique_ptr<MyMixItem>> mixes;
+    std::vector<RecordBytes> globals;
+  };
+  static PreparedFile Prepare(qs::BankRead read);
+  LoadResult Load(PreparedFile file);
   // The first bank in the standard format (128 program items, 100 mixes, one global
   // set: what the instrument's memory takes), and the whole library bank after bank.
   std::vector<std::uint8_t> SaveSyx() const;
@@ -98,5 +112,8 @@ class Library : public QObject {
   LibraryList<MyGlobalItem> globals_;
   MixReferences references_{*this};
   bool modified_ = false;
+  // While a file loads, its rows do not mark the library changed: the mark stays as it
+  // was, without turning on and off again for each list the file fills.
+  bool loading_ = false;
   LibraryHistory* history_ = nullptr;
 };

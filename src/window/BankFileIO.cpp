@@ -29,10 +29,11 @@ QString ReadOnlyQuestionText(const QString& path) {
 }
 
 namespace {
-// A file read and its messages parsed, with no library touched: what a worker does.
+// A file read, its messages parsed and its items made, with no library touched: what a
+// worker does.
 struct ReadFile {
   LoadOutcome failure;  // result -1 when the file could not be read
-  qs::BankRead read;
+  Library::PreparedFile items;
 };
 
 ReadFile Read(const QString& path) {
@@ -46,12 +47,14 @@ ReadFile Read(const QString& path) {
     default:
       return {{-1, CannotReadText(path)}, {}};
   }
-  return {{}, qs::ReadBankFileCounted(bytes.data(), bytes.size())};
+  qs::BankRead read = qs::ReadBankFileCounted(bytes.data(), bytes.size());
+  std::vector<std::uint8_t>().swap(bytes);
+  return {{}, Library::Prepare(std::move(read))};
 }
 
 LoadOutcome Append(Library& library, const QString& path, ReadFile file) {
   if (file.failure.result != 0) return file.failure;
-  const Library::LoadResult r = library.Load(std::move(file.read));
+  const Library::LoadResult r = library.Load(std::move(file.items));
   const std::string report = qs::SkippedReport(path.toStdString(), r.records, r.skipped, r.oldMixes,
                                                  qs::LoadedMixesText(r.mixes, r.mixesTouched));
   return {r.records == 0 ? -1 : 0, QString::fromStdString(report)};
@@ -62,8 +65,8 @@ LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path) { return A
 
 std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths) {
   std::vector<ReadFile> files(std::size_t(paths.size()));
-  // Each worker takes the next file; reading a collector's fifty files is then about as
-  // long as making their items.
+  // Each worker takes the next file, reads it and makes its items; the GUI thread only
+  // puts them in the lists, file after file, so a collector's fifty files start quickly.
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next++) < files.size();) files[i] = Read(paths[qsizetype(i)]);
