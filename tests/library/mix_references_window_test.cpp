@@ -223,4 +223,38 @@ TEST_F(MixReferencesWindow, MixesSavedWithTheirProgramsLoadBackPlayingTheSamePro
   EXPECT_EQ(loaded.References().SlotName(0, 9), "empty slot 9");
 }
 
+// Files given together (at start, dropped, chosen at once) are read on several threads
+// but join the library in their order, each file's mixes following its programs to
+// where they land, exactly as when the files are loaded one after another.
+TEST_F(MixReferencesWindow, FilesGivenTogetherLoadAsTheyDoOneAfterAnother) {
+  QTemporaryDir dir;
+  // Programs at slots 0 and 3 and a mix playing them, as a mix saved with its programs.
+  const Bytes saved = Concat({ProgramDump(0, Program(7, "Echo")), ProgramDump(3, Program(8, "Foxtrot")),
+                              MixDump(1, SongMix("Song Three", {{1, 0, 0}, {2, 0, 3}}))});
+  QStringList files;
+  for (int i = 0; i < 12; ++i)
+    files << WriteFile(dir, QString("f%1.syx").arg(i), i % 3 == 1 ? saved : SongBank());
+
+  BaseWindowOptions options = NoPorts();
+  options.files = files;
+  const std::unique_ptr<BaseWindow> together = OpenMainWindow(options);
+  QCoreApplication::processEvents();
+  Library& lib = together->library();
+  Library oneByOne;
+  for (int i = 0; i < 12; ++i) {
+    const Bytes b = i % 3 == 1 ? saved : SongBank();
+    oneByOne.LoadSyx(b.data(), b.size());
+  }
+  ASSERT_EQ(lib.Programs().Count(), oneByOne.Programs().Count());
+  ASSERT_EQ(lib.Mixes().Count(), oneByOne.Mixes().Count());
+  EXPECT_EQ(lib.Globals().Count(), oneByOne.Globals().Count());
+  for (int i = 0; i < lib.Programs().Count(); ++i)
+    EXPECT_EQ(lib.Programs().at(i)->Text(), oneByOne.Programs().at(i)->Text()) << i;
+  EXPECT_EQ(lib.SaveAll(), oneByOne.SaveAll());
+  // The second file's mix plays Echo and Foxtrot where they landed, after the first
+  // file's four programs.
+  EXPECT_EQ(Channels(lib.Mixes().at(2)->GetMix()), "1:U4 2:U5");
+  EXPECT_FALSE(lib.Modified());
+}
+
 }  // namespace
