@@ -1,7 +1,9 @@
 #pragma once
-// Steps a ManualClock for a wait running on another thread: each step goes to the
+// Steps a ManualClock for waits running on other threads: each step goes to the
 // deadline of whoever waits at that moment, so the waiter's own deadline ends its
-// wait however late the thread got there.
+// wait however late the thread got there. Three ways: until one call has ended, for a
+// call that must end at its deadline and not before, or for every wait while a
+// ClockStepper lives.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -169,5 +169,35 @@ TEST_F(VirtualLink, PacedReplyIsReadyAfterItsWireTime) {
   link.WithVirtualQS([](VirtualQS& s) { s.options.pace = 0; });
 }
 
+// A late reply is due at its time on the connection's clock: one due within the reply
+// deadline is taken then, not at the deadline, and one due after it is not taken.
+TEST_F(VirtualLink, ALateReplyComesWhenTheClockReachesItsTime) {
+  link.SetReplyDeadline(200ms);
+  ClockStepper stepper(clock);
+  for (const auto late : {150ms, 250ms}) {
+    SCOPED_TRACE(late.count());
+    link.WithVirtualQS([&](VirtualQS& s) {
+      s.options.fault = Fault::kLateReply;
+      s.options.faultRequest = s.requestCount;
+      s.options.lateDelay = late;
+    });
+    const auto start = clock.Now();
+    ASSERT_EQ(link.SendSysExToQS(BuildProgramRequest(4).data()), 0);
+    std::uint8_t buf[kProgramDumpSize];
+    const int got = link.GetSysExFromQS(buf, sizeof buf);
+    if (late < 200ms) {
+      EXPECT_EQ(got, 0);
+      EXPECT_TRUE(IsReplyTo({RecordKind::Program, 4}, buf, sizeof buf));
+      EXPECT_EQ(clock.Now() - start, late);
+    } else {
+      EXPECT_EQ(got, -1);
+      EXPECT_EQ(clock.Now() - start, 200ms);
+      clock.SleepUntil(start + late);
+      EXPECT_EQ(link.GetSysExFromQS(buf, sizeof buf), 0) << "the late reply did not come";
+    }
+  }
+  EXPECT_EQ(alerts, 1);
+}
+
 }  // namespace
 }  // namespace qs
