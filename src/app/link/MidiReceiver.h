@@ -19,8 +19,6 @@ namespace qs {
 
 class MidiReceiver {
  public:
-  using Clock = std::chrono::steady_clock;
-
   explicit MidiReceiver(WaitClock& clock = WaitClock::Real()) : clock_(clock) {}
   WaitClock& Deadlines() const { return clock_; }
 
