@@ -40,7 +40,8 @@ std::optional<QString> TakeCatalogueArgument(QStringList& args) {
 
 }  // namespace
 
-TonaricApp::TonaricApp(int& argc, char** argv) : QApplication(argc, argv) {
+TonaricApp::TonaricApp(int& argc, char** argv, qs::WaitClock& deadlines)
+    : QApplication(argc, argv), connection_(deadlines) {
   setApplicationName("Tonaric");
   setApplicationVersion(TONARIC_VERSION);
   setOrganizationName("vemmar");

@@ -14,7 +14,9 @@ class QMainWindow;
 class TonaricApp : public QApplication {
   Q_OBJECT
  public:
-  TonaricApp(int& argc, char** argv);
+  // deadlines: the clock of the connection's deadlines (a test's stands still until
+  // stepped).
+  TonaricApp(int& argc, char** argv, qs::WaitClock& deadlines = qs::WaitClock::Real());
   ~TonaricApp() override;
 
   static TonaricApp* instance() { return qobject_cast<TonaricApp*>(QCoreApplication::instance()); }

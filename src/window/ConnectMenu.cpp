@@ -1,7 +1,6 @@
 #include "window/ConnectMenu.h"
 
 #include <QActionGroup>
-#include <QDateTime>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -49,6 +48,10 @@ ConnectMenu::ConnectMenu(QMenu* settings, qs::Connection* connection, const Port
 
 ConnectMenu::~ConnectMenu() = default;
 
+qs::WaitClock& ConnectMenu::Deadlines() const {
+  return connection_ ? connection_->Deadlines() : qs::WaitClock::Real();
+}
+
 QString ConnectMenu::Marked() const {
   QAction* marked = group_->checkedAction();
   return marked ? marked->data().toString() : QString();
@@ -79,7 +82,7 @@ void ConnectMenu::Change(const QString& port) {
 void ConnectMenu::ListMidiPorts() {
   if (!midi_status_ || midi_listing_) return;
   midi_listing_ = qs::Connection::StartMidiListing();
-  midi_started_ms_ = QDateTime::currentMSecsSinceEpoch();
+  midi_given_up_ = Deadlines().Now() + qs::Connection::kMidiDeadline;
   midi_status_->setText("Looking for MIDI ports...");
   midi_status_->setVisible(true);
   midi_poll_->start();
@@ -90,8 +93,7 @@ void ConnectMenu::PollMidiListing() {
   if (!midi_listing_) return midi_poll_->stop();
   const auto names = midi_listing_->Take();
   if (!names) {
-    if (QDateTime::currentMSecsSinceEpoch() - midi_started_ms_ < qs::Connection::kMidiDeadline.count())
-      return;
+    if (Deadlines().Now() < midi_given_up_) return;
     // The listing is left to its thread; the next opening of the menu asks again.
     midi_listing_.reset();
     midi_poll_->stop();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "data/edit/WaitClock.h"
+
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -55,6 +57,8 @@ class ConnectMenu : public QObject {
  private:
   QAction* AddEntry(const QString& name, QAction* before);
   void PollMidiListing();
+  // The connection's clock: the listing is given up on it.
+  qs::WaitClock& Deadlines() const;
 
   qs::Connection* connection_;
   std::function<void(const QString&)> failed_;
@@ -64,5 +68,5 @@ class ConnectMenu : public QObject {
   QAction* midi_status_ = nullptr;    // "Looking for MIDI ports", or that none answered
   std::shared_ptr<qs::Background<std::vector<std::string>>> midi_listing_;
   QTimer* midi_poll_ = nullptr;
-  qint64 midi_started_ms_ = 0;
+  qs::WaitClock::TimePoint midi_given_up_{};
 };

@@ -31,12 +31,14 @@ bool StepUntilReady(ManualClock& clock, std::future<T>& f,
 }
 
 // For a call on another thread (f) that only its deadline ends: the first wait on the
-// clock is span from now, a millisecond short of it the call still waits, and stepped
-// to it the call ends (a line that brought bytes meanwhile waits again: each further
-// wait is stepped to its own deadline). Adds a failure at the caller's line otherwise;
-// true when all held. f is ready on return whatever happened, unless the call hangs.
+// clock is span from now (between atLeast and atMost when the test cannot know it to
+// the microsecond), a millisecond short of it the call still waits, and stepped to it
+// the call ends (a line that brought bytes meanwhile waits again: each further wait is
+// stepped to its own deadline). Adds a failure at the caller's line otherwise; true
+// when all held. f is ready on return whatever happened, unless the call hangs.
 template <class T>
-bool ExpectFailsAtDeadline(ManualClock& clock, std::future<T>& f, WaitClock::Duration span,
+bool ExpectFailsAtDeadline(ManualClock& clock, std::future<T>& f, WaitClock::Duration atLeast,
+                           WaitClock::Duration atMost,
                            std::source_location where = std::source_location::current()) {
   using namespace std::chrono_literals;
   auto fail = [&](const std::string& what) {
@@ -49,8 +51,10 @@ bool ExpectFailsAtDeadline(ManualClock& clock, std::future<T>& f, WaitClock::Dur
   const auto us = [](WaitClock::Duration d) {
     return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(d).count()) + " us";
   };
-  if (*deadline - clock.Now() != span)
-    return fail("the deadline is " + us(*deadline - clock.Now()) + " away, not " + us(span));
+  const auto span = *deadline - clock.Now();
+  if (span < atLeast || span > atMost)
+    return fail("the deadline is " + us(span) + " away, not " +
+                (atLeast == atMost ? us(atLeast) : "within " + us(atLeast) + ".." + us(atMost)));
   if (span > 1ms) {
     clock.AdvanceTo(*deadline - 1ms);
     if (f.wait_for(20ms) == std::future_status::ready) return fail("ended before its deadline");
@@ -58,6 +62,12 @@ bool ExpectFailsAtDeadline(ManualClock& clock, std::future<T>& f, WaitClock::Dur
   clock.AdvanceTo(*deadline);
   if (!StepUntilReady(clock, f)) return fail("still waiting after its deadline");
   return true;
+}
+
+template <class T>
+bool ExpectFailsAtDeadline(ManualClock& clock, std::future<T>& f, WaitClock::Duration span,
+                           std::source_location where = std::source_location::current()) {
+  return ExpectFailsAtDeadline(clock, f, span, span, where);
 }
 
 // For as long as it lives, steps the clock on a thread of its own to the deadline of

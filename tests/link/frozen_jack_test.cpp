@@ -10,13 +10,17 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "app/link/Connection.h"
+#include "app/link/JackMidiOut.h"
 #include "app/link/MidiPort.h"
 #include "data/SysExCatalogue.h"
 #include "link/PtyServer.h"
+#include "link/StepClock.h"
 #include "link/ThreadSanitizer.h"
 #include "support/JackRegistry.h"
 #include "synth/tool/MidiServer.h"
@@ -107,48 +111,100 @@ class FrozenJack : public ::testing::Test {
   std::thread serving;
 };
 
+// How long a drain gives the bytes queued: their time on the cable, a quarter more and
+// half a second (the lengths kept beside the messages in the queue may count too).
+std::chrono::microseconds DrainDeadline(std::int64_t bytes) {
+  const auto wire = std::chrono::microseconds(bytes * 10 * 1000000 / MidiPort::kBitRate);
+  return wire + wire / 4 + 500ms;
+}
+
+// Lets a stopped server go on as the scope ends, before the ports opened on it close.
+struct GoesOn {
+  pid_t jackd;
+  ~GoesOn() { kill(jackd, SIGCONT); }
+};
+
 TEST_F(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
   Serve("QS frozen");
   PtyServer pty;
   ASSERT_TRUE(pty.ok());
   pty.Start();
+  ManualClock clock;
   {
-    Connection next, last;
+    Connection next(clock);
+    auto last = std::make_unique<Connection>(clock);
     ASSERT_EQ(next.ChangeConnectionType("QS frozen"), 0);
-    ASSERT_EQ(last.ChangeConnectionType("QS frozen"), 0);
+    ASSERT_EQ(last->ChangeConnectionType("QS frozen"), 0);
     EXPECT_TRUE(Answers(next));
 
     kill(jackd, SIGSTOP);
-    // The next connection opens at once, and works.
-    ASSERT_EQ(next.ChangeConnectionType(pty.path()), 0);
+    // The next connection gives the old port until the close deadline, and works.
+    auto change = std::async(std::launch::async, [&] { return next.ChangeConnectionType(pty.path()); });
+    ExpectFailsAtDeadline(clock, change, Connection::kMidiCloseDeadline);
+    EXPECT_EQ(change.get(), 0);
     EXPECT_TRUE(Answers(next));
-  }  // `last` goes with its port still open on the stopped server
+    // `last` goes with its port still open on the stopped server.
+    auto gone = std::async(std::launch::async, [&] { last.reset(); });
+    ExpectFailsAtDeadline(clock, gone, Connection::kMidiCloseDeadline);
+  }
 
   // Let the server go on, so that what was left to close closes.
   kill(jackd, SIGCONT);
   std::this_thread::sleep_for(500ms);
 }
 
+// A stopped server takes nothing: a drain gives what is queued its time on the cable
+// and a margin, a send waits for room in the full queue until its time-out.
+TEST_F(FrozenJack, AnUndrainedQueueAndAFullOneGiveUpAtTheirDeadlines) {
+  ManualClock clock;
+  JackMidiOut out(clock);
+  out.SetWireRate(MidiPort::kBitRate);
+  ASSERT_TRUE(out.Open("Tonaric frozen out", ""));
+  GoesOn goesOn{jackd};
+  kill(jackd, SIGSTOP);
+  std::this_thread::sleep_for(50ms);  // a cycle under way ends
+  std::vector<std::uint8_t> dump(1000, 0x11);
+  dump.front() = 0xF0;
+  dump.back() = 0xF7;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(out.Send(dump.data(), dump.size()));
+  auto drain = std::async(std::launch::async, [&] { return out.Drain(); });
+  ExpectFailsAtDeadline(clock, drain, DrainDeadline(3 * 1000), DrainDeadline(3 * 1004));
+  EXPECT_FALSE(drain.get());
+
+  int queued = 3;
+  while (queued < 1000 && out.Send(dump.data(), dump.size(), 0ms)) ++queued;
+  EXPECT_GT(queued, 100);
+  EXPECT_LT(queued, 1000);
+  auto send = std::async(std::launch::async, [&] { return out.Send(dump.data(), dump.size()); });
+  ExpectFailsAtDeadline(clock, send, 2000ms);
+  EXPECT_FALSE(send.get());
+  EXPECT_EQ(out.MessagesOut(), 0u);
+}
+
 // A send whose server stops 0.3 s in fails, and says sent only the steps whose dumps
 // all reached the instrument before it stopped (a few program items, no global data).
 TEST_F(FrozenJack, ASendIntoAStoppedServerFailsAndTellsOnlyWhatArrived) {
   Serve("QS frozen send");
+  ManualClock clock;
   {
-    Connection link;
-    ASSERT_EQ(link.ChangeConnectionType("QS frozen send"), 0);
-    ASSERT_GE(link.MessagesOut(), 0) << "not a JACK port";
+    auto link = std::make_unique<Connection>(clock);
+    ASSERT_EQ(link->ChangeConnectionType("QS frozen send"), 0);
+    ASSERT_GE(link->MessagesOut(), 0) << "not a JACK port";
     MemoryLibrary lib;
-    // Some 7 s at the MIDI rate: what is queued when the server stops is waited for
-    // that long before the send gives up.
+    // Some 7 s at the MIDI rate: what is queued when the server stops is given its
+    // time on the cable (and a margin) before the send gives up.
     for (int i = 0; i < 40; ++i)
       lib.programs.push_back({Record(kProgramSize, std::uint8_t(i)), Record(kEffectSize, std::uint8_t(i))});
     lib.globals.push_back(Record(kGlobalSize, 1));
     std::ostringstream progress;
-    int result = kResultOK;
-    std::thread sending([&] { result = SendBankToQS(link, lib, progress); });
+    auto sending = std::async(std::launch::async, [&] { return SendBankToQS(*link, lib, progress); });
     std::this_thread::sleep_for(300ms);
     kill(jackd, SIGSTOP);
-    sending.join();
+    // At most the whole bank is still queued when the drain begins: 81 dumps, each with
+    // its length.
+    const std::int64_t bank = 40 * (kProgramDumpSize + kEffectDumpSize) + kGlobalDumpSize;
+    ExpectFailsAtDeadline(clock, sending, DrainDeadline(0), DrainDeadline(bank + 4 * 81));
+    const int result = sending.get();
     std::this_thread::sleep_for(200ms);  // what arrived is stored
     int stored = 0;
     synth.With([&](VirtualQS& q) { stored = q.dumpCount; });
@@ -159,6 +215,9 @@ TEST_F(FrozenJack, ASendIntoAStoppedServerFailsAndTellsOnlyWhatArrived) {
     EXPECT_LE(2 * lib.StepsSent(), stored) << progress.str();
     EXPECT_LT(lib.StepsSent(), 20);
     EXPECT_EQ(progress.str().find("global data"), std::string::npos) << progress.str();
+    // The link goes with its port open on the stopped server.
+    auto gone = std::async(std::launch::async, [&] { link.reset(); });
+    ExpectFailsAtDeadline(clock, gone, Connection::kMidiCloseDeadline);
   }
 }
 

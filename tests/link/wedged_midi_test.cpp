@@ -1,6 +1,7 @@
 // A MIDI system that never answers (a JACK server frozen with its lock held): the
 // window still appears, "Connect at" says so, a serial transfer completes and the
-// program quits. The MIDI listing is replaced by one that blocks for ever.
+// program quits. The MIDI listing is replaced by one that blocks for ever; the app's
+// connection runs its deadlines on a clock the tests step.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include "window/BaseWindow.h"
 #include "library/Library.h"
 #include "link/PtyServer.h"
+#include "link/StepClock.h"
 #include "transfer/core/TransferWorker.h"
 
 namespace {
@@ -33,6 +35,7 @@ std::atomic<int> g_listings{0};
 // a global so that the leak checker counts it as reachable.
 std::promise<void>* g_never = nullptr;
 qs::PtyServer* g_pty = nullptr;
+qs::ManualClock* g_clock = nullptr;
 
 BaseWindow* Window() { return qobject_cast<BaseWindow*>(TonaricApp::instance()->GetBaseWindow()); }
 
@@ -53,11 +56,16 @@ TEST(WedgedMidi, TheWindowAppearsOnTheSerialLineWithoutAskingMidi) {
 
 TEST(WedgedMidi, ConnectAtSaysTheMidiSystemDidNotAnswer) {
   QMenu* menu = Window()->ConnectMenu();
+  const auto asked = g_clock->Now();
   menu->popup(QPoint(0, 0));
   EXPECT_TRUE(QTest::qWaitFor([] { return Entry("Looking for MIDI ports...") != nullptr; }, 1000));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [] { return Entry(qs::Connection::kMidiSilentText) != nullptr; },
-      int(qs::Connection::kMidiDeadline.count()) + 2000));
+  // A millisecond short of the deadline the menu still looks (through a few polls); at
+  // it, it gives up.
+  g_clock->AdvanceTo(asked + qs::Connection::kMidiDeadline - 1ms);
+  QTest::qWait(150);
+  EXPECT_NE(Entry("Looking for MIDI ports..."), nullptr);
+  g_clock->AdvanceTo(asked + qs::Connection::kMidiDeadline);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Entry(qs::Connection::kMidiSilentText) != nullptr; }, 1000));
   EXPECT_FALSE(Entry(qs::Connection::kMidiSilentText)->isEnabled());
   menu->hide();
   // Opened again while the first listing still hangs: no second one is started.
@@ -70,11 +78,21 @@ TEST(WedgedMidi, ConnectAtSaysTheMidiSystemDidNotAnswer) {
 
 TEST(WedgedMidi, AMidiPortGivesUpAtTheDeadlineAndTheSerialLineStillWorks) {
   qs::Connection& link = TonaricApp::instance()->connection();
+  std::promise<void> changing;
+  std::future<void> changed = changing.get_future();
+  auto stepping = std::async(std::launch::async, [&] {
+    return qs::ExpectFailsAtDeadline(*g_clock, changed, qs::Connection::kMidiDeadline);
+  });
   Window()->ChangeConnectionType("QS on a frozen server");
+  changing.set_value();
+  stepping.get();
   EXPECT_EQ(link.GetConnectionType(), qs::Connection::kNone);
   EXPECT_EQ(link.LastError(), qs::Connection::kMidiSilentText);
   EXPECT_TRUE(Window()->statusBar()->currentMessage().contains(qs::Connection::kMidiSilentText));
   ASSERT_EQ(link.ChangeConnectionType(g_pty->path()), 0);
+  // The line has been quiet for its time-out since it opened: the get does not wait
+  // for that first.
+  g_clock->Advance(qs::Connection::kByteTimeout);
   qs::TransferWorker worker;
   ASSERT_TRUE(worker.Start(qs::kTransferFromQS, qs::kChoiceAll, link, Window()->TransferAccess()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !worker.Running(); }, 30000));
@@ -106,8 +124,10 @@ int main(int argc, char** argv) {
   args.push_back(port.data());
   int n = int(args.size());
   int status = 0;
+  qs::ManualClock clock;
+  g_clock = &clock;
   {
-    TonaricApp app(n, args.data());
+    TonaricApp app(n, args.data(), clock);
     status = RUN_ALL_TESTS();
     // Quitting: the window closes and the application goes with its connection. The
     // library got a bank, so quitting asks; the bank is not kept.
@@ -118,5 +138,6 @@ int main(int argc, char** argv) {
     SetQuestionHandler(nullptr);
   }
   g_pty = nullptr;
+  g_clock = nullptr;
   return status;
 }

@@ -119,6 +119,7 @@ Connection::~Connection() {
   std::scoped_lock lock(impl_->sendMutex, impl_->receiveMutex, impl_->portMutex);
   impl_->Close();
 }
+WaitClock& Connection::Deadlines() const { return impl_->clock; }
 
 std::vector<std::string> Connection::SerialPortNames() { return SerialPort::DeviceNames(); }
 std::shared_ptr<Connection::MidiListing> Connection::StartMidiListing() {
@@ -171,8 +172,8 @@ int Connection::ChangeConnectionType(const std::string& name) {
       return -1;
     }
   } else {
-    Background<std::shared_ptr<MidiPort>> opening([name, receiver] {
-      auto midi = std::make_shared<MidiPort>();
+    Background<std::shared_ptr<MidiPort>> opening([name, receiver, &clock = d.clock] {
+      auto midi = std::make_shared<MidiPort>(clock);
       return midi->Open(name, receiver) ? midi : nullptr;
     });
     const auto opened = opening.WaitUntil(d.clock, d.clock.Now() + kMidiDeadline);

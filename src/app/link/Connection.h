@@ -25,11 +25,15 @@ class Connection : public SynthLink {
   static constexpr const char* kVirtualQSName = "Virtual QS";
   enum Type { kNone = -1, kMidi = 0, kSerial = 1, kVirtual = 2 };
 
-  // The receives' deadlines and the lines' time-outs run on clock (kept by reference:
-  // it outlives the connection); the serial and MIDI lines' own pace stays real. The
-  // "Virtual QS" has no line: its pace and its late replies run on clock as well.
+  // The receives' deadlines, the lines' time-outs and the MIDI ports' opening, closing,
+  // send and drain deadlines run on clock (kept by reference: it outlives the
+  // connection); the serial and MIDI lines' own pace stays real. The "Virtual QS" has
+  // no line: its pace and its late replies run on clock as well.
   explicit Connection(WaitClock& clock = WaitClock::Real());
   ~Connection() override;
+  // The clock its deadlines run on, for the deadlines of what waits on it in turn (the
+  // MIDI listing a menu polls).
+  WaitClock& Deadlines() const;
 
   // The machine's serial devices, the MIDI ports of every API that can be opened,
   // then "Virtual QS": the labels of "Connect at".

@@ -4,6 +4,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -89,11 +90,10 @@ bool JackMidiOut::Send(const std::uint8_t* msg, std::size_t len, std::chrono::mi
   const Length n = Length(len);
   std::memcpy(entry.data(), &n, sizeof n);
   std::memcpy(entry.data() + sizeof n, msg, len);
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (jack_ringbuffer_write_space(Ring(queue_)) < entry.size()) {
-    if (lost_ || std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  auto room = [&] { return jack_ringbuffer_write_space(Ring(queue_)) >= entry.size(); };
+  clock_.PollUntil(clock_.Now() + timeout, [&] { return lost_ || room(); },
+                   [] { return std::chrono::milliseconds(1); });
+  if (!room()) return false;
   // The cycle reads an entry only once it is there whole.
   jack_ringbuffer_write(Ring(queue_), entry.data(), entry.size());
   return true;
@@ -109,14 +109,17 @@ bool JackMidiOut::Drain() {
   };
   const std::size_t queued = jack_ringbuffer_read_space(Ring(queue_));
   const auto need = microseconds(wireRate_ > 0 ? std::int64_t(queued) * 10 * 1000000 / wireRate_ : 0);
-  // The margin covers a few cycles and a busy machine.
-  const auto deadline = steady_clock::now() + need + need / 4 + milliseconds(500);
-  while (jack_ringbuffer_read_space(Ring(queue_)) > 0 || (wireRate_ > 0 && wireLeft().count() > 0)) {
-    if (lost_ || steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::min<steady_clock::duration>(
-        std::max<steady_clock::duration>(wireLeft(), milliseconds(1)), milliseconds(20)));
-  }
-  return true;
+  // The margin covers a few cycles and a busy machine: what is left after it is given
+  // up (a stopped server). The bytes' own time on the wire is real time.
+  const auto deadline = clock_.Now() + need + need / 4 + milliseconds(500);
+  auto idle = [&] {
+    return jack_ringbuffer_read_space(Ring(queue_)) == 0 && (wireRate_ == 0 || wireLeft().count() == 0);
+  };
+  bool drained = false;
+  clock_.PollUntil(
+      deadline, [&] { return (drained = idle()) || lost_; },
+      [&] { return std::clamp<WaitClock::Duration>(wireLeft(), milliseconds(1), milliseconds(20)); });
+  return drained;
 }
 
 int JackMidiOut::Process(std::uint32_t frames, void* arg) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/edit/WaitClock.h"
+
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
 
@@ -18,7 +20,9 @@ namespace qs {
 
 class JackMidiOut {
  public:
-  JackMidiOut() = default;
+  // The sends' and drains' deadlines run on clock (kept by reference: it outlives the
+  // port); the cycles and the wire's pace stay real.
+  explicit JackMidiOut(WaitClock& clock = WaitClock::Real()) : clock_(clock) {}
   ~JackMidiOut();
   JackMidiOut(const JackMidiOut&) = delete;
   JackMidiOut& operator=(const JackMidiOut&) = delete;
@@ -57,6 +61,7 @@ class JackMidiOut {
   static void ServerGone(void* self);
   bool IsDestination(std::uint32_t port) const;
 
+  WaitClock& clock_;
   jack_client_t* client_ = nullptr;
   jack_client_t* processClient_ = nullptr;  // the same, for the process callback
   jack_port_t* port_ = nullptr;

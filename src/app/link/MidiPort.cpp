@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <map>
 #include <mutex>
 
@@ -226,7 +225,7 @@ std::vector<std::string> MidiPort::PortNames() {
   return names;
 }
 
-MidiPort::MidiPort() = default;
+MidiPort::MidiPort(WaitClock& clock) : clock_(clock) {}
 MidiPort::~MidiPort() { Close(); }
 
 bool MidiPort::Open(const std::string& name, std::shared_ptr<MidiReceiver> receiver) {
@@ -254,7 +253,7 @@ bool MidiPort::OpenEndpoint(const Endpoint& e, const std::shared_ptr<MidiReceive
   std::unique_ptr<JackMidiOut> jackOut;
 #ifdef TONARIC_HAVE_JACK
   if (api == RtMidi::UNIX_JACK) {
-    jackOut = std::make_unique<JackMidiOut>();
+    jackOut = std::make_unique<JackMidiOut>(clock_);
     jackOut->SetWireRate(kBitRate);
     if (!jackOut->Open(kOutClient, e.output)) return false;
   }
@@ -327,19 +326,20 @@ bool MidiPort::Send(const std::uint8_t* msg, std::size_t len) {
   if (jackOut_) return jackOut_->Send(msg, len);
   if (!out_ || Lost()) return false;
   // When its buffer is full RtMidi only warns and drops the message: the warning is
-  // caught here and the message tried again while the buffer drains.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  for (;;) {
+  // caught here and the message tried again while the buffer drains, for a second.
+  bool failed = false;
+  auto taken = [&] {
     refused_ = false;
     try {
       out_->sendMessage(msg, len);
     } catch (const RtMidiError&) {
-      return false;
+      failed = true;
     }
-    if (!refused_) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    return failed || !refused_;
+  };
+  return clock_.PollUntil(clock_.Now() + std::chrono::seconds(1), taken,
+                          [] { return std::chrono::milliseconds(2); }) &&
+         !failed;
 }
 
 }  // namespace qs

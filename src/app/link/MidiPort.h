@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/edit/WaitClock.h"
+
 class RtMidiIn;
 class RtMidiOut;
 
@@ -21,7 +23,9 @@ class MidiReceiver;
 
 class MidiPort {
  public:
-  MidiPort();
+  // The sends' and drains' deadlines run on clock (kept by reference: it outlives the
+  // port).
+  explicit MidiPort(WaitClock& clock = WaitClock::Real());
   ~MidiPort();
   MidiPort(const MidiPort&) = delete;
   MidiPort& operator=(const MidiPort&) = delete;
@@ -79,6 +83,7 @@ class MidiPort {
  private:
   bool OpenEndpoint(const Endpoint& e, const std::shared_ptr<MidiReceiver>& receiver);
 
+  WaitClock& clock_;
   std::shared_ptr<MidiReceiver> receiver_;
   std::unique_ptr<RtMidiIn> in_;
   std::unique_ptr<JackMidiIn> jackIn_;  // instead of in_ on JACK

@@ -4,9 +4,11 @@
 // The default runs on the steady clock. A test hands a ManualClock instead, steps it
 // once the waiter is there, and the wait ends without a real second passing.
 // Standard library only.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace qs {
 
@@ -55,6 +57,21 @@ class WaitClock {
   // A wait that nothing ends early (a message on a paced wire, a pause between
   // tries): on the steady clock, a sleep; on a stepped clock, until it is stepped there.
   void SleepUntil(TimePoint until);
+
+  // The same for a state nobody notifies of (a ring buffer another thread empties, a
+  // library that refuses until its buffer drains): done() is looked at again after each
+  // pause() (never past the deadline, and at the deadline once more).
+  template <class Done, class Pause>
+  bool PollUntil(TimePoint deadline, Done done, Pause pause) {
+    if (done()) return true;  // no wait at all
+    Waiting waiting(*this, deadline);
+    while (!done()) {
+      const Duration slice = std::min<Duration>(Slice(deadline), pause());
+      if (slice <= Duration::zero()) return done();
+      std::this_thread::sleep_for(slice);
+    }
+    return true;
+  }
 
  protected:
   virtual void Enter(TimePoint) {}
