@@ -99,10 +99,27 @@ class FrozenJack : public ::testing::Test {
     serving = std::thread([this] { server.Run(stop); });
   }
   void TearDown() override {
-    if (jackd > 0) kill(jackd, SIGCONT);
+    if (jackd > 0) {
+      kill(jackd, SIGCONT);
+      // What was left to close on the stopped server closes now; a server asked to end
+      // while its clients still close may take seconds to.
+      OurPortsGone();
+    }
     stop = true;
     if (serving.joinable()) serving.join();
     if (jackd > 0) StopOwnJack(jackd);
+  }
+  // Waits (a few seconds at most) until no port of the link's clients is left.
+  static void OurPortsGone() {
+    jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr);
+    if (probe == nullptr) return;
+    for (int i = 0; i < 300; ++i) {
+      const char** ports = jack_get_ports(probe, "^Tonaric ", nullptr, 0);
+      if (ports == nullptr) break;
+      jack_free(ports);
+      std::this_thread::sleep_for(10ms);
+    }
+    jack_client_close(probe);
   }
   pid_t jackd = 0;
   ServedSynth synth;
@@ -147,10 +164,6 @@ TEST_F(FrozenJack, PortsOfAStoppedServerCloseWithoutWaitingForIt) {
     auto gone = std::async(std::launch::async, [&] { last.reset(); });
     ExpectFailsAtDeadline(clock, gone, Connection::kMidiCloseDeadline);
   }
-
-  // Let the server go on, so that what was left to close closes.
-  kill(jackd, SIGCONT);
-  std::this_thread::sleep_for(500ms);
 }
 
 // A stopped server takes nothing: a drain gives what is queued its time on the cable
