@@ -49,7 +49,10 @@ struct Start {
   double peakMiB = 0;
 };
 
-// From exec until the screen has stopped changing for 20 ms after the first change.
+// From exec until the last drawing on the screen, once nothing more has been drawn for
+// 20 ms. The X server tells of each drawing as it happens (nothing reads the screen
+// meanwhile, which would hold up the program being timed), so the time is that of the
+// frame that settled the window.
 Start TimeStart(const QString& program, const QStringList& args, QTemporaryDir& runtime) {
   const QImage before = display->Screenshot();
   QProcess p;
@@ -59,22 +62,11 @@ Start TimeStart(const QString& program, const QStringList& args, QTemporaryDir& 
   env.insert("XDG_RUNTIME_DIR", runtime.path());
   env.insert("XDG_CONFIG_HOME", runtime.path());
   p.setProcessEnvironment(env);
+  if (!display->StartWatching()) return {};
   QElapsedTimer clock;
   clock.start();
   p.start(program, args);
-  QImage last = before;
-  while (last == before && clock.elapsed() < 20000) {
-    QThread::usleep(500);
-    last = display->Screenshot();
-  }
-  double settled = double(clock.nsecsElapsed()) / 1e6;
-  for (;;) {
-    QThread::msleep(20);
-    QImage shot = display->Screenshot();
-    if (shot == last || clock.elapsed() > 20000) break;
-    settled = double(clock.nsecsElapsed()) / 1e6;
-    last = shot;
-  }
+  const double settled = std::max(0.0, display->WaitSettled(clock, 20, 20000));
   Start s{settled, PeakMiB(p.processId())};
   p.terminate();
   p.waitForFinished(3000);

@@ -10,6 +10,13 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace desktop_test {
 
@@ -46,6 +53,7 @@ XDisplay::XDisplay() {
 }
 
 XDisplay::~XDisplay() {
+  if (connection_) xcb_disconnect(connection_);
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   int status;
@@ -53,7 +61,83 @@ XDisplay::~XDisplay() {
   }
 }
 
+bool XDisplay::Connect() const {
+  if (connection_) return true;
+  if (!ok()) return false;
+  connection_ = xcb_connect(name_.toLocal8Bit().constData(), nullptr);
+  if (!xcb_connection_has_error(connection_)) return true;
+  xcb_disconnect(connection_);
+  connection_ = nullptr;
+  return false;
+}
+
+bool XDisplay::StartWatching() {
+  if (!Connect()) return false;
+  const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+  if (!damage || !damage->present) return false;
+  std::free(xcb_damage_query_version_reply(
+      connection_, xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+      nullptr));
+  if (damage_) xcb_damage_destroy(connection_, damage_);
+  damage_ = xcb_generate_id(connection_);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  // Every drawing is told, the inferior windows' too: nothing needs to be subtracted.
+  xcb_damage_create(connection_, damage_, screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+  // A round trip: the server has the watch before anything is started.
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) std::free(e);
+  return true;
+}
+
+double XDisplay::WaitSettled(const QElapsedTimer& clock, int quietMs, int timeoutMs) {
+  if (!damage_) return -1;
+  const std::uint8_t notify = xcb_get_extension_data(connection_, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
+  double last = -1;
+  for (;;) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
+      if ((e->response_type & 0x7F) == notify) last = double(clock.nsecsElapsed()) / 1e6;
+      std::free(e);
+    }
+    const double now = double(clock.nsecsElapsed()) / 1e6;
+    const double left = last < 0 ? timeoutMs - now : quietMs - (now - last);
+    if (left <= 0 || xcb_connection_has_error(connection_)) break;
+    pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    poll(&p, 1, std::max(1, int(left)));
+  }
+  xcb_damage_destroy(connection_, damage_);
+  damage_ = 0;
+  xcb_flush(connection_);
+  return last;
+}
+
 QImage XDisplay::Screenshot() const {
+  if (!Connect()) return XwdScreenshot();
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+  int bitsPerPixel = 0;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == screen->root_depth) bitsPerPixel = f.data->bits_per_pixel;
+  const xcb_visualtype_t* visual = nullptr;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d))
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+      if (v.data->visual_id == screen->root_visual) visual = v.data;
+  const bool usual = screen->root_depth == 24 && bitsPerPixel == 32 &&
+                     setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && visual &&
+                     visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+  if (!usual) return XwdScreenshot();
+  const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+  const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+      xcb_get_image_reply(connection_,
+                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                        std::uint16_t(width), std::uint16_t(height), ~0u),
+                          nullptr),
+      &std::free);
+  if (!reply || xcb_get_image_data_length(reply.get()) < 4 * width * height) return {};
+  // 32-bit pixels with no line padding beyond them: Qt's RGB32 as it lies.
+  return QImage(xcb_get_image_data(reply.get()), width, height, 4 * width, QImage::Format_RGB32).copy();
+}
+
+QImage XDisplay::XwdScreenshot() const {
   QProcess xwd;
   xwd.start("xwd", {"-root", "-silent", "-display", name_});
   if (!xwd.waitForFinished(10000) || xwd.exitCode() != 0) return {};
