@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 #include "support/NamedBank.h"
@@ -40,7 +41,7 @@ bool MainWindowMapped() {
 }
 
 // The count above the program list reads "Program : 128" once the bank is loaded and
-// painted; until then the window's pixels still change from one look to the next.
+// painted; until then the window is still being drawn.
 void BM_StartWithFullBank(benchmark::State& state) {
   if (!display || !display->ok()) return state.SkipWithError("Xvfb did not start");
   QTemporaryDir runtime;
@@ -52,20 +53,16 @@ void BM_StartWithFullBank(benchmark::State& state) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     p.setProcessEnvironment(env);
+    if (!display->StartWatching()) return state.SkipWithError("the X server reports no drawing");
     QElapsedTimer clock;
     clock.start();
     p.start(Tonaric(), {"--port", "Virtual QS", bankPath});
     while (!MainWindowMapped() && clock.elapsed() < 20000) QThread::msleep(5);
     mappedMs += double(clock.nsecsElapsed()) / 1e6;
-    QImage last = display->Screenshot();
-    for (;;) {
-      QThread::msleep(20);
-      QImage shot = display->Screenshot();
-      if (shot == last || clock.elapsed() > 20000) break;
-      last = shot;
-    }
-    settledMs += double(clock.nsecsElapsed()) / 1e6;
-    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    // The last drawing, once nothing more is drawn for 20 ms.
+    const double settled = std::max(0.0, display->WaitSettled(clock, 20, 20000));
+    settledMs += settled;
+    state.SetIterationTime(settled / 1e3);
     p.terminate();
     p.waitForFinished(3000);
     while (MainWindowMapped()) QThread::msleep(20);
