@@ -63,26 +63,56 @@ LoadOutcome Append(Library& library, const QString& path, ReadFile file) {
 
 LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path) { return Append(library, path, Read(path)); }
 
-std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths) {
-  std::vector<ReadFile> files(std::size_t(paths.size()));
-  // Each worker takes the next file, reads it and makes its items; the GUI thread only
-  // puts them in the lists, file after file, so a collector's fifty files start quickly.
+struct BankFilesReading::State {
+  QStringList paths;
+  std::vector<ReadFile> files;
+  // Each reader takes the next file, reads it and makes its items.
   std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < files.size();) files[i] = Read(paths[qsizetype(i)]);
-  };
-  // Large files one at a time: a file is held whole while it is parsed.
-  constexpr qint64 kLargeFile = 8 << 20;
-  const bool large = std::any_of(paths.begin(), paths.end(), [](const QString& p) { return QFileInfo(p).size() > kLargeFile; });
-  const std::size_t threads =
-      large ? 1 : std::min<std::size_t>(files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   std::vector<std::thread> workers;
-  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& w : workers) w.join();
+  bool appended = false;
+
+  void Work() {
+    for (std::size_t i; (i = next++) < files.size();) files[i] = Read(paths[qsizetype(i)]);
+  }
+  void Join() {
+    for (std::thread& w : workers) w.join();
+    workers.clear();
+  }
+};
+
+BankFilesReading::BankFilesReading(QStringList paths, std::size_t workers) : state_(std::make_unique<State>()) {
+  state_->paths = std::move(paths);
+  state_->files.resize(std::size_t(state_->paths.size()));
+  constexpr qint64 kLargeFile = 8 << 20;
+  const bool large = std::any_of(state_->paths.begin(), state_->paths.end(),
+                                 [](const QString& p) { return QFileInfo(p).size() > kLargeFile; });
+  const std::size_t count = state_->files.size();
+  if (large || count == 0) workers = 0;
+  else if (workers == kAsCoresAllow) workers = std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) - 1;
+  else workers = std::min(workers, count);
+  for (std::size_t t = 0; t < workers; ++t) state_->workers.emplace_back([s = state_.get()] { s->Work(); });
+}
+
+BankFilesReading::~BankFilesReading() {
+  state_->next = state_->files.size();
+  state_->Join();
+}
+
+const QStringList& BankFilesReading::Paths() const { return state_->paths; }
+
+std::vector<LoadOutcome> BankFilesReading::AppendTo(Library& library) {
   std::vector<LoadOutcome> out;
-  for (std::size_t i = 0; i < files.size(); ++i) out.push_back(Append(library, paths[qsizetype(i)], std::move(files[i])));
+  if (state_->appended) return out;
+  state_->appended = true;
+  state_->Work();
+  state_->Join();
+  for (std::size_t i = 0; i < state_->files.size(); ++i)
+    out.push_back(Append(library, state_->paths[qsizetype(i)], std::move(state_->files[i])));
   return out;
+}
+
+std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths) {
+  return BankFilesReading(paths).AppendTo(library);
 }
 
 int LoadSyxFile(Library& library, const QString& path) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,32 @@ LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path);
 // The same for several files, read from disk and parsed side by side on a few threads,
 // then appended in their order; one outcome per path.
 std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths);
+
+// Bank files read from disk, parsed and their items made on a few worker threads from
+// the moment it is made, while its maker goes on (the main window reads the files it
+// starts with while it builds itself). No library is touched until AppendTo.
+class BankFilesReading {
+ public:
+  // workers: the threads that read beside the maker's own; by default one fewer than
+  // the cores, up to 7, and none when a file is large (a file is held whole while it is
+  // parsed, so large files are read one at a time).
+  static constexpr std::size_t kAsCoresAllow = ~std::size_t(0);
+  explicit BankFilesReading(QStringList paths, std::size_t workers = kAsCoresAllow);
+  // Waits for the file a worker is reading; the files no worker took are left unread.
+  ~BankFilesReading();
+  BankFilesReading(const BankFilesReading&) = delete;
+  BankFilesReading& operator=(const BankFilesReading&) = delete;
+
+  const QStringList& Paths() const;
+  // Reads what no worker took yet, waits for the workers, then appends the files to
+  // library in their order; one outcome per path. Once: a second call appends nothing.
+  std::vector<LoadOutcome> AppendTo(Library& library);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The same with the report in an alert.
 int LoadSyxFile(Library& library, const QString& path);
 // The one alert that tells what loading files reported: a report alone as it is;

@@ -18,6 +18,7 @@
 #include "ui/Alert.h"
 #include "app/link/Connection.h"
 #include "window/Audition.h"
+#include "window/BankFileIO.h"
 #include "window/ConnectMenu.h"
 #include "window/EditorRegistry.h"
 #include "controls/EventLoopClock.h"
@@ -65,6 +66,10 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
       library_(std::make_unique<Library>()),
       undo_(std::make_unique<LibraryUndo>(*library_)),
       connection_(options.connection) {
+  // The files given at start are read while the window builds itself, by one thread:
+  // more readers slow the build down by more than they speed the reading up.
+  std::shared_ptr<BankFilesReading> reading;
+  if (!options.files.isEmpty()) reading = std::make_shared<BankFilesReading>(options.files, 1);
   access_ = std::make_unique<LibraryAccess>(*this);
   lists_ = std::make_unique<ListCommands>(*library_, *this);
   exports_ = new LibraryExports(this, library_.get(), [this] { return Selected(kPrograms); },
@@ -101,12 +106,15 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
 
   // Once the window is up: the start-up connection, then the files given to open.
   const QString port = connect_->Marked();
-  QTimer::singleShot(0, this, [this, port, files = options.files] {
+  QTimer::singleShot(0, this, [this, port, reading] {
     // The application may have opened that port already.
     const bool open = connection_ && connection_->GetConnectionType() != qs::Connection::kNone &&
                       connection_->PortName() == port.toStdString();
     if (!port.isEmpty() && !open) ChangeConnectionType(port);
-    RefsReceived(files);
+    if (reading) files_->Load(*reading);
+    // The port shown and the counts change the labels' sizes: the layouts follow now,
+    // before the window's first frame, or the status bar is drawn a second time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   });
 }
 

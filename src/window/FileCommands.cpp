@@ -106,9 +106,16 @@ void FileCommands::OpenSavePanel(qs::FourCC type) {
 int FileCommands::Load(const QString& path) { return Load(QStringList{path}); }
 
 int FileCommands::Load(const QStringList& paths) {
+  BankFilesReading reading(paths);
+  return Load(reading);
+}
+
+int FileCommands::Load(BankFilesReading& reading) {
   int result = 0;
   QStringList reports, loaded;
-  const std::vector<LoadOutcome> outcomes = LoadSyxFilesQuietly(library_, paths);
+  const QStringList& paths = reading.Paths();
+  const std::vector<LoadOutcome> outcomes = reading.AppendTo(library_);
+  if (outcomes.empty()) return 0;
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const LoadOutcome& o = outcomes[std::size_t(i)];
     if (o.result == 0) loaded << paths[i];

@@ -11,6 +11,7 @@
 
 #include "data/Constante.h"
 
+class BankFilesReading;
 class Library;
 class QMenu;
 class QWidget;
@@ -40,6 +41,8 @@ class FileCommands : public QObject {
   // Loads the files one after the other; what they tell comes in one alert once all
   // are loaded. 0 when every file loaded.
   int Load(const QStringList& paths);
+  // The same for files already being read.
+  int Load(BankFilesReading& reading);
   // The save on quitting: a modal save panel, then Save('bass'). 0 when saved.
   int SaveBeforeQuit();
 

@@ -257,4 +257,26 @@ TEST_F(MixReferencesWindow, FilesGivenTogetherLoadAsTheyDoOneAfterAnother) {
   EXPECT_FALSE(lib.Modified());
 }
 
+// The files given at start are read while the window builds itself; a window closed
+// before they are in stops the reading and waits for the file being read.
+TEST_F(MixReferencesWindow, AWindowClosedBeforeItsFilesAreInStopsReadingThem) {
+  QTemporaryDir dir;
+  QStringList files;
+  for (int i = 0; i < 40; ++i) files << WriteFile(dir, QString("f%1.syx").arg(i), SongBank());
+  BaseWindowOptions options = NoPorts();
+  options.files = files;
+  {
+    BaseWindow closed(options);
+    EXPECT_EQ(closed.library().Programs().Count(), 0);
+  }
+  QCoreApplication::processEvents();
+  // A second window given the same files loads them all.
+  const std::unique_ptr<BaseWindow> open = OpenMainWindow(options);
+  QCoreApplication::processEvents();
+  Library one;
+  const Bytes b = SongBank();
+  one.LoadSyx(b.data(), b.size());
+  EXPECT_EQ(open->library().Programs().Count(), 40 * one.Programs().Count());
+}
+
 }  // namespace
