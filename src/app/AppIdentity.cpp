@@ -1,12 +1,17 @@
 #include "app/AppIdentity.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStringList>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 QString VersionText() {
   return QStringLiteral("%1 %2\nby %3 (%4)\n")
@@ -106,14 +111,26 @@ std::optional<int> AnswerInfoOptions(int argc, char** argv) {
 }
 
 namespace {
-QIcon IconOfSizes(std::initializer_list<int> sizes) {
+// Read as the PNGs they are: an image reader left to find the format asks every image
+// plugin whether it reads PNG, which loads them all (some 2 ms at start).
+std::vector<QImage> ReadIcons(std::initializer_list<int> sizes) {
+  std::vector<QImage> images;
+  for (int size : sizes) {
+    QImageReader reader(QStringLiteral(":/icons/tonaric-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    if (QImage image = reader.read(); !image.isNull()) images.push_back(std::move(image));
+  }
+  return images;
+}
+
+QIcon IconOf(const std::vector<QImage>& images) {
   QIcon icon;
-  for (int size : sizes) icon.addFile(QStringLiteral(":/icons/tonaric-%1.png").arg(size), QSize(size, size));
+  for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
   return icon;
 }
 }  // namespace
 
-QIcon ApplicationIcon() { return IconOfSizes({16, 22, 24, 32, 48, 64, 128, 256}); }
+QIcon ApplicationIcon() { return IconOf(ReadIcons({16, 22, 24, 32, 48, 64, 128, 256})); }
 
 void SetDesktopIdentity() { QGuiApplication::setDesktopFileName(kDesktopFileName); }
 
@@ -121,4 +138,12 @@ void SetDesktopIdentity() { QGuiApplication::setDesktopFileName(kDesktopFileName
 // window gets every size of its icon decoded and copied into a property at start (a
 // quarter of a megabyte more with the large ones); docks and launchers take the large
 // sizes from the installed theme icon that the desktop file names.
-void ApplyApplicationIcon() { QGuiApplication::setWindowIcon(IconOfSizes({16, 22, 24, 32, 48, 64})); }
+// The images are decoded on a thread of the pool while the first window draws itself.
+void ApplyApplicationIcon() {
+  QThreadPool::globalInstance()->start([] {
+    std::vector<QImage> images = ReadIcons({16, 22, 24, 32, 48, 64});
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [images = std::move(images)] { QGuiApplication::setWindowIcon(IconOf(images)); },
+        Qt::QueuedConnection);
+  });
+}

@@ -27,5 +27,5 @@ QIcon ApplicationIcon();
 
 // Before the application object: the desktop entry the windows belong to.
 void SetDesktopIdentity();
-// After it: the window icon of every window.
+// After it: the window icon of every window, once decoded (on a thread of the pool).
 void ApplyApplicationIcon();

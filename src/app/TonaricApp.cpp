@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/QuickStartStyle.h"
 #include "catalogue/window/CatalogueLink.h"
 
 #include "ui/Alert.h"
@@ -45,6 +46,8 @@ TonaricApp::TonaricApp(int& argc, char** argv, qs::WaitClock& deadlines)
   setApplicationName("Tonaric");
   setApplicationVersion(TONARIC_VERSION);
   setOrganizationName("vemmar");
+  // The style Qt chose, less what it reads at start for a button seldom shown.
+  setStyle(new QuickStartStyle(style()->name()));
   // TransmissionError may be called from the transfer thread: the alert is shown by
   // the GUI thread while that thread waits.
   connection_.SetTransmissionErrorHandler([] { TransmissionError(); });

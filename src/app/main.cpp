@@ -5,6 +5,7 @@
 #include "app/AppIdentity.h"
 #include "app/OpenWithChannel.h"
 #include "app/TonaricApp.h"
+#include "app/link/Connection.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     if (files && channel->Forward(*files)) return 0;
   }
   SetDesktopIdentity();
+  qs::Connection::ListSerialPortsAhead();
   TonaricApp app(argc, argv);
   ApplyApplicationIcon();
   if (channel) channel->Listen([&app](const QStringList& files) { app.RefsReceived(files); });

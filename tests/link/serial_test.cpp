@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/link/Connection.h"
+#include "app/link/SerialPort.h"
 #include "data/SysExCatalogue.h"
 #include "link/PtyServer.h"
 
@@ -146,6 +147,15 @@ TEST(SerialPortNames, NamesThatAreNoPortLeaveNoConnection) {
   const auto names = Connection::PortNames();
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.back(), Connection::kVirtualQSName);
+}
+
+// The listing made ahead at start is the one the next ask gets; asking again lists anew.
+TEST(SerialPortNames, AListingMadeAheadIsTakenOnce) {
+  const std::vector<std::string> now = SerialPort::DeviceNames();
+  Connection::ListSerialPortsAhead();
+  Connection::ListSerialPortsAhead();  // replaces the first, which still runs
+  EXPECT_EQ(Connection::SerialPortNames(), now);
+  EXPECT_EQ(Connection::SerialPortNames(), now);
 }
 
 TEST(SerialPortNames, MessagesWithoutFramingAreNotSent) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "app/link/MidiPort.h"
@@ -121,7 +122,32 @@ Connection::~Connection() {
 }
 WaitClock& Connection::Deadlines() const { return impl_->clock; }
 
-std::vector<std::string> Connection::SerialPortNames() { return SerialPort::DeviceNames(); }
+namespace {
+std::mutex& AheadMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::shared_ptr<Background<std::vector<std::string>>>& SerialListingAhead() {
+  static std::shared_ptr<Background<std::vector<std::string>>> listing;
+  return listing;
+}
+}  // namespace
+
+void Connection::ListSerialPortsAhead() {
+  std::lock_guard<std::mutex> lock(AheadMutex());
+  SerialListingAhead() = std::make_shared<Background<std::vector<std::string>>>([] { return SerialPort::DeviceNames(); });
+}
+
+std::vector<std::string> Connection::SerialPortNames() {
+  std::shared_ptr<Background<std::vector<std::string>>> ahead;
+  {
+    std::lock_guard<std::mutex> lock(AheadMutex());
+    ahead.swap(SerialListingAhead());
+  }
+  if (ahead)
+    if (auto names = ahead->WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(1))) return *names;
+  return SerialPort::DeviceNames();
+}
 std::shared_ptr<Connection::MidiListing> Connection::StartMidiListing() {
   static std::mutex mutex;
   static std::shared_ptr<MidiListing> running;

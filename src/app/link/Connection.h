@@ -40,6 +40,9 @@ class Connection : public SynthLink {
   static std::vector<std::string> SerialPortNames();
   static std::vector<std::string> MidiPortNames();  // empty when no MIDI system answers
   static std::vector<std::string> PortNames();
+  // Lists the serial devices on a thread of its own, for the next SerialPortNames to
+  // take: the program starts it before Qt, which takes far longer to start.
+  static void ListSerialPortsAhead();
 
   // A MIDI system whose server is frozen never answers: listing, opening and closing
   // MIDI ports run on threads of their own, and are given up after these.

@@ -164,6 +164,11 @@ Repointing RepointLoadedMix(std::uint8_t* mix, std::size_t mixIndex, const std::
                             std::size_t first) {
   Repointing r;
   const std::size_t bank = BankOfMix(mixIndex);
+  // The usual case, a whole bank landing on a bank of the library with its programs in
+  // slot order: every channel already plays its program, and the mix is not read.
+  bool inOrder = first == ProgramIndex(bank, 0);
+  for (std::size_t k = 0; inOrder && k < numbers.size(); ++k) inOrder = numbers[k] == int(k);
+  if (inOrder) return r;
   for (const UserChannel& u : UserChannels(mix)) {
     const auto at = std::find(numbers.begin(), numbers.end(), u.slot);
     if (at == numbers.end()) continue;
