@@ -111,10 +111,6 @@ std::vector<LoadOutcome> BankFilesReading::AppendTo(Library& library) {
   return out;
 }
 
-std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths) {
-  return BankFilesReading(paths).AppendTo(library);
-}
-
 int LoadSyxFile(Library& library, const QString& path) {
   const LoadOutcome o = LoadSyxFileQuietly(library, path);
   if (!o.report.isEmpty()) ShowAlert(o.report);

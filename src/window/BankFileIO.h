@@ -22,13 +22,10 @@ struct LoadOutcome {
   QString report;
 };
 LoadOutcome LoadSyxFileQuietly(Library& library, const QString& path);
-// The same for several files, read from disk and parsed side by side on a few threads,
-// then appended in their order; one outcome per path.
-std::vector<LoadOutcome> LoadSyxFilesQuietly(Library& library, const QStringList& paths);
-
-// Bank files read from disk, parsed and their items made on a few worker threads from
-// the moment it is made, while its maker goes on (the main window reads the files it
-// starts with while it builds itself). No library is touched until AppendTo.
+// The same for several files: read from disk, parsed and their items made side by side
+// on a few worker threads from the moment it is made, while its maker goes on (the main
+// window reads the files it starts with while it builds itself); AppendTo appends them
+// in their order. No library is touched until then.
 class BankFilesReading {
  public:
   // workers: the threads that read beside the maker's own; by default one fewer than
