@@ -123,26 +123,27 @@ Connection::~Connection() {
 WaitClock& Connection::Deadlines() const { return impl_->clock; }
 
 namespace {
-std::mutex& AheadMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::shared_ptr<Background<std::vector<std::string>>>& SerialListingAhead() {
-  static std::shared_ptr<Background<std::vector<std::string>>> listing;
-  return listing;
+// The serial listing started ahead and not yet taken.
+struct SerialListingAhead {
+  std::mutex mutex;
+  std::shared_ptr<Background<std::vector<std::string>>> listing;
+};
+SerialListingAhead& Ahead() {
+  static SerialListingAhead ahead;
+  return ahead;
 }
 }  // namespace
 
 void Connection::ListSerialPortsAhead() {
-  std::lock_guard<std::mutex> lock(AheadMutex());
-  SerialListingAhead() = std::make_shared<Background<std::vector<std::string>>>([] { return SerialPort::DeviceNames(); });
+  std::lock_guard<std::mutex> lock(Ahead().mutex);
+  Ahead().listing = std::make_shared<Background<std::vector<std::string>>>([] { return SerialPort::DeviceNames(); });
 }
 
 std::vector<std::string> Connection::SerialPortNames() {
   std::shared_ptr<Background<std::vector<std::string>>> ahead;
   {
-    std::lock_guard<std::mutex> lock(AheadMutex());
-    ahead.swap(SerialListingAhead());
+    std::lock_guard<std::mutex> lock(Ahead().mutex);
+    ahead.swap(Ahead().listing);
   }
   if (ahead)
     if (auto names = ahead->WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(1))) return *names;
